@@ -1,0 +1,110 @@
+/*
+ * cblxml: the XML runtime of a COBOL system.  This is the public C header
+ * for host runtimes and for programs that call the runtime directly.
+ *
+ * Every entry has C linkage.  The shared library exports exactly the entry
+ * table (see cblxml_entry_names.txt beside the sources); internal entries are
+ * also published with a "_qzt_" prefix in the registration record _qzdllinfo.
+ */
+#ifndef CBLXML_H
+#define CBLXML_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "cblxml_layouts.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__)
+#define CBLXML_API __attribute__((visibility("default")))
+#else
+#define CBLXML_API
+#endif
+
+struct DomNode;
+struct xd_parse_info;
+struct xd_parse_error;
+
+/* ---- Registration record -------------------------------------------- */
+
+/* One row per published name; the table ends with a row of two nulls. */
+typedef struct cblxml_entry {
+  const char *name;
+  void *address;
+} cblxml_entry;
+
+CBLXML_API extern const cblxml_entry _qzdllinfo[];
+
+/* ---- Parse driver ------------------------------------------------------ */
+
+/* Mode bits of xe_xml_dom_parse. */
+#define XE_PARSE_NATIONAL      0x01u /* event mode: UTF-16 document and texts */
+#define XE_PARSE_EBCDIC        0x02u /* event mode: the program's data is EBCDIC */
+#define XE_PARSE_BUILD_TREE    0x04u /* tree-building mode */
+#define XE_PARSE_VALIDATE      0x08u /* schema validation, schema list loaded */
+#define XE_PARSE_VALIDATE_ONLY 0x10u /* validation, only errors reported */
+#define XE_PARSE_SYSTEM_ID     0x20u /* document is a NUL-terminated system id */
+
+/* Status of xe_xml_dom_parse. */
+#define XE_PARSE_OK              0 /* no error reported (or set-up rejected) */
+#define XE_PARSE_NO_ROOT         1 /* tree mode: last fatal error 198 or 199 */
+#define XE_PARSE_EMPTY_DOCUMENT  2 /* tree mode: last fatal error 271 */
+#define XE_PARSE_FAILED          3 /* any other failure, and always in event mode */
+
+/* Elements open at once past which a parse ends as a fatal error does. */
+#define CBLXML_MAX_NESTING_DEPTH 10000
+
+/*
+ * Parses one whole document.  schemas: space-separated schema locations or
+ * null.  result: tree mode, receives the document node (owned by the caller,
+ * free with xe_xml_dom_free_node); event mode, the queue head after which
+ * events are appended.  error_report: tree mode, the caller's report.
+ */
+CBLXML_API int32_t xe_xml_dom_parse(const char *schemas, const void *document,
+                                    uint32_t length, void **result,
+                                    struct xd_parse_error **error_report,
+                                    uint32_t mode);
+/* Event-mode parse into the queue after head (a zero-filled record). */
+CBLXML_API int32_t xe_xmlparse(struct xd_parse_info *head, const void *document,
+                               uint32_t length, uint32_t flags);
+
+/* ---- XML PARSE --------------------------------------------------------- */
+
+/*
+ * One event per call.  handle: the caller's handle word, null before the
+ * first call.  text: receives the event text (owned by the interface until
+ * the next call).  code: 4-byte big-endian XML-CODE.  event_name: 30 bytes.
+ * With code and event_name both null the call releases the parse.
+ */
+CBLXML_API void CBL_XMLPARSE_INTERFACE(void **handle, const void **document,
+                                       void **text, const uint32_t *document_length,
+                                       uint32_t *text_length, void *code,
+                                       void *event_name, const uint32_t *flags);
+
+/*
+ * The by-value form, published in the registration record as
+ * "_CBL_XMLPARSE_INTERFACE_WRAP@40"; on ELF, where "@" marks a symbol
+ * version, its exported symbol is CBL_XMLPARSE_INTERFACE_WRAP_40.
+ */
+CBLXML_API void CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
+                                               uintptr_t document_offset,
+                                               uint32_t document_length, void *text_buffer,
+                                               uint32_t *text_length, void *code,
+                                               char *event_name_base,
+                                               uintptr_t event_name_offset, uint32_t flags);
+
+CBLXML_API int32_t CBL_XMLPARSE_EXCEPTION(void *argument);
+CBLXML_API int32_t _CBL_XMLPARSE_EXCEPTION2(void *argument);
+/* Stores value at destination, most significant byte first. */
+CBLXML_API void put4ws(void *destination, int32_t value);
+/* Frees one queued record with its name and text; does not follow next. */
+CBLXML_API void xe_xmlparse_delete_info(struct xd_parse_info *record);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,26 @@
+/*
+ * Host runtime services: what the COBOL runtime that loads the module
+ * supplies (file streams, environment lookup, character-set conversion, the
+ * process lock, the exception service), implemented over the C library.
+ *
+ * The interface below is the contract the rest of the library relies on;
+ * see host_runtime.cpp and host_stream.cpp for the implementation.
+ */
+#ifndef CBLXML_HOST_HOST_RUNTIME_H
+#define CBLXML_HOST_HOST_RUNTIME_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The process-wide lock around one-time initialisations. */
+void CBL_THREAD_LOCK(void);
+void CBL_THREAD_UNLOCK(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,137 @@
+// XmlDomHandlers: the one object through which Xerces-C reports a document
+// to the parsing engine.  In tree-building mode it builds the DomNode tree
+// and fills the caller's error report; in event mode it appends XML PARSE
+// events to the caller's queue.  The parse driver creates one per parse and
+// destroys it before returning; the tree, the queue and the report belong to
+// the caller.
+//
+// The operations are defined by concern:
+//   handlers_setup.cpp      construction, encodings, destruction
+//   event_queue.cpp         queueEvent, convertText, charOffset, line starts
+//   document_events.cpp     document, declaration, DTD, PI, comment, CDATA
+//   element_events.cpp      startElement and attributes
+//   content_events.cpp      characters and endElement
+//   ../xmlparse/error_callbacks.cpp  warning, error, fatalError
+#ifndef CBLXML_PARSER_XML_DOM_HANDLERS_HPP
+#define CBLXML_PARSER_XML_DOM_HANDLERS_HPP
+
+#include <cstdint>
+
+#include <xercesc/sax/Locator.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/util/TransService.hpp>
+
+#include "parser/parse_types.h"
+#include "tree/dom_node.h"
+
+struct DMHandle;
+class ParserErrorQuery;
+
+class XmlDomHandlers : public xercesc::DefaultHandler {
+ public:
+  // Arguments as for xe_xml_dom_parse.  In event mode this detects and
+  // decodes the document and may queue a set-up "EXCEPTION" (abandon).
+  XmlDomHandlers(const void *document, uint32_t length, void **result,
+                 xd_parse_error **error_report, uint32_t mode);
+  ~XmlDomHandlers() override;
+
+  XmlDomHandlers(const XmlDomHandlers &) = delete;
+  XmlDomHandlers &operator=(const XmlDomHandlers &) = delete;
+
+  // ContentHandler
+  void characters(const XMLCh *const chars, const XMLSize_t length) override;
+  void endDocument() override;
+  void endElement(const XMLCh *const uri, const XMLCh *const localname,
+                  const XMLCh *const qname) override;
+  void processingInstruction(const XMLCh *const target,
+                             const XMLCh *const data) override;
+  void setDocumentLocator(const xercesc::Locator *const locator) override;
+  void startDocument() override;
+  void startElement(const XMLCh *const uri, const XMLCh *const localname,
+                    const XMLCh *const qname,
+                    const xercesc::Attributes &attrs) override;
+
+  // ErrorHandler
+  void warning(const xercesc::SAXParseException &exc) override;
+  void error(const xercesc::SAXParseException &exc) override;
+  void fatalError(const xercesc::SAXParseException &exc) override;
+  void resetErrors() override;
+
+  // LexicalHandler
+  void comment(const XMLCh *const chars, const XMLSize_t length) override;
+  void endCDATA() override;
+  void endDTD() override;
+  void startCDATA() override;
+  void startDTD(const XMLCh *const name, const XMLCh *const publicId,
+                const XMLCh *const systemId) override;
+
+  // Called by the XML declaration hook of the driver; values may be null.
+  void xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
+                      const XMLCh *standalone);
+
+  // --- shared services (event_queue.cpp) ---
+
+  // Appends one event.  With text non-null, count UTF-16 characters are
+  // converted (national flag = this->national) into a zero-filled buffer of
+  // 2 x count + 2 bytes; with text null the event has no text.
+  xd_parse_info *queueEvent(const char *name, const XMLCh *text,
+                            XMLSize_t count, int32_t code);
+  // Appends one event whose text is the malloc'ed buffer given (taken over;
+  // null for none).
+  xd_parse_info *queueEventOwned(const char *name, char *text, int32_t code);
+  // Links a record made elsewhere (the exception handlers) at the tail.
+  void linkRecord(xd_parse_info *record);
+
+  // Converts count UTF-16 characters into destination, a zero-filled buffer
+  // of at least 2 x count + 2 bytes; never writes more than 2 x count.
+  void convertText(const XMLCh *source, char *destination, XMLSize_t count,
+                   int national);
+  // A new zero-filled buffer of 2 x count + 2 bytes holding the conversion;
+  // null when memory runs out.
+  char *convertedCopy(const XMLCh *source, XMLSize_t count, int national);
+
+  // Offset into text of the parser's (column, line); at most text_length.
+  uint32_t charOffset(XMLFileLoc column, XMLFileLoc line) const;
+
+  // Encoding alias to canonical name (UTF-16, NUL-terminated); the returned
+  // pointer is either name itself or a static canonical string.
+  static const XMLCh *normalizeEncodingName(const XMLCh *name);
+
+  // --- fields (event and tree mode), in the order of the handler record ---
+  bool abandon = false;
+  bool build_tree = false;
+  bool national = false;
+  DomNode *document_node = nullptr;
+  DomNode *current_node = nullptr;
+  xd_parse_info *tail = nullptr;
+  xd_parse_error *error_report = nullptr;
+  const xercesc::Locator *locator = nullptr;
+  XMLCh *text = nullptr;  // event mode: decoded document, zero-terminated
+  uint32_t text_length = 0;
+  xercesc::XMLTranscoder *transcoder = nullptr;
+  DMHandle *dm_handle = nullptr;
+  uint32_t dm_length = 0;
+  uint32_t *line_starts = nullptr;
+  uint32_t line_count = 0;
+
+  // The driver's mode word, kept for the handlers that need its bits.
+  uint32_t mode = 0;
+  // Open elements, for the nesting limit (CBLXML_MAX_NESTING_DEPTH).
+  uint32_t depth = 0;
+  // The reader's record of the error being reported (set by the driver).
+  const ParserErrorQuery *last_error = nullptr;
+};
+
+// The UTF-16 code units of the decoded document, for the readers of
+// declarations and attribute values.
+bool isXmlSpace(XMLCh c);
+// Reads one quoted value at *cursor into destination (zero-filled by the
+// caller, large enough); 0 on success with *cursor past the closing quote,
+// 1 on failure with what was copied left in destination.
+int readQuotedValue(XMLCh *destination, const XMLCh **cursor);
+// A new malloc'ed table of line starts over text; *count receives its size.
+uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count);
+
+#endif

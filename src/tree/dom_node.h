@@ -1,0 +1,82 @@
+/*
+ * Document tree: the DomNode that holds a loaded XML document in memory,
+ * its constructors, appending, deleting and freeing.
+ *
+ * Link invariants (kept by every operation that links or unlinks a node):
+ *   1. A list (children or attributes) is doubly linked through next_sibling
+ *      and prev_sibling; the head has a null prev_sibling, the tail a null
+ *      next_sibling.
+ *   2. The holder's first_child / first_attribute points at the head of the
+ *      list and last_child / last_attribute at its tail (null when empty).
+ *   3. Every member of a list has the holder as parent.
+ *   4. Every node but the document node has the document node as owner.
+ *   5. The document node holds only element and processing-instruction
+ *      children, except text that a program inserts into an empty file.
+ */
+#ifndef CBLXML_TREE_DOM_NODE_H
+#define CBLXML_TREE_DOM_NODE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Node kinds: the W3C DOM node type codes.  No other kind is created. */
+enum {
+  DOM_ELEMENT = 1,
+  DOM_ATTRIBUTE = 2,
+  DOM_TEXT = 3,
+  DOM_PROCESSING_INSTRUCTION = 7,
+  DOM_DOCUMENT = 9
+};
+
+typedef struct DomNode {
+  int32_t kind;
+  char *name;          /* owned; "Document", "text", the name or the PI target */
+  char *namespace_uri; /* owned or null */
+  char *value;         /* owned or null: attribute value, text, PI data */
+  struct DomNode *parent;
+  struct DomNode *first_child;
+  struct DomNode *next_sibling;
+  struct DomNode *prev_sibling;
+  struct DomNode *first_attribute;
+  struct DomNode *owner; /* the document node; null in the document node */
+  struct DomNode *last_child;
+  struct DomNode *last_attribute;
+  int32_t raw; /* text only: 1 = written verbatim, 0 = escaped */
+} DomNode;
+
+/* Constructors: 0 with the new, unlinked node in *out, or 1 with *out null.
+ * Strings are NUL-terminated and copied, except that a successful
+ * xe_xml_dom_pi_node takes over target and data (malloc'ed) as they are. */
+int xe_xml_dom_doc_node(DomNode **out);
+int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
+                            const char *namespace_uri);
+int xe_xml_dom_attr_node(DomNode *owner, DomNode **out, const char *name,
+                         const char *namespace_uri, const char *value);
+/* bytes need not be terminated; white-space-only text gets no node unless
+ * keep_whitespace is 1. */
+int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
+                         size_t length, int keep_whitespace);
+int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data);
+
+/* Links an unlinked node at the end of its parent's child or attribute list
+ * in constant time. */
+void appendChildNode(DomNode *parent, DomNode *child);
+
+/* Unlinks node from anywhere in its list and frees it with everything
+ * below it; the control block is not used. */
+void xe_xml_dom_delete(void *control_block, DomNode *node);
+
+/* Frees node and everything it owns; unlink 1 also moves the parent's list
+ * head past node (correct only for the head of a list).  Null does nothing.
+ * Never recurses once per level. */
+void xe_xml_dom_free_node(DomNode *node, int unlink);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
