@@ -1,0 +1,12 @@
+// Host runtime services over the C library.
+// (Placeholder; filled in by the host layer work.)
+#include "host/host_runtime.h"
+
+#include <mutex>
+
+namespace {
+std::recursive_mutex process_lock;
+}
+
+extern "C" void CBL_THREAD_LOCK(void) { process_lock.lock(); }
+extern "C" void CBL_THREAD_UNLOCK(void) { process_lock.unlock(); }
