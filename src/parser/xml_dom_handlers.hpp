@@ -71,6 +71,17 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   void xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
                       const XMLCh *standalone);
 
+  // --- nesting limit and tree-mode error report (engine spine) ---
+
+  // Called first thing by startElement: false when the element would pass
+  // CBLXML_MAX_NESTING_DEPTH; the parse has then been ended as by a fatal
+  // error and startElement must return at once.
+  bool enterElement();
+  // Called first thing by endElement.
+  void leaveElement();
+  // Tree mode: records a warning, error or fatal error in error_report.
+  void reportTreeError(const xercesc::SAXParseException &exc, bool fatal);
+
   // --- shared services (event_queue.cpp) ---
 
   // Appends one event.  With text non-null, count UTF-16 characters are
