@@ -19,6 +19,12 @@ extern "C" {
 void CBL_THREAD_LOCK(void);
 void CBL_THREAD_UNLOCK(void);
 
+/* The program's character set (an iconv name): the host setting
+ * CBLXML_PROGRAM_CHARSET, or the default.  Never null. */
+const char *host_program_charset(void);
+/* Nonzero when the program's character set is an EBCDIC code page. */
+int host_program_charset_is_ebcdic(void);
+
 #ifdef __cplusplus
 }
 #endif
