@@ -1,0 +1,101 @@
+/*
+ * Data conversion library, inside view: the handle that DMInit returns and
+ * the character-set converter it holds.  Only the data_conversion_*.cpp
+ * files include this header; callers see DMHandle as an opaque type.
+ */
+#ifndef CBLXML_HOST_DATA_CONVERSION_HANDLE_H
+#define CBLXML_HOST_DATA_CONVERSION_HANDLE_H
+
+#include <iconv.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+/*
+ * One direction of a character-set conversion over one iconv descriptor.
+ * The descriptor is opened lazily (record conversions may never need it)
+ * and reset to its initial shift state before every conversion, so one
+ * call never sees what the previous one left behind.
+ *
+ * Bad input: a byte sequence that is invalid in the source set, or a
+ * character the target set cannot hold, is written as the replacement
+ * (U+FFFD towards UTF-8, '?' in any other target) and skipped: one code
+ * unit of the source (a whole well-formed UTF-8 sequence, one UTF-16 unit,
+ * one byte otherwise).  A sequence cut off by the end of the input is
+ * replaced the same way.  Nothing ever stops a conversion but a full
+ * destination.
+ */
+class CharsetConverter {
+ public:
+  CharsetConverter(const char *from_charset, const char *to_charset);
+  ~CharsetConverter();
+  CharsetConverter(const CharsetConverter &) = delete;
+  CharsetConverter &operator=(const CharsetConverter &) = delete;
+
+  /* Opens the descriptor if it is not open yet; false if iconv refuses
+   * one of the two names. */
+  bool ready();
+
+  /* Converts input_length bytes into at most capacity bytes of
+   * destination and returns the bytes written.  Output stops at the last
+   * whole character that fits: a character is never split.  Writes no
+   * terminator.  Returns 0 when the descriptor cannot be opened. */
+  size_t convert(const void *input, size_t input_length, void *destination,
+                 size_t capacity);
+
+ private:
+  size_t skipLength(const unsigned char *input, size_t remaining) const;
+
+  std::string from_charset_;
+  std::string to_charset_;
+  iconv_t descriptor_;
+  bool opened_;
+  bool from_utf8_;
+  bool from_utf16_;
+  char replacement_[4];
+  size_t replacement_length_;
+};
+
+/* DMInit's first argument. */
+enum DocumentKind {
+  DOCUMENT_NATIONAL = 0,     /* documents are UTF-16, low byte first */
+  DOCUMENT_ALPHANUMERIC = 1  /* documents are in the program's character set */
+};
+
+/*
+ * The conversion handle.  kind selects what a whole document is; record
+ * items carry their own description and use the record-side members,
+ * whatever the kind.
+ */
+struct DMHandle {
+  DMHandle(DocumentKind document_kind, const char *charset, char point, char separator);
+
+  DocumentKind kind;
+  char decimal_point;    /* '.' by default, ',' on a decimal-comma handle */
+  char digit_separator;  /* ',' by default, '.' on a decimal-comma handle */
+  std::string program_charset;
+
+  /* Whole documents and event texts: the kind's representation <-> UTF-8. */
+  CharsetConverter document_to_utf8;
+  CharsetConverter utf8_to_document;
+
+  /* Record items: display text is in the program's character set. */
+  CharsetConverter national_to_program;  /* UTF-16 items -> display text */
+  CharsetConverter program_to_national;  /* display text -> UTF-16 items */
+  CharsetConverter program_to_ascii;     /* display text -> parsing form */
+  CharsetConverter ascii_to_program;     /* rendered form -> display text */
+};
+
+/*
+ * DMInit with the program's character set given instead of asked from the
+ * host: what DMInit does after its host query, and what tests use to run
+ * one case under several character sets.  Same results as DMInit.
+ */
+DMHandle *createConversionHandle(int kind, const char *program_charset, int decimal_point,
+                                 int digit_separator);
+
+/* The UTF-16 byte order of national data (documents and record items). */
+extern const char *const NATIONAL_CHARSET;
+
+#endif
