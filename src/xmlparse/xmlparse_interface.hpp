@@ -1,0 +1,26 @@
+// XML PARSE statement, event interface: the internal pieces of
+// CBL_XMLPARSE_INTERFACE that tests reach directly.  Not exported.
+#ifndef CBLXML_XMLPARSE_XMLPARSE_INTERFACE_HPP
+#define CBLXML_XMLPARSE_XMLPARSE_INTERFACE_HPP
+
+#include <cstddef>
+#include <cstdint>
+
+#include "parser/parse_types.h"
+
+// The first event of a parse whose queue head is head: head->next, or, when
+// the parse queued nothing at all (the parser library could not be
+// initialised), a new "EXCEPTION" record with code 201 whose text is a copy
+// of the length document bytes followed by two zero bytes, as for a
+// document that set-up rejects.  Returns null only when memory runs out.
+// The caller owns the record; head is left untouched.
+xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *document,
+                                   uint32_t length);
+
+// Length in bytes of record's text as XML PARSE delivers it: for a national
+// event or with national set, 2 x the UTF-16 units before the first zero
+// unit; otherwise the bytes before the first zero byte.  The scan never
+// passes the end of the text's allocation.  0 for a null text.
+size_t xmlparseTextLength(const xd_parse_info *record, bool national);
+
+#endif
