@@ -1,0 +1,51 @@
+#!/bin/bash
+# Builds the benchmark, generates its documents and runs it.
+#
+#   bash bench/run.sh [--quick] [SIZES...]
+#
+# SIZES are megabytes (10^6 bytes) for the records, text and attribute
+# documents (default 1 10 100); the nested and flat documents are generated
+# at 1 and 10 MB.  --quick times one run of each job instead of repeating
+# for two seconds.  The build folder is build/default (the default preset)
+# unless CBLXML_BUILD_DIR names another; the documents go to its
+# bench-documents folder.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${CBLXML_BUILD_DIR:-$root/build/default}
+case $build in /*) ;; *) build=$root/$build ;; esac
+
+bench_options=()
+sizes=()
+for argument in "$@"; do
+  case $argument in
+    --quick) bench_options+=(--quick) ;;
+    *[!0-9]* | "") echo "usage: bash bench/run.sh [--quick] [SIZES...]" >&2; exit 2 ;;
+    *) sizes+=("$argument") ;;
+  esac
+done
+[ ${#sizes[@]} -gt 0 ] || sizes=(1 10 100)
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCBLXML_BENCH=ON
+fi
+cmake --build "$build" --target generate-documents xmlparse-bench
+
+documents=$build/bench-documents
+mkdir -p "$documents"
+generate() { # kind megabytes
+  local file=$documents/$1-$2.xml
+  local generator=$build/bench/generate-documents
+  [ "$file" -nt "$generator" ] || "$generator" "$1" "$2" "$file"
+  echo "$file"
+}
+
+files=()
+for kind in records text attributes; do
+  for size in "${sizes[@]}"; do files+=("$(generate "$kind" "$size")"); done
+done
+for size in 1 10; do
+  files+=("$(generate nested "$size")" "$(generate flat "$size")")
+done
+
+"$build/bench/xmlparse-bench" "${bench_options[@]}" "${files[@]}"
