@@ -301,8 +301,27 @@ int32_t characterReferenceCode(const ExceptionCase &c, int64_t ampersand) {
   return kGeneric;
 }
 
+void emptyMainEntity(const ExceptionCase &c) { finishWithPrefix(c, spaceChoice(c, 102)); }
+
 void invalidDocumentStructure(const ExceptionCase &c) {
+  // At the end of the text the document simply had no root element: the
+  // terminating zero is not a character of the document, so this is the
+  // empty main entity, not an invalid character.
+  if (c.pos >= int64_t(c.t.length)) {
+    emptyMainEntity(c);
+    return;
+  }
   finishWithPrefix(c, isXmlChar(c.t.at(c.pos)) ? 102 : 1);
+}
+
+// Whether the markup around pos is a document type declaration: walking
+// back from pos, the nearest "<" before any ">" starts "<!DOCTYPE".
+bool insideDoctypeDeclaration(const ExceptionCase &c) {
+  for (int64_t i = walkBackStart(c.pos, c.t.length); i >= 0; --i) {
+    if (c.t.text[i] == '>') return false;
+    if (c.t.text[i] == '<') return c.t.startsWith(i, "<!DOCTYPE");
+  }
+  return false;
 }
 
 void expectedCommentOrPI(const ExceptionCase &c) {
@@ -311,7 +330,7 @@ void expectedCommentOrPI(const ExceptionCase &c) {
     code = 1;
   else if (c.t.at(c.pos) == '<' && c.t.onlySpaceFollows(c.pos + 1))
     code = 2;
-  else if (c.t.startsWith(c.pos, "<!DOCTYPE"))
+  else if (insideDoctypeDeclaration(c))
     code = 159;
   else if (c.t.insideTag(c.pos + 1))
     code = 160;
@@ -417,8 +436,6 @@ void expectedDeclarationString(const ExceptionCase &c) {
     code = 152;
   finishWithPrefix(c, code);
 }
-
-void emptyMainEntity(const ExceptionCase &c) { finishWithPrefix(c, spaceChoice(c, 102)); }
 
 void expectedQuotedString(const ExceptionCase &c) {
   bool has_version = c.t.contains("version");

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz preset: clang, AddressSanitizer,
+# UndefinedBehaviorSanitizer), runs each over the whole seed corpus and over
+# a few generated giant documents, then fuzzes each for a bounded time.
+# Fails on any crash, sanitizer report, leak or input slower than the
+# timeout.
+#
+#   FUZZ_SECONDS    seconds of fuzzing per target (default 90)
+#   FUZZ_BUILD_DIR  build directory (default: the fuzz preset's build/fuzz)
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
+fuzz_dir="$source_dir/tests/xmlparse/fuzz"
+seconds=${FUZZ_SECONDS:-90}
+build_dir=${FUZZ_BUILD_DIR:-$source_dir/build/fuzz}
+targets=(xmlparse_events_fuzzer tree_parse_fuzzer)
+
+if [[ "$build_dir" == "$source_dir/build/fuzz" ]]; then
+  cmake --preset fuzz -S "$source_dir" >/dev/null
+else
+  cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCBLXML_SANITIZE=ON -DCBLXML_FUZZ=ON -DCBLXML_BENCH=OFF >/dev/null
+fi
+cmake --build "$build_dir" --target "${targets[@]}"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Giant documents, too big to keep in the repository: a million levels of
+# nesting, a 4 MB attribute value and a 4 MB text.
+mkdir -p "$work/giant"
+python3 - "$work/giant" <<'PY'
+import sys
+out = sys.argv[1]
+docs = {
+    "deep_million": b"<a>" * 1_000_000 + b"</a>" * 1_000_000,
+    "deep_million_unclosed": b"<a>" * 1_000_000,
+    "huge_attribute": b'<a v="' + b"y" * (4 << 20) + b'"/>',
+    "long_text": b"<a>" + b"x" * (4 << 20) + b"</a>",
+}
+for name, data in docs.items():
+    open(f"{out}/tree_{name}", "wb").write(data)
+    open(f"{out}/events_{name}", "wb").write(b"\x00" + data)
+    open(f"{out}/national_{name}", "wb").write(b"\x01" + data.decode("ascii").encode("utf-16-le"))
+PY
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+run_target() {
+  local target=$1 corpus=$2
+  shift 2
+  local binary="$build_dir/tests/xmlparse/fuzz/$target"
+  echo "== $target: seed corpus"
+  # Each file given by name is run once, whole, whatever its size.
+  "$binary" -timeout=60 -rss_limit_mb=4096 "$fuzz_dir/corpus/$corpus"/* "$@"
+  echo "== $target: fuzzing for $seconds s"
+  mkdir -p "$work/$target"
+  cp "$fuzz_dir/corpus/$corpus"/* "$work/$target/"
+  "$binary" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$work/" -print_final_stats=1 "$work/$target"
+}
+
+status=0
+run_target xmlparse_events_fuzzer events "$work/giant"/events_* "$work/giant"/national_* || status=1
+run_target tree_parse_fuzzer tree "$work/giant"/tree_* || status=1
+if [[ $status -ne 0 ]]; then
+  echo "fuzzing found a problem; the reproducer is printed above" >&2
+  for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do
+    [[ -e "$artifact" ]] && mkdir -p "$build_dir/fuzz-findings" && cp "$artifact" "$build_dir/fuzz-findings/" && echo "saved $build_dir/fuzz-findings/$(basename "$artifact")" >&2
+  done
+fi
+exit $status

@@ -1,0 +1,13 @@
+# Memcheck runs of the XML PARSE tests (CBLXML_VALGRIND): the GoogleTest
+# executable of this folder runs whole under valgrind, which fails the test
+# on any invalid access or leak.  Run them with: ctest -L valgrind
+if(NOT CBLXML_VALGRIND OR NOT TARGET test_xmlparse)
+  return()
+endif()
+find_program(CBLXML_VALGRIND_PROGRAM valgrind REQUIRED)
+add_test(NAME test_xmlparse_memcheck
+  COMMAND ${CBLXML_VALGRIND_PROGRAM} --error-exitcode=1 --leak-check=full
+          --errors-for-leak-kinds=definite,indirect,possible
+          --suppressions=${CMAKE_CURRENT_LIST_DIR}/valgrind.supp
+          $<TARGET_FILE:test_xmlparse>)
+set_tests_properties(test_xmlparse_memcheck PROPERTIES LABELS valgrind TIMEOUT 3600)
