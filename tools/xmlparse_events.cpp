@@ -197,7 +197,7 @@ bool readDocument(const std::string &name, std::vector<unsigned char> &bytes) {
       return false;
     }
   }
-  if (bytes.size() > UINT32_MAX) {
+  if (static_cast<uint64_t>(bytes.size()) > UINT32_MAX) {
     fprintf(stderr, "xmlparse-events: %s is 4 GiB or more, larger than XML PARSE takes\n",
             name.c_str());
     return false;
@@ -412,11 +412,14 @@ struct EventPrinter {
       line += std::to_string(text_length);
     }
     if (text != nullptr) {
-      const size_t shown = text_length < options.max_text ? text_length : options.max_text;
+      const bool national = options.national || isNationalEvent(name);
+      size_t shown = text_length < options.max_text ? text_length : options.max_text;
+      // A national text is cut on a whole UTF-16 unit.
+      if (national && !options.hex && shown < text_length) shown &= ~static_cast<size_t>(1);
       line += " \"";
       if (options.hex) {
         appendHexText(line, text, shown);
-      } else if (options.national || isNationalEvent(name)) {
+      } else if (national) {
         appendNationalText(line, text, shown);
       } else if (decoder != nullptr) {
         decoder->append(line, text, shown);
