@@ -1,13 +1,325 @@
-// The event queue, text conversion and positions.
-// (Placeholder bodies; filled in by the engine spine work.)
+// The event queue of XML PARSE and the text services that every handler
+// operation shares: appending events, converting the parser's UTF-16 texts
+// into what the COBOL program receives, and turning the parser's (column,
+// line) positions into offsets of the decoded document.
+//
+// Text conversion, first case that applies:
+//   1. a data conversion handle (the document was decoded by the data
+//      conversion library): UTF-16 -> UTF-8 by the UTF-8 transcoder, then
+//      UTF-8 -> the program's representation by DMSetCblData;
+//   2. a transcoder (the document's own encoding): UTF-16 -> that encoding;
+//   3. national: the UTF-16 code units, low byte first;
+//   4. otherwise the C library's wide-to-multibyte conversion of the locale.
+// No case writes past the capacity it is given, so a zero-filled buffer
+// always stays terminated.
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include <xercesc/util/XMLException.hpp>
+
+#include "host/data_conversion.h"
 #include "parser/xml_dom_handlers.hpp"
 
-xd_parse_info *XmlDomHandlers::queueEvent(const char *, const XMLCh *, XMLSize_t, int32_t) { return nullptr; }
-xd_parse_info *XmlDomHandlers::queueEventOwned(const char *, char *, int32_t) { return nullptr; }
-void XmlDomHandlers::linkRecord(xd_parse_info *) {}
-void XmlDomHandlers::convertText(const XMLCh *, char *, XMLSize_t, int) {}
-char *XmlDomHandlers::convertedCopy(const XMLCh *, XMLSize_t, int) { return nullptr; }
-uint32_t XmlDomHandlers::charOffset(XMLFileLoc, XMLFileLoc) const { return text_length; }
+namespace {
+
+// Bytes of zeros that end every converted buffer of convertedCopy: a byte
+// text needs one, a national text two, a UCS-4 text four.
+constexpr size_t kTerminatorBytes = 4;
+// Worst case of any target encoding per UTF-16 code unit (UCS-4, and the
+// four-byte forms of multibyte code pages).
+constexpr size_t kMaximumBytesPerUnit = 4;
+// UTF-8 bytes per UTF-16 code unit at most (a surrogate pair, two units,
+// makes four bytes).
+constexpr size_t kUtf8BytesPerUnit = 3;
+// Entries of one block of the line-start table.
+constexpr uint32_t kLineBlockEntries = 2048;
+
+bool isHighSurrogate(XMLCh c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(XMLCh c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// A new copy of count units of source in which every unpaired surrogate is
+// the replacement character U+FFFD; null when memory runs out.  Transcoders
+// throw on an unpaired surrogate, so a text that made one throw is retried
+// in this form.
+XMLCh *copyWithPairedSurrogates(const XMLCh *source, XMLSize_t count) {
+  if (count > SIZE_MAX / sizeof(XMLCh) - 1) return nullptr;
+  auto *copy = static_cast<XMLCh *>(malloc((count + 1) * sizeof(XMLCh)));
+  if (copy == nullptr) return nullptr;
+  for (XMLSize_t i = 0; i < count; ++i) {
+    XMLCh c = source[i];
+    if (isHighSurrogate(c) && i + 1 < count && isLowSurrogate(source[i + 1])) {
+      copy[i] = c;
+      copy[i + 1] = source[i + 1];
+      ++i;
+    } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+      copy[i] = 0xFFFD;
+    } else {
+      copy[i] = c;
+    }
+  }
+  copy[count] = 0;
+  return copy;
+}
+
+// Transcodes count units into at most capacity bytes of destination with the
+// replacement character for what the encoding lacks; returns the bytes
+// written (0 when the transcoder fails even on the repaired text).
+size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh *source,
+                                XMLSize_t count, char *destination, size_t capacity) {
+  if (count == 0 || capacity == 0) return 0;
+  XMLSize_t eaten = 0;
+  auto *bytes = reinterpret_cast<XMLByte *>(destination);
+  try {
+    return transcoder->transcodeTo(source, count, bytes, capacity, eaten,
+                                   xercesc::XMLTranscoder::UnRep_RepChar);
+  } catch (const xercesc::XMLException &) {
+  }
+  XMLCh *repaired = copyWithPairedSurrogates(source, count);
+  if (repaired == nullptr) return 0;
+  size_t written = 0;
+  try {
+    memset(destination, 0, capacity);
+    written = transcoder->transcodeTo(repaired, count, bytes, capacity, eaten,
+                                      xercesc::XMLTranscoder::UnRep_RepChar);
+  } catch (const xercesc::XMLException &) {
+    memset(destination, 0, capacity);
+    written = 0;
+  }
+  free(repaired);
+  return written;
+}
+
+// UTF-16 code units as bytes, low byte first, whole units only.
+size_t writeNational(const XMLCh *source, XMLSize_t count, char *destination,
+                     size_t capacity) {
+  size_t units = capacity / 2 < count ? capacity / 2 : count;
+  for (size_t i = 0; i < units; ++i) {
+    destination[2 * i] = static_cast<char>(source[i] & 0xFF);
+    destination[2 * i + 1] = static_cast<char>(source[i] >> 8);
+  }
+  return units * 2;
+}
+
+// The locale's wide-to-multibyte conversion, one character at a time so that
+// a character the locale cannot represent becomes "?" instead of ending the
+// text; whole characters only.
+size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
+                      size_t capacity) {
+  mbstate_t state;
+  memset(&state, 0, sizeof state);
+  size_t written = 0;
+  for (XMLSize_t i = 0; i < count; ++i) {
+    uint32_t code_point = source[i];
+    if (isHighSurrogate(source[i]) && i + 1 < count && isLowSurrogate(source[i + 1])) {
+      code_point = 0x10000 + ((uint32_t(source[i]) - 0xD800) << 10) +
+                   (uint32_t(source[i + 1]) - 0xDC00);
+      ++i;
+    }
+    char character[MB_LEN_MAX];
+    size_t length = (code_point >= 0xD800 && code_point <= 0xDFFF)
+                        ? size_t(-1)
+                        : wcrtomb(character, static_cast<wchar_t>(code_point), &state);
+    if (length == size_t(-1)) {
+      memset(&state, 0, sizeof state);
+      character[0] = '?';
+      length = 1;
+    }
+    if (length > capacity - written) break;
+    memcpy(destination + written, character, length);
+    written += length;
+  }
+  return written;
+}
+
+// Frees a record that could not be linked, with any record hung behind it.
+void freeRecordChain(xd_parse_info *record) {
+  while (record != nullptr) {
+    xd_parse_info *next = record->next;
+    free(record->event_name);
+    free(record->text);
+    free(record);
+    record = next;
+  }
+}
+
+}  // namespace
+
+size_t XmlDomHandlers::convertedCapacity(XMLSize_t count) {
+  if (count > (SIZE_MAX - kTerminatorBytes) / kMaximumBytesPerUnit) return 0;
+  return count * kMaximumBytesPerUnit + kTerminatorBytes;
+}
+
+size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int national_text,
+                                       char *destination, size_t capacity) {
+  if (source == nullptr || destination == nullptr || count == 0 || capacity == 0) return 0;
+  if (dm_handle != nullptr) {
+    if (transcoder == nullptr) return 0;
+    if (count > SIZE_MAX / kUtf8BytesPerUnit) return 0;
+    size_t work_size = count * kUtf8BytesPerUnit;
+    char *work = static_cast<char *>(calloc(work_size, 1));
+    if (work == nullptr) return 0;
+    size_t utf8_length = transcodeWithReplacement(transcoder, source, count, work, work_size);
+    dm_length = capacity > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(capacity);
+    uint32_t text_length =
+        utf8_length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(utf8_length);
+    DMSetCblData(dm_handle, &dm_length, destination, DM_TEXT_PLAIN, work, text_length);
+    free(work);
+    // DMSetCblData does not report its output size; the destination was
+    // zero-filled, so the text ends at its first terminator.
+    if (national) {
+      size_t units = 0;
+      while (2 * units + 1 < capacity &&
+             (destination[2 * units] != 0 || destination[2 * units + 1] != 0))
+        ++units;
+      return 2 * units;
+    }
+    return strnlen(destination, capacity);
+  }
+  if (transcoder != nullptr)
+    return transcodeWithReplacement(transcoder, source, count, destination, capacity);
+  if (national_text == 1) return writeNational(source, count, destination, capacity);
+  return writeMultibyte(source, count, destination, capacity);
+}
+
+void XmlDomHandlers::convertText(const XMLCh *source, char *destination, XMLSize_t count,
+                                 int national_text) {
+  if (count > SIZE_MAX / 2) return;
+  convertTextInto(source, count, national_text, destination, 2 * count);
+}
+
+char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int national_text) {
+  size_t capacity = convertedCapacity(count);
+  if (capacity == 0) return nullptr;
+  char *buffer = static_cast<char *>(calloc(capacity, 1));
+  if (buffer == nullptr) return nullptr;
+  size_t written = convertTextInto(source, count, national_text, buffer,
+                                   capacity - kTerminatorBytes);
+  // Give back what the worst case reserved; the bytes kept past the text
+  // are zeros.
+  size_t kept = written + kTerminatorBytes;
+  if (kept < capacity) {
+    char *smaller = static_cast<char *>(realloc(buffer, kept));
+    if (smaller != nullptr) buffer = smaller;
+  }
+  return buffer;
+}
+
+xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_text,
+                                               int32_t code) {
+  auto *record = static_cast<xd_parse_info *>(calloc(1, sizeof(xd_parse_info)));
+  char *event_name = static_cast<char *>(malloc(XD_EVENT_NAME_SIZE));
+  if (record == nullptr || event_name == nullptr || tail == nullptr) {
+    free(record);
+    free(event_name);
+    free(event_text);
+    return nullptr;
+  }
+  record->code = code;
+  memset(event_name, ' ', XD_EVENT_NAME_SIZE);
+  size_t name_length = strnlen(name, XD_EVENT_NAME_SIZE);
+  memcpy(event_name, name, name_length);
+  record->event_name = event_name;
+  record->text = event_text;
+  record->next = nullptr;
+  linkRecord(record);
+  return record;
+}
+
+xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_text,
+                                          XMLSize_t count, int32_t code) {
+  if (tail == nullptr) return nullptr;
+  char *converted = nullptr;
+  if (event_text != nullptr) {
+    converted = convertedCopy(event_text, count, national ? 1 : 0);
+    // An event whose text cannot be held is still delivered, without text:
+    // the program learns of it rather than losing it silently.
+  }
+  return queueEventOwned(name, converted, code);
+}
+
+void XmlDomHandlers::linkRecord(xd_parse_info *record) {
+  if (record == nullptr) return;
+  if (tail == nullptr) {
+    freeRecordChain(record);
+    return;
+  }
+  record->prev = tail;
+  tail->next = record;
+  tail = record;
+}
+
+uint32_t XmlDomHandlers::charOffset(XMLFileLoc column, XMLFileLoc line) const {
+  if (line_starts == nullptr || line < 1 || line > line_count || column < 1)
+    return text_length;
+  uint64_t offset = uint64_t(line_starts[line - 1]) + (column - 1);
+  if (offset >= text_length) return text_length;
+  return static_cast<uint32_t>(offset);
+}
+
 bool isXmlSpace(XMLCh c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }
-int readQuotedValue(XMLCh *, const XMLCh **) { return 1; }
-uint32_t *buildLineStarts(const XMLCh *, uint32_t, uint32_t *count) { *count = 0; return nullptr; }
+
+int readQuotedValue(XMLCh *destination, const XMLCh **cursor) {
+  const XMLCh *at = *cursor;
+  while (isXmlSpace(*at)) ++at;
+  XMLCh quote = *at;
+  if (quote != u'"' && quote != u'\'') return 1;
+  ++at;
+  while (*at != quote) {
+    if (*at == 0) return 1;
+    *destination++ = *at++;
+  }
+  *cursor = at + 1;
+  return 0;
+}
+
+// Line starts are collected in a block of 2048 entries; each full block is
+// appended to the heap table, which grows by doubling its number of blocks
+// so that a document of many lines is still collected in linear time.
+uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count) {
+  *count = 0;
+  uint32_t block[kLineBlockEntries];
+  uint32_t in_block = 0;
+  uint32_t *table = nullptr;
+  size_t table_entries = 0;   // entries moved to the table
+  size_t table_capacity = 0;  // entries the table can hold
+  block[in_block++] = 0;
+  for (uint32_t i = 0; text != nullptr && i < length; ++i) {
+    if (text[i] != 0x0D && text[i] != 0x0A) continue;
+    if (text[i] == 0x0D && i + 1 < length && text[i + 1] == 0x0A) ++i;
+    if (in_block == kLineBlockEntries) {
+      if (table_entries == table_capacity) {
+        size_t blocks = table_capacity / kLineBlockEntries;
+        size_t new_capacity = (blocks == 0 ? 1 : 2 * blocks) * size_t(kLineBlockEntries);
+        if (new_capacity > SIZE_MAX / sizeof(uint32_t)) {
+          free(table);
+          return nullptr;
+        }
+        auto *grown =
+            static_cast<uint32_t *>(realloc(table, new_capacity * sizeof(uint32_t)));
+        if (grown == nullptr) {
+          free(table);
+          return nullptr;
+        }
+        table = grown;
+        table_capacity = new_capacity;
+      }
+      memcpy(table + table_entries, block, sizeof block);
+      table_entries += kLineBlockEntries;
+      in_block = 0;
+    }
+    block[in_block++] = i + 1;
+  }
+  size_t total = table_entries + in_block;
+  auto *joined = static_cast<uint32_t *>(realloc(table, total * sizeof(uint32_t)));
+  if (joined == nullptr) {
+    free(table);
+    return nullptr;
+  }
+  memcpy(joined + table_entries, block, in_block * sizeof(uint32_t));
+  *count = static_cast<uint32_t>(total);
+  return joined;
+}

@@ -97,11 +97,23 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
 
   // Converts count UTF-16 characters into destination, a zero-filled buffer
   // of at least 2 x count + 2 bytes; never writes more than 2 x count.
+  // Output past 2 x count bytes (UTF-8 of non-Latin text, UCS-4) is cut:
+  // prefer convertedCopy, which sizes the buffer to the whole result.
   void convertText(const XMLCh *source, char *destination, XMLSize_t count,
                    int national);
-  // A new zero-filled buffer of 2 x count + 2 bytes holding the conversion;
-  // null when memory runs out.
+  // A new buffer holding the whole conversion followed by at least four zero
+  // bytes (so both a byte text and a national text end in a terminator); a
+  // national text is exactly 2 x count bytes.  Null when memory runs out.
+  // The caller frees it with free().
   char *convertedCopy(const XMLCh *source, XMLSize_t count, int national);
+  // The conversion behind both: writes at most capacity bytes into the
+  // zero-filled destination and returns the bytes written.
+  size_t convertTextInto(const XMLCh *source, XMLSize_t count, int national,
+                         char *destination, size_t capacity);
+  // Bytes that hold the conversion of count characters in any target
+  // encoding (four per UTF-16 unit) plus four zero bytes; 0 when that size
+  // does not fit a size_t.
+  static size_t convertedCapacity(XMLSize_t count);
 
   // Offset into text of the parser's (column, line); at most text_length.
   uint32_t charOffset(XMLFileLoc column, XMLFileLoc line) const;
@@ -133,6 +145,20 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   uint32_t depth = 0;
   // The reader's record of the error being reported (set by the driver).
   const ParserErrorQuery *last_error = nullptr;
+
+  // Tree mode: the text node that characters() is still extending, with the
+  // length and allocated size of its value (content_events.cpp), so that
+  // joining pieces costs time linear in the text.
+  DomNode *open_text = nullptr;
+  size_t open_text_length = 0;
+  size_t open_text_capacity = 0;
+  // Event mode, document type declaration (document_events.cpp): the record
+  // whose text endDTD completes (null when none), the offset at which startDTD
+  // was called, and the offset of the "]" that closes the internal subset
+  // (0 when there is none), inside which comments are not reported.
+  xd_parse_info *open_doctype = nullptr;
+  uint32_t doctype_mark = 0;
+  uint32_t doctype_subset_end = 0;
 };
 
 // The UTF-16 code units of the decoded document, for the readers of
