@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The demo: a GnuCOBOL program runs an XML PARSE of a sample document
+# through the library's CBL_XMLPARSE_INTERFACE and prints every event it
+# receives.
+#
+#   bash tools/demo.sh [DOCUMENT]
+#
+# Steps, each skipped when already done: install the packages the build
+# needs (tools/install-deps.sh), configure and build the library (preset
+# default, into build/default), compile examples/xmlparse-demo.cob with cobc
+# (linked against build/default/libcblxml.so), run it on DOCUMENT, by
+# default examples/orders.xml.  CBLXML_BUILD_DIR names another build folder.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+document=${1:-$root/examples/orders.xml}
+build_dir=${CBLXML_BUILD_DIR:-$root/build/default}
+program_dir=$build_dir/examples
+program=$program_dir/xmlparse-demo
+
+# Bold headings and an underlined table head on a terminal only.
+if [ -t 1 ]; then bold=$'\033[1m' underline=$'\033[4m' plain=$'\033[0m'; else bold= underline= plain=; fi
+step() { printf '\n%s== %s%s\n' "$bold" "$*" "$plain"; }
+quiet_step() { printf '%s== %s%s\n' "$bold" "$*" "$plain"; }
+
+if [ ! -r "$document" ]; then
+  echo "demo: cannot read $document" >&2
+  exit 2
+fi
+
+if [ -f "$root/tools/install-deps.sh" ]; then
+  quiet_step "Packages (tools/install-deps.sh)"
+  bash "$root/tools/install-deps.sh"
+else
+  for tool in cmake ninja cobc; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "demo: $tool is missing (Debian: apt-get install cmake ninja-build gnucobol3 libxerces-c-dev g++)" >&2
+      exit 1
+    fi
+  done
+fi
+
+quiet_step "Library (cmake --preset default)"
+if [ ! -f "$build_dir/build.ninja" ]; then
+  (cd "$root" && cmake --preset default -B "$build_dir" >/dev/null)
+fi
+cmake --build "$build_dir" --target cblxml | tail -n 1
+
+quiet_step "COBOL program (cobc examples/xmlparse-demo.cob)"
+mkdir -p "$program_dir"
+sources=("$root/examples/xmlparse-demo.cob" "$root"/examples/*.cpy)
+rebuild=0
+[ -x "$program" ] || rebuild=1
+for source in "${sources[@]}" "$build_dir/libcblxml.so"; do
+  [ "$source" -nt "$program" ] && rebuild=1
+done
+if [ $rebuild -eq 1 ]; then
+  cobc -x -Wall -Wno-unfinished -I "$root/examples" -fstatic-call \
+    -L "$build_dir" -lcblxml -Q "-Wl,-rpath,$build_dir" \
+    -o "$program" "$root/examples/xmlparse-demo.cob"
+  echo "compiled $program"
+else
+  echo "up to date: $program"
+fi
+
+step "XML PARSE of ${document#"$root"/}"
+echo "The first event carries the whole document as its text; long lines are"
+echo "cut here at 100 columns.  Escapes: \\n line feed, \\xHH other bytes."
+echo
+printf '%s%-30s%6s %s%s\n' "$underline" "XML-EVENT" "CODE" "XML-TEXT" "$plain"
+status=0
+"$program" "$document" >"$program_dir/demo-events.txt" || status=$?
+awk '{ if (length($0) > 100) print substr($0, 1, 96) " ..."; else print }' \
+  "$program_dir/demo-events.txt"
+echo
+case $status in
+  0) echo "The parse ran to END-OF-DOCUMENT." ;;
+  1) echo "The document ended with an EXCEPTION: its XML-CODE says what went wrong." ;;
+  *) echo "The program failed (exit status $status)." >&2; exit "$status" ;;
+esac
+echo "Program: examples/xmlparse-demo.cob, registers: examples/xmlparse-registers.cpy"
