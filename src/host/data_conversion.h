@@ -78,10 +78,143 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
                  void *destination, uint32_t text_code, const void *text,
                  uint32_t text_length);
 
-/* Record items: see the overloads' definitions in the record converter. */
+/*
+ * Record items.  The compiler describes each item by five codes of its item
+ * descriptor (category_code, usage_code, sign_code, format_byte_1,
+ * format_byte_2) and a format string; the record layer maps them into a
+ * ConversionDescription (words 1, 2, 4, 5, 6, 7).  What the codes mean:
+ *
+ * Category word (description->category) | item category_code
+ *   0x10 numeric                          | 1 (also forced for usage_code 2, 3,
+ *                                         |   where the category is not read)
+ *   0x11 numeric-edited                   | 4
+ *   0x12 numeric-edited, BLANK WHEN ZERO  | 8
+ *   0x13 alphanumeric                     | 2 alphanumeric, 3 group
+ *   0x14 alphabetic                       | 5
+ *   0x15 alphanumeric-edited              | 6
+ *   0x16 alphanumeric, JUSTIFIED RIGHT    | 7
+ *
+ * Usage word (description->usage)         | item usage_code
+ *   0 binary, big-endian (COMP, BINARY)    | 5
+ *   1 national, UTF-16 low byte first      | 2  (read with text code 0x81)
+ *   2 national, UTF-16 high byte first     | 3  (read with text code 0x82)
+ *   3 packed decimal (COMP-3)              | 4
+ *   5 binary, native little-endian (COMP-5)| 6
+ *   6 short floating point (COMP-1, IEEE binary32, native order) | 7
+ *   7 long floating point (COMP-2, IEEE binary64, native order)  | 8
+ *   8 display                              | 0 (no USAGE), 1 (DISPLAY), 11
+ *   9 unsigned binary sized by its bytes (COMP-X), big-endian    | 12
+ *   (4 is not produced; it and any other value fail the call.)
+ *
+ * Sign word (description->sign)            | item sign_code
+ *   0 unsigned                             | 0
+ *   1 signed, trailing embedded (overpunch)| 2 (PIC S, no SIGN clause), 5
+ *   2 signed, leading embedded             | 1
+ *   3 signed, trailing separate            | 4
+ *   4 signed, leading separate             | 3
+ *   Binary and packed items only ask whether the word is 0.
+ *
+ * format_byte_1: the number of digit positions of the picture (9s, and P
+ *   scaling positions not counted), 1 to 38.  0 for items without digits.
+ * format_byte_2: the scale, a signed byte: digits after the implied decimal
+ *   point (V); a negative value -n is n P positions after the digits
+ *   (PIC 9PP has digits 1, scale -2).
+ * format string: the PICTURE string of a numeric-edited item (repeats
+ *   written out or as 9(5)); null or empty for every other item.
+ * description->size: the item's bytes.  flag (word 3) is not read.
+ *
+ * Display text of a numeric value: an optional '-', the integer digits
+ * without leading zeros (at least one), then, when the scale is above 0,
+ * the handle's decimal point and exactly scale digits: "-12.50", "0.00",
+ * "7".  P scaling writes the zeros it stands for.  Floating point: the
+ * shortest text that reads back to the same value, in C's %G style with
+ * the handle's decimal point ("1.5", "-2.5E+10").  Numeric-edited items
+ * give their stored text without leading and trailing spaces; text items
+ * give all their bytes.
+ *
+ * Reading text into a numeric item accepts what a person writes: spaces
+ * before and after; a sign '+' or '-' before the number (spaces may follow
+ * it) or after it, or "CR"/"DB" after it (negative); a currency sign '$'
+ * before the digits; the handle's decimal point; the handle's digit
+ * separator between digits before the point; an exponent "E+n"/"e-n".
+ * The value is then moved like a COBOL MOVE: digits beyond the item's
+ * decimals are dropped, high-order digits beyond its integer digits are
+ * dropped; an unsigned item keeps the magnitude.  Empty or blank text
+ * stores zero.  Text that is not a number stores zero and returns 2.
+ *
+ * GnuCOBOL: its storage agrees with the above for every usage, with two
+ * differences that the converter accepts:
+ *   - negative overpunch in ASCII: GnuCOBOL and we write 0x70 | digit
+ *     ('p' to 'y'); we also read the EBCDIC-derived letters ('{', 'A'..'I'
+ *     positive, '}', 'J'..'R' negative) that other compilers write;
+ *   - COMP-5 values beyond the picture: we keep a value that fits the
+ *     item's bytes whole (GnuCOBOL too), and where the value does not fit
+ *     the bytes we drop high-order digits down to the picture, while
+ *     GnuCOBOL keeps the low-order bytes (wraps).  COMP (big-endian binary)
+ *     drops high-order digits down to the picture in both.
+ */
+
+/* The category, usage and sign words, as tabled above. */
+enum {
+  DM_CATEGORY_NUMERIC = 0x10,
+  DM_CATEGORY_NUMERIC_EDITED = 0x11,
+  DM_CATEGORY_NUMERIC_EDITED_BLANK_ZERO = 0x12,
+  DM_CATEGORY_ALPHANUMERIC = 0x13,
+  DM_CATEGORY_ALPHABETIC = 0x14,
+  DM_CATEGORY_ALPHANUMERIC_EDITED = 0x15,
+  DM_CATEGORY_ALPHANUMERIC_JUSTIFIED = 0x16
+};
+enum {
+  DM_USAGE_BINARY = 0,
+  DM_USAGE_NATIONAL = 1,
+  DM_USAGE_NATIONAL_HIGH_FIRST = 2,
+  DM_USAGE_PACKED = 3,
+  DM_USAGE_NATIVE_BINARY = 5,
+  DM_USAGE_FLOAT_SHORT = 6,
+  DM_USAGE_FLOAT_LONG = 7,
+  DM_USAGE_DISPLAY = 8,
+  DM_USAGE_BYTE_BINARY = 9
+};
+enum {
+  DM_SIGN_NONE = 0,
+  DM_SIGN_TRAILING = 1,
+  DM_SIGN_LEADING = 2,
+  DM_SIGN_TRAILING_SEPARATE = 3,
+  DM_SIGN_LEADING_SEPARATE = 4
+};
+
+/* The most digits a numeric item may have. */
+enum { DM_MAX_DIGITS = 38 };
+
+/* Results of the record-item calls. */
+enum {
+  DM_OK = 0,           /* converted */
+  DM_BAD_CALL = 1,     /* null argument, unknown description or text code:
+                          nothing written, *size 0 */
+  DM_NOT_A_NUMBER = 2, /* set: the text is not a number, zero stored;
+                          get: the stored bytes are not a valid number, *size 0 */
+  DM_NO_ROOM = 3       /* get: the text does not fit the destination, *size 0 */
+};
+
+/*
+ * The item's value as display text in the program's character set, into
+ * destination, which holds at least 16 x description->size + 1 bytes.
+ * With text code 0x40 a terminating zero byte is written and counted in
+ * *size (OUT); with 0x81 and 0x82 (national items) it is written but not
+ * counted.  Results as above.
+ */
 int DMGetCblData(DMHandle *handle, const ConversionDescription *description,
                  const void *data, uint32_t text_code, void *destination,
                  uint32_t *size);
+
+/*
+ * Stores text_length bytes of display text in the program's character set
+ * (not necessarily terminated) into the item's description->size bytes at
+ * destination, in the item's own format.  Text items are padded with
+ * spaces (national items with U+0020) and cut at the item's size, on the
+ * right, or on the left for JUSTIFIED RIGHT.  text_code must be 0x40.
+ * Results as above.
+ */
 int DMSetCblData(DMHandle *handle, const ConversionDescription *description,
                  void *destination, uint32_t text_code, const void *text,
                  uint32_t text_length);

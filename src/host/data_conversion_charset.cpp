@@ -7,6 +7,7 @@
 #include <string.h>
 
 const char *const NATIONAL_CHARSET = "UTF-16LE";
+const char *const NATIONAL_HIGH_FIRST_CHARSET = "UTF-16BE";
 
 namespace {
 

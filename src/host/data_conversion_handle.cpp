@@ -1,5 +1,8 @@
 // Life of a data conversion handle: DMInit and DMTerm.
+#include <string.h>
+
 #include <new>
+#include <string>
 
 #include "host/data_conversion.h"
 #include "host/data_conversion_handle.h"
@@ -20,10 +23,39 @@ DMHandle::DMHandle(DocumentKind document_kind, const char *charset, char point, 
       program_charset(charset),
       document_to_utf8(documentCharset(document_kind, charset), "UTF-8"),
       utf8_to_document("UTF-8", documentCharset(document_kind, charset)),
+      ascii_byte_to_program(),
+      program_byte_to_ascii(),
+      ebcdic(false),
       national_to_program(NATIONAL_CHARSET, program_charset.c_str()),
       program_to_national(program_charset.c_str(), NATIONAL_CHARSET),
-      program_to_ascii(program_charset.c_str(), "ISO-8859-1"),
-      ascii_to_program("ISO-8859-1", program_charset.c_str()) {}
+      national_high_first_to_program(NATIONAL_HIGH_FIRST_CHARSET, program_charset.c_str()),
+      program_to_national_high_first(program_charset.c_str(), NATIONAL_HIGH_FIRST_CHARSET) {}
+
+bool DMHandle::buildByteTables() {
+  memset(ascii_byte_to_program, 0, sizeof ascii_byte_to_program);
+  memset(program_byte_to_ascii, 0xFF, sizeof program_byte_to_ascii);
+  CharsetConverter to_program("ASCII", program_charset.c_str());
+  if (!to_program.ready()) return false;
+  // The converter writes '?' for a character the set lacks: such a result
+  // is no mapping (except for '?' itself).
+  unsigned char question_mark = 0;
+  char question = '?';
+  if (to_program.convert(&question, 1, &question_mark, 1) != 1) return false;
+  for (int character = 1; character < 128; ++character) {
+    char ascii = static_cast<char>(character);
+    unsigned char converted[8];
+    if (to_program.convert(&ascii, 1, converted, sizeof converted) != 1) continue;
+    if (converted[0] == question_mark && character != '?') continue;
+    ascii_byte_to_program[character] = converted[0];
+    program_byte_to_ascii[converted[0]] = static_cast<unsigned char>(character);
+  }
+  program_byte_to_ascii[0] = 0;
+  for (char needed : std::string("0123456789+-., ")) {
+    if (ascii_byte_to_program[static_cast<unsigned char>(needed)] == 0) return false;
+  }
+  ebcdic = ascii_byte_to_program[static_cast<unsigned char>('0')] == 0xF0;
+  return true;
+}
 
 DMHandle *createConversionHandle(int kind, const char *program_charset, int decimal_point,
                                  int digit_separator) {
@@ -42,7 +74,7 @@ DMHandle *createConversionHandle(int kind, const char *program_charset, int deci
   // each conversion later: the document directions, and the program's set
   // that record display text is in.
   if (!handle->document_to_utf8.ready() || !handle->utf8_to_document.ready() ||
-      !handle->program_to_ascii.ready()) {
+      !handle->buildByteTables()) {
     delete handle;
     return nullptr;
   }

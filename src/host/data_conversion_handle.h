@@ -80,11 +80,24 @@ struct DMHandle {
   CharsetConverter document_to_utf8;
   CharsetConverter utf8_to_document;
 
-  /* Record items: display text is in the program's character set. */
-  CharsetConverter national_to_program;  /* UTF-16 items -> display text */
-  CharsetConverter program_to_national;  /* display text -> UTF-16 items */
-  CharsetConverter program_to_ascii;     /* display text -> parsing form */
-  CharsetConverter ascii_to_program;     /* rendered form -> display text */
+  /* Record items: display text is in the program's character set.  Numbers
+   * are rendered and parsed in ASCII and mapped through these tables, built
+   * once by buildByteTables (false when the program's set lacks a digit,
+   * a sign, the point, the comma or the space): ascii_byte_to_program holds
+   * each ASCII character's single byte in the program's set (0 when it has
+   * none), program_byte_to_ascii the reverse (0xFF for bytes that are no
+   * ASCII character). */
+  bool buildByteTables();
+  unsigned char ascii_byte_to_program[128];
+  unsigned char program_byte_to_ascii[256];
+  bool ebcdic;  /* the digits are 0xF0..0xF9: EBCDIC zoned decimal */
+
+  /* National items, low byte first and high byte first, <-> display text;
+   * opened at their first use. */
+  CharsetConverter national_to_program;
+  CharsetConverter program_to_national;
+  CharsetConverter national_high_first_to_program;
+  CharsetConverter program_to_national_high_first;
 };
 
 /*
@@ -95,7 +108,9 @@ struct DMHandle {
 DMHandle *createConversionHandle(int kind, const char *program_charset, int decimal_point,
                                  int digit_separator);
 
-/* The UTF-16 byte order of national data (documents and record items). */
+/* The iconv names of national data: documents and usage-1 items are low
+ * byte first, usage-2 items high byte first. */
 extern const char *const NATIONAL_CHARSET;
+extern const char *const NATIONAL_HIGH_FIRST_CHARSET;
 
 #endif

@@ -1,6 +1,221 @@
-// Record-item conversions of the data conversion library.
-// (Placeholder bodies; filled in by the data conversion work.)
-#include "host/data_conversion.h"
+// Record items: DMGetCblData and DMSetCblData with a ConversionDescription.
+// Every value passes through display text in the program's character set;
+// numbers go through a DecimalNumber in ASCII, mapped to and from the
+// program's set by the handle's byte tables.
+#include <string.h>
 
-int DMGetCblData(DMHandle *, const ConversionDescription *, const void *, uint32_t, void *, uint32_t *size) { *size = 0; return 1; }
-int DMSetCblData(DMHandle *, const ConversionDescription *, void *, uint32_t, const void *, uint32_t) { return 1; }
+#include <string>
+
+#include "host/data_conversion.h"
+#include "host/data_conversion_handle.h"
+#include "host/data_conversion_number.h"
+
+namespace {
+
+// The destination of a get holds 16 x size + 1 bytes (see the header).
+uint64_t getCapacity(const ItemView &item) { return uint64_t{16} * item.size(); }
+
+NumberPunctuation punctuationOf(const DMHandle &handle) {
+  return NumberPunctuation{handle.decimal_point, handle.digit_separator};
+}
+
+std::string asciiToProgram(const DMHandle &handle, const std::string &ascii) {
+  std::string program(ascii.size(), '\0');
+  for (size_t i = 0; i < ascii.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(ascii[i]);
+    program[i] = static_cast<char>(c < 128 ? handle.ascii_byte_to_program[c] : 0);
+  }
+  return program;
+}
+
+// Program bytes that are no ASCII character become 0x7F, which no number
+// contains, so they make the text "not a number".
+std::string programToAscii(const DMHandle &handle, const unsigned char *text, size_t length) {
+  std::string ascii(length, '\0');
+  for (size_t i = 0; i < length; ++i) {
+    unsigned char c = handle.program_byte_to_ascii[text[i]];
+    ascii[i] = static_cast<char>(c == 0xFF ? 0x7F : c);
+  }
+  return ascii;
+}
+
+CharsetConverter &nationalReader(DMHandle &handle, const ItemView &item) {
+  return item.usage() == DM_USAGE_NATIONAL ? handle.national_to_program
+                                           : handle.national_high_first_to_program;
+}
+
+CharsetConverter &nationalWriter(DMHandle &handle, const ItemView &item) {
+  return item.usage() == DM_USAGE_NATIONAL ? handle.program_to_national
+                                           : handle.program_to_national_high_first;
+}
+
+// The item's value as display text in the program's character set.
+int itemText(DMHandle &handle, const ItemView &item, const unsigned char *data, std::string *text) {
+  if (item.is_national()) {
+    std::string converted(getCapacity(item), '\0');
+    if (!nationalReader(handle, item).ready()) return DM_BAD_CALL;
+    converted.resize(nationalReader(handle, item).convert(data, item.size(), &converted[0],
+                                                          converted.size()));
+    *text = converted;
+    return DM_OK;
+  }
+  if (item.is_text()) {
+    text->assign(reinterpret_cast<const char *>(data), item.size());
+    return DM_OK;
+  }
+  if (item.is_edited()) {
+    char space = static_cast<char>(handle.ascii_byte_to_program[' ']);
+    std::string stored(reinterpret_cast<const char *>(data), item.size());
+    size_t first = stored.find_first_not_of(space);
+    *text = first == std::string::npos
+                ? std::string()
+                : stored.substr(first, stored.find_last_not_of(space) - first + 1);
+    return DM_OK;
+  }
+  if (item.category() != DM_CATEGORY_NUMERIC || !numericItemIsValid(item)) return DM_BAD_CALL;
+
+  NumberPunctuation punctuation = punctuationOf(handle);
+  DecimalNumber number;
+  std::string ascii;
+  bool valid;
+  switch (item.usage()) {
+    case DM_USAGE_DISPLAY:
+      valid = readZoned(handle, item, data, &number);
+      break;
+    case DM_USAGE_PACKED:
+      valid = readPacked(item, data, &number);
+      break;
+    case DM_USAGE_FLOAT_SHORT:
+    case DM_USAGE_FLOAT_LONG:
+      if (!renderFloat(item, data, punctuation, &ascii)) return DM_NOT_A_NUMBER;
+      *text = asciiToProgram(handle, ascii);
+      return DM_OK;
+    default:
+      valid = readBinary(item, data, &number);
+      break;
+  }
+  if (!valid) return DM_NOT_A_NUMBER;
+  *text = asciiToProgram(handle, renderNumberText(number, punctuation));
+  return DM_OK;
+}
+
+void storeText(DMHandle &handle, const ItemView &item, unsigned char *destination,
+               const unsigned char *text, size_t length) {
+  size_t size = item.size();
+  unsigned char space = handle.ascii_byte_to_program[' '];
+  size_t kept = length < size ? length : size;
+  if (item.is_justified()) {
+    memset(destination, space, size - kept);
+    memcpy(destination + size - kept, text + length - kept, kept);
+  } else {
+    memcpy(destination, text, kept);
+    memset(destination + kept, space, size - kept);
+  }
+}
+
+void storeNational(DMHandle &handle, const ItemView &item, unsigned char *destination,
+                   const unsigned char *text, size_t length) {
+  size_t size = item.size();
+  size_t written = nationalWriter(handle, item).convert(text, length, destination, size);
+  // Pad with U+0020 in the item's byte order; an odd last byte gets 0x20.
+  bool low_first = item.usage() == DM_USAGE_NATIONAL;
+  for (size_t i = written; i < size; i += 2) {
+    if (i + 1 == size) {
+      destination[i] = 0x20;
+      break;
+    }
+    destination[i] = low_first ? 0x20 : 0x00;
+    destination[i + 1] = low_first ? 0x00 : 0x20;
+  }
+}
+
+int storeNumber(DMHandle &handle, const ItemView &item, unsigned char *destination,
+                const unsigned char *text, size_t length) {
+  if (!item.is_edited() && (item.category() != DM_CATEGORY_NUMERIC || !numericItemIsValid(item)))
+    return DM_BAD_CALL;
+
+  NumberPunctuation punctuation = punctuationOf(handle);
+  std::string ascii = programToAscii(handle, text, length);
+  DecimalNumber number;
+  int result = DM_OK;
+  if (!parseNumberText(ascii.data(), ascii.size(), punctuation, &number)) {
+    number = DecimalNumber();
+    result = DM_NOT_A_NUMBER;
+  }
+
+  if (item.is_edited()) {
+    std::string edited;
+    if (!editNumber(item, number, punctuation, &edited)) return DM_BAD_CALL;
+    std::string program = asciiToProgram(handle, edited);
+    memcpy(destination, program.data(), item.size());
+    return result;
+  }
+  switch (item.usage()) {
+    case DM_USAGE_DISPLAY:
+      writeZoned(handle, item, number, destination);
+      break;
+    case DM_USAGE_PACKED:
+      writePacked(item, number, destination);
+      break;
+    case DM_USAGE_FLOAT_SHORT:
+    case DM_USAGE_FLOAT_LONG:
+      writeFloat(item, number, destination);
+      break;
+    default:
+      writeBinary(item, number, destination);
+      break;
+  }
+  return result;
+}
+
+bool isTextCode(uint32_t text_code) {
+  return text_code == DM_TEXT_PLAIN || text_code == DM_TEXT_NATIONAL_81 ||
+         text_code == DM_TEXT_NATIONAL_82;
+}
+
+}  // namespace
+
+int DMGetCblData(DMHandle *handle, const ConversionDescription *description, const void *data,
+                 uint32_t text_code, void *destination, uint32_t *size) {
+  if (size == nullptr) return DM_BAD_CALL;
+  *size = 0;
+  if (handle == nullptr || description == nullptr || data == nullptr || destination == nullptr ||
+      !isTextCode(text_code))
+    return DM_BAD_CALL;
+  ItemView item(*description);
+  if (item.size() == 0) return DM_BAD_CALL;
+
+  std::string text;
+  int result = itemText(*handle, item, static_cast<const unsigned char *>(data), &text);
+  if (result != DM_OK) return result;
+  if (text.size() > getCapacity(item)) return DM_NO_ROOM;
+
+  unsigned char *out = static_cast<unsigned char *>(destination);
+  memcpy(out, text.data(), text.size());
+  out[text.size()] = 0;
+  *size = static_cast<uint32_t>(text.size() + (text_code == DM_TEXT_PLAIN ? 1 : 0));
+  return DM_OK;
+}
+
+int DMSetCblData(DMHandle *handle, const ConversionDescription *description, void *destination,
+                 uint32_t text_code, const void *text, uint32_t text_length) {
+  if (handle == nullptr || description == nullptr || destination == nullptr ||
+      (text == nullptr && text_length != 0) || text_code != DM_TEXT_PLAIN)
+    return DM_BAD_CALL;
+  ItemView item(*description);
+  if (item.size() == 0) return DM_OK;
+
+  unsigned char *out = static_cast<unsigned char *>(destination);
+  const unsigned char *in = text_length != 0 ? static_cast<const unsigned char *>(text)
+                                             : reinterpret_cast<const unsigned char *>("");
+  if (item.is_national()) {
+    if (!nationalWriter(*handle, item).ready()) return DM_BAD_CALL;
+    storeNational(*handle, item, out, in, text_length);
+    return DM_OK;
+  }
+  if (item.is_text()) {
+    storeText(*handle, item, out, in, text_length);
+    return DM_OK;
+  }
+  return storeNumber(*handle, item, out, in, text_length);
+}

@@ -1,0 +1,148 @@
+// Numeric display items (zoned decimal): one digit per byte, the sign
+// embedded in the zone of the first or last digit or in a byte of its own.
+//
+// The digit and sign tables below decide every stored byte.  Policy, the
+// same for both families:
+//   - a space or a low-value (0x00) in a digit position reads as the digit
+//     0 (records cleared to spaces or low-values read as zero);
+//   - a space or low-value in the sign position reads as +0, a space as the
+//     separate sign byte reads as '+';
+//   - any other byte that is not in the tables makes the item invalid.
+// Written bytes are always the first form listed for the value.
+#include <array>
+
+#include "host/data_conversion_number.h"
+
+namespace {
+
+// What a stored byte means: a digit 0..9, negative or not, or invalid.
+struct ZonedDigit {
+  signed char digit;  // -1: invalid byte
+  bool negative;
+};
+
+using ZonedTable = std::array<ZonedDigit, 256>;
+
+constexpr ZonedTable emptyTable() {
+  ZonedTable table{};
+  for (ZonedDigit &entry : table) entry = ZonedDigit{-1, false};
+  return table;
+}
+
+// ASCII digit positions: '0'..'9'; space and low-value are 0.
+constexpr ZonedTable asciiDigits() {
+  ZonedTable table = emptyTable();
+  for (int d = 0; d < 10; ++d) table[0x30 + d] = ZonedDigit{static_cast<signed char>(d), false};
+  table[0x20] = ZonedDigit{0, false};
+  table[0x00] = ZonedDigit{0, false};
+  return table;
+}
+
+// ASCII embedded sign.  Written: '0'..'9' positive, 0x70..0x79 ('p'..'y')
+// negative, as GnuCOBOL does.  Also read: the EBCDIC-derived letters that
+// other compilers write, '{' 'A'..'I' positive and '}' 'J'..'R' negative.
+constexpr ZonedTable asciiOverpunch() {
+  ZonedTable table = asciiDigits();
+  for (int d = 0; d < 10; ++d) {
+    table[0x70 + d] = ZonedDigit{static_cast<signed char>(d), true};
+    if (d > 0) {
+      table['A' + d - 1] = ZonedDigit{static_cast<signed char>(d), false};
+      table['J' + d - 1] = ZonedDigit{static_cast<signed char>(d), true};
+    }
+  }
+  table['{'] = ZonedDigit{0, false};
+  table['}'] = ZonedDigit{0, true};
+  return table;
+}
+
+// EBCDIC digit positions: 0xF0..0xF9; space (0x40) and low-value are 0.
+constexpr ZonedTable ebcdicDigits() {
+  ZonedTable table = emptyTable();
+  for (int d = 0; d < 10; ++d) table[0xF0 + d] = ZonedDigit{static_cast<signed char>(d), false};
+  table[0x40] = ZonedDigit{0, false};
+  table[0x00] = ZonedDigit{0, false};
+  return table;
+}
+
+// EBCDIC embedded sign: the zone nibble.  Written: 0xC positive, 0xD
+// negative (0xF for unsigned items).  Also read: 0xA, 0xE, 0xF positive,
+// 0xB negative.
+constexpr ZonedTable ebcdicOverpunch() {
+  ZonedTable table = ebcdicDigits();
+  const int positive_zones[] = {0xA, 0xC, 0xE, 0xF};
+  const int negative_zones[] = {0xB, 0xD};
+  for (int d = 0; d < 10; ++d) {
+    for (int zone : positive_zones) table[zone << 4 | d] = ZonedDigit{static_cast<signed char>(d), false};
+    for (int zone : negative_zones) table[zone << 4 | d] = ZonedDigit{static_cast<signed char>(d), true};
+  }
+  return table;
+}
+
+constexpr ZonedTable kAsciiDigits = asciiDigits();
+constexpr ZonedTable kAsciiOverpunch = asciiOverpunch();
+constexpr ZonedTable kEbcdicDigits = ebcdicDigits();
+constexpr ZonedTable kEbcdicOverpunch = ebcdicOverpunch();
+
+unsigned char writtenDigit(const DMHandle &handle, int digit) {
+  return static_cast<unsigned char>((handle.ebcdic ? 0xF0 : 0x30) + digit);
+}
+
+unsigned char writtenOverpunch(const DMHandle &handle, int digit, bool negative) {
+  if (handle.ebcdic) return static_cast<unsigned char>((negative ? 0xD0 : 0xC0) + digit);
+  return static_cast<unsigned char>((negative ? 0x70 : 0x30) + digit);
+}
+
+size_t digitCount(const ItemView &item) {
+  return item.size() - (item.sign_is_separate() ? 1 : 0);
+}
+
+}  // namespace
+
+bool readZoned(const DMHandle &handle, const ItemView &item, const unsigned char *data,
+               DecimalNumber *number) {
+  *number = DecimalNumber();
+  number->scale = item.scale();
+  const ZonedTable &digits = handle.ebcdic ? kEbcdicDigits : kAsciiDigits;
+  const ZonedTable &overpunch = handle.ebcdic ? kEbcdicOverpunch : kAsciiOverpunch;
+
+  size_t count = digitCount(item);
+  const unsigned char *first_digit = data + (item.sign_is_separate() && item.sign_is_leading());
+  bool embedded = item.is_signed() && !item.sign_is_separate();
+  size_t sign_index = item.sign_is_leading() ? 0 : count - 1;
+
+  for (size_t i = 0; i < count; ++i) {
+    const ZonedTable &table = embedded && i == sign_index ? overpunch : digits;
+    ZonedDigit entry = table[first_digit[i]];
+    if (entry.digit < 0) return false;
+    if (entry.negative) number->negative = true;
+    number->digits.push_back(static_cast<char>('0' + entry.digit));
+  }
+  if (item.sign_is_separate()) {
+    unsigned char sign_byte = item.sign_is_leading() ? data[0] : data[item.size() - 1];
+    unsigned char sign = handle.program_byte_to_ascii[sign_byte];
+    if (sign == '-') number->negative = true;
+    else if (sign != '+' && sign != ' ') return false;
+  }
+  if (number->isZero()) number->negative = false;
+  return true;
+}
+
+void writeZoned(const DMHandle &handle, const ItemView &item, const DecimalNumber &number,
+                unsigned char *destination) {
+  size_t count = digitCount(item);
+  std::string digits = alignDigits(number, static_cast<int>(count), item.scale());
+  bool negative = item.is_signed() && number.negative &&
+                  digits.find_first_not_of('0') != std::string::npos;
+
+  unsigned char *first_digit = destination + (item.sign_is_separate() && item.sign_is_leading());
+  for (size_t i = 0; i < count; ++i) first_digit[i] = writtenDigit(handle, digits[i] - '0');
+
+  if (!item.is_signed()) return;
+  if (item.sign_is_separate()) {
+    unsigned char sign = handle.ascii_byte_to_program[negative ? 0x2D : 0x2B];  // '-' or '+'
+    destination[item.sign_is_leading() ? 0 : item.size() - 1] = sign;
+    return;
+  }
+  size_t sign_index = item.sign_is_leading() ? 0 : count - 1;
+  first_digit[sign_index] = writtenOverpunch(handle, digits[sign_index] - '0', negative);
+}
