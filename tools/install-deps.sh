@@ -25,12 +25,17 @@ i386_packages=(libxerces-c-dev:i386)
 native_architecture=$(dpkg --print-architecture)
 
 # A package counts as installed when dpkg reports "install ok installed" for
-# it.  Names without an architecture are asked for the native one, since a
-# package installed for two architectures is ambiguous to dpkg otherwise.
+# it.  A name installed for two architectures is ambiguous to dpkg, so a name
+# without an architecture is asked for as it stands (this also finds
+# architecture-independent packages) and then for the native architecture.
+package_status() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null || true
+}
 is_installed() {
   local name=$1
-  [[ $name == *:* ]] || name="$name:$native_architecture"
-  [ "$(dpkg-query -W -f='${Status}' "$name" 2>/dev/null || true)" = "install ok installed" ]
+  [ "$(package_status "$name")" = "install ok installed" ] && return 0
+  [[ $name == *:* ]] && return 1
+  [ "$(package_status "$name:$native_architecture")" = "install ok installed" ]
 }
 
 as_root() {
