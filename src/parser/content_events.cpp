@@ -1,6 +1,199 @@
 // Character content and end tags.
-// (Placeholder bodies; filled in by the content events work.)
+//
+// Tree mode joins the pieces of character data between two markup items
+// into one text node.  The node being extended keeps a value buffer that
+// grows geometrically (open_text, open_text_length, open_text_capacity of the
+// handler), so a text delivered in many pieces costs time linear in its
+// length; the buffer is cut to its exact size when the node can grow no more.
+// The stored value is at every moment the pieces so far followed by one zero
+// byte.
+//
+// Event mode queues "CONTENT-CHARACTERS" per piece.  The parser delivers the
+// character of a reference as the start of the piece that follows it; the
+// handler finds that reference in the document and splits its character off
+// as "CONTENT-CHARACTER" or "CONTENT-NATIONAL-CHARACTER".
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <xercesc/util/XMLString.hpp>
+
 #include "parser/xml_dom_handlers.hpp"
 
-void XmlDomHandlers::characters(const XMLCh *const, const XMLSize_t) {}
-void XmlDomHandlers::endElement(const XMLCh *const, const XMLCh *const, const XMLCh *const) {}
+namespace {
+
+// Length of the piece: the units before its first zero unit, and never more
+// than the parser says it passed.
+XMLSize_t pieceLength(const XMLCh *chars, XMLSize_t length) {
+  if (chars == nullptr) return 0;
+  XMLSize_t count = 0;
+  while (count < length && chars[count] != 0) ++count;
+  return count;
+}
+
+bool tailIsEvent(const xd_parse_info *tail, const char *name) {
+  if (tail == nullptr || tail->event_name == nullptr) return false;
+  return memcmp(tail->event_name, name, strlen(name)) == 0;
+}
+
+// Cuts the value of the text node being extended to its exact size and
+// forgets the node: it can receive no more pieces.
+void finishOpenText(XmlDomHandlers &handlers) {
+  DomNode *node = handlers.open_text;
+  handlers.open_text = nullptr;
+  if (node == nullptr || handlers.open_text_capacity <= handlers.open_text_length + 1) return;
+  char *exact = static_cast<char *>(realloc(node->value, handlers.open_text_length + 1));
+  if (exact != nullptr) node->value = exact;
+}
+
+// Appends count bytes to the value of the text node, which becomes the node
+// being extended.  On a failed allocation the value stays as it was.
+void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, size_t count) {
+  if (handlers.open_text != node) {
+    finishOpenText(handlers);
+    handlers.open_text = node;
+    handlers.open_text_length = node->value != nullptr ? strlen(node->value) : 0;
+    handlers.open_text_capacity = handlers.open_text_length + 1;
+  }
+  size_t length = handlers.open_text_length;
+  if (count == 0 || count > SIZE_MAX - length - 1) return;
+  size_t needed = length + count + 1;
+  if (needed > handlers.open_text_capacity) {
+    size_t capacity = handlers.open_text_capacity;
+    size_t grown = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
+    if (grown < needed) grown = needed;
+    char *value = static_cast<char *>(realloc(node->value, grown));
+    if (value == nullptr) return;
+    node->value = value;
+    handlers.open_text_capacity = grown;
+  }
+  memcpy(node->value + length, bytes, count);
+  node->value[length + count] = 0;
+  handlers.open_text_length = length + count;
+}
+
+// Tree mode: adds one piece to the text under current_node.
+void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
+  DomNode *parent = handlers.current_node;
+  // No tree is being built, or the text stands outside the document element,
+  // where the document node takes none.
+  if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
+  XMLCh *piece = static_cast<XMLCh *>(malloc((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
+  if (piece == nullptr) return;
+  memcpy(piece, chars, count * sizeof(XMLCh));
+  piece[count] = 0;
+  // Trailing white space is stored as spaces.
+  for (XMLSize_t i = count; i > 0 && isXmlSpace(piece[i - 1]); --i) piece[i - 1] = ' ';
+  char *converted = handlers.convertedCopy(piece, count, 0);
+  free(piece);
+  if (converted == nullptr) return;
+  size_t bytes = strlen(converted);
+
+  DomNode *last = parent->last_child;
+  if (last != nullptr && last->kind == DOM_TEXT) {
+    appendToText(handlers, last, converted, bytes);
+  } else {
+    finishOpenText(handlers);
+    DomNode *node = nullptr;
+    if (xe_xml_dom_text_node(handlers.document_node, &node, converted, bytes, 0) == 0) {
+      appendChildNode(parent, node);
+      handlers.open_text = node;
+      handlers.open_text_length = bytes;
+      handlers.open_text_capacity = bytes + 1;
+    }
+  }
+  free(converted);
+}
+
+// Event mode: the offset of the "&" of the reference whose character starts
+// the piece, or -1 when the piece does not start with a reference.  last
+// receives the offset of the piece's last written character.
+int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, int64_t *last) {
+  if (handlers.text == nullptr || handlers.locator == nullptr) return -1;
+  uint32_t position = handlers.charOffset(handlers.locator->getColumnNumber(),
+                                          handlers.locator->getLineNumber());
+  // The parser stands on the "<" that ends the piece, or just past the "&"
+  // of the reference that ends it.
+  int64_t end = static_cast<int64_t>(position) - 1;
+  if (handlers.text[position] != '<') --end;
+  for (int64_t j = end; j >= 0; --j) {
+    XMLCh c = handlers.text[j];
+    if (c == '>') return -1;
+    if (c == '&') {
+      *last = end;
+      return j;
+    }
+  }
+  return -1;
+}
+
+// Event mode: the events of one piece of character data.
+void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
+  if (tailIsEvent(handlers.tail, "START-OF-CDATA-SECTION") || count == 0) {
+    handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
+    return;
+  }
+  int64_t last = 0;
+  int64_t reference = referenceAtPieceStart(handlers, &last);
+  if (reference < 0) {
+    handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
+    return;
+  }
+  // The reference is classified by the characters after its "&" that lie
+  // within the piece as written.
+  const XMLCh *text = handlers.text;
+  XMLCh first = reference + 1 <= last ? text[reference + 1] : 0;
+  XMLCh second = reference + 2 <= last ? text[reference + 2] : 0;
+  XMLCh single = 0;
+  switch (first) {
+    case 'l': single = '<'; break;
+    case 'g': single = '>'; break;
+    case 'q': single = '"'; break;
+    case 'a': single = second == 'm' ? '&' : second == 'p' ? '\'' : 0; break;
+    default: break;
+  }
+  XMLSize_t taken = 0;
+  if (single != 0) {
+    handlers.queueEvent("CONTENT-CHARACTER", &single, 1, 0);
+    taken = 1;
+  } else if (first == '#') {
+    taken = (chars[0] > 0xD7FF && chars[0] < 0xDC00 && count >= 2) ? 2 : 1;
+    handlers.queueNationalCharacter("CONTENT-NATIONAL-CHARACTER", chars, static_cast<int>(taken));
+  }
+  if (taken < count) handlers.queueEvent("CONTENT-CHARACTERS", chars + taken, count - taken, 0);
+}
+
+}  // namespace
+
+xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XMLCh *units,
+                                                      int count) {
+  // Low byte first, then one zero unit.
+  char *bytes = static_cast<char *>(calloc(static_cast<size_t>(count) * 2 + 2, 1));
+  if (bytes == nullptr) return nullptr;
+  for (int i = 0; i < count; ++i) {
+    bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
+    bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
+  }
+  return queueEventOwned(name, bytes, 0);
+}
+
+void XmlDomHandlers::characters(const XMLCh *const chars, const XMLSize_t length) {
+  XMLSize_t count = pieceLength(chars, length);
+  if (build_tree) {
+    addTextPiece(*this, chars, count);
+    return;
+  }
+  static const XMLCh kEmptyText[1] = {0};
+  queueContentEvents(*this, chars != nullptr ? chars : kEmptyText, count);
+}
+
+void XmlDomHandlers::endElement(const XMLCh *const, const XMLCh *const,
+                                const XMLCh *const qname) {
+  leaveElement();
+  if (build_tree) {
+    finishOpenText(*this);
+    if (current_node != nullptr) current_node = current_node->parent;
+    return;
+  }
+  queueEvent("END-OF-ELEMENT", qname, xercesc::XMLString::stringLen(qname), 0);
+}

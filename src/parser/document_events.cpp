@@ -1,15 +1,342 @@
-// Document-level events: start and end of document, the XML declaration,
-// the document type declaration, processing instructions, comments, CDATA.
-// (Placeholder bodies; filled in by the document events work.)
+// Document-level events: the start and end of the document, the XML
+// declaration, the document type declaration, processing instructions,
+// comments and the boundaries of CDATA sections.
+//
+// Event mode queues XML PARSE events.  Tree mode only adds processing
+// instruction nodes (the XML declaration becomes one with target "xml") and
+// takes the declared encoding as the encoding of every node text.
+//
+// Two handlers end a parse at once by throwing the parser's error-code type:
+// the scanner catches XMLErrs::Codes as a first-fatal-error exit and returns
+// from parse normally, without calling endDocument.  The value thrown is never
+// delivered anywhere.
+#include <cstdlib>
+#include <cstring>
+
+#include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
+
 #include "parser/xml_dom_handlers.hpp"
 
-void XmlDomHandlers::setDocumentLocator(const xercesc::Locator *const locator_in) { locator = locator_in; }
-void XmlDomHandlers::startDocument() {}
-void XmlDomHandlers::endDocument() {}
-void XmlDomHandlers::processingInstruction(const XMLCh *const, const XMLCh *const) {}
-void XmlDomHandlers::startDTD(const XMLCh *const, const XMLCh *const, const XMLCh *const) {}
-void XmlDomHandlers::endDTD() {}
-void XmlDomHandlers::comment(const XMLCh *const, const XMLSize_t) {}
-void XmlDomHandlers::startCDATA() {}
-void XmlDomHandlers::endCDATA() {}
-void XmlDomHandlers::xmlDeclaration(const XMLCh *, const XMLCh *, const XMLCh *) {}
+namespace {
+
+const XMLCh kEmptyText[1] = {0};
+
+// Ends the parse quietly (see the file comment).
+[[noreturn]] void abortParse() { throw xercesc::XMLErrs::F_HighBounds; }
+
+bool isGiven(const XMLCh *value) { return value != nullptr && value[0] != 0; }
+
+// True when record is an event of the given name (compared over the name's
+// length within the 30 space-padded bytes).
+bool isEvent(const xd_parse_info *record, const char *name) {
+  if (record == nullptr || record->event_name == nullptr) return false;
+  size_t length = strlen(name);
+  if (length > XD_EVENT_NAME_SIZE) return false;
+  return memcmp(record->event_name, name, length) == 0 &&
+         (length == XD_EVENT_NAME_SIZE || record->event_name[length] == ' ');
+}
+
+// True when the count characters at text equal the ASCII string literal.
+bool equalsAscii(const XMLCh *text, size_t count, const char *literal) {
+  size_t length = strlen(literal);
+  if (count != length) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] != static_cast<unsigned char>(literal[i])) return false;
+  return true;
+}
+
+// Offset of the nearest "<" at or before offset, or 0 when there is none.
+uint32_t tagStartBefore(const XMLCh *text, uint32_t offset) {
+  for (uint32_t i = offset + 1; i > 0; --i)
+    if (text[i - 1] == '<') return i - 1;
+  return 0;
+}
+
+// True when the ASCII pattern stands at offset from of the length characters.
+bool matchesAt(const XMLCh *text, uint32_t length, uint32_t from, const char *pattern) {
+  size_t count = strlen(pattern);
+  if (from > length || length - from < count) return false;
+  for (size_t k = 0; k < count; ++k)
+    if (text[from + k] != static_cast<unsigned char>(pattern[k])) return false;
+  return true;
+}
+
+// Offset of the first occurrence of the ASCII pattern at or after from, or
+// length when there is none.
+uint32_t findAscii(const XMLCh *text, uint32_t length, uint32_t from, const char *pattern) {
+  for (uint32_t i = from; i < length; ++i)
+    if (matchesAt(text, length, i, pattern)) return i;
+  return length;
+}
+
+// Offset of the "]" that closes the internal subset opened by the "[" at
+// open: quoted literals, comments and processing instructions are stepped
+// over, since they may hold a "]".  length when the subset does not end.
+uint32_t internalSubsetEnd(const XMLCh *text, uint32_t length, uint32_t open) {
+  uint32_t i = open + 1;
+  while (i < length) {
+    const char *closer = nullptr;
+    uint32_t opener_length = 1;
+    if (text[i] == ']') return i;
+    if (text[i] == '"') {
+      closer = "\"";
+    } else if (text[i] == '\'') {
+      closer = "'";
+    } else if (matchesAt(text, length, i, "<!--")) {
+      closer = "-->", opener_length = 4;
+    } else if (matchesAt(text, length, i, "<?")) {
+      closer = "?>", opener_length = 2;
+    } else {
+      ++i;
+      continue;
+    }
+    uint32_t end = findAscii(text, length, i + opener_length, closer);
+    if (end >= length) return length;
+    i = end + static_cast<uint32_t>(strlen(closer));
+  }
+  return length;
+}
+
+// The pseudo-attributes of the XML declaration, in the only order accepted.
+enum DeclarationSeen : unsigned { kVersionSeen = 1, kEncodingSeen = 2, kStandaloneSeen = 4 };
+
+// Queues "VERSION-INFORMATION", "ENCODING-DECLARATION" and
+// "STANDALONE-DECLARATION" for the declaration that opens the decoded
+// document.  Stops quietly at the first thing it does not accept; the events
+// queued so far stay.
+void queueDeclarationEvents(XmlDomHandlers &handlers) {
+  const XMLCh *text = handlers.text;
+  uint32_t length = handlers.text_length;
+  if (text == nullptr || !matchesAt(text, length, 0, "<?xml")) return;
+  uint32_t close = findAscii(text, length, 0, "?>");
+  if (close >= length) return;
+
+  // Work on a zero-terminated copy of "<?xml" ... "?>" so that no reader
+  // can run past the declaration.
+  size_t copy_length = static_cast<size_t>(close) + 2;
+  XMLCh *declaration = static_cast<XMLCh *>(calloc(copy_length + 1, sizeof(XMLCh)));
+  XMLCh *value = static_cast<XMLCh *>(calloc(copy_length + 1, sizeof(XMLCh)));
+  if (declaration == nullptr || value == nullptr) {
+    free(declaration);
+    free(value);
+    return;
+  }
+  memcpy(declaration, text, copy_length * sizeof(XMLCh));
+
+  const XMLCh *cursor = declaration;
+  while (*cursor != 0 && !isXmlSpace(*cursor)) ++cursor;
+  unsigned seen = 0;
+  while (*cursor != 0) {
+    while (isXmlSpace(*cursor)) ++cursor;
+    if (*cursor == 0 || (cursor[0] == '?' && cursor[1] == '>')) break;
+
+    const XMLCh *name = cursor;
+    while (*cursor != 0 && *cursor != '=' && !isXmlSpace(*cursor)) ++cursor;
+    size_t name_length = static_cast<size_t>(cursor - name);
+    while (isXmlSpace(*cursor)) ++cursor;
+    if (*cursor != 0) ++cursor;  // the "="
+
+    const char *event = nullptr;
+    unsigned mark = 0;
+    if (equalsAscii(name, name_length, "version") && seen == 0) {
+      event = "VERSION-INFORMATION", mark = kVersionSeen;
+    } else if (equalsAscii(name, name_length, "encoding") && seen == kVersionSeen) {
+      event = "ENCODING-DECLARATION", mark = kEncodingSeen;
+    } else if (equalsAscii(name, name_length, "standalone") && (seen & kVersionSeen) &&
+               !(seen & kStandaloneSeen)) {
+      event = "STANDALONE-DECLARATION", mark = kStandaloneSeen;
+    } else {
+      break;
+    }
+    memset(value, 0, (copy_length + 1) * sizeof(XMLCh));
+    if (readQuotedValue(value, &cursor) != 0) break;
+    seen |= mark;
+    handlers.queueEvent(event, value, xercesc::XMLString::stringLen(value), 0);
+  }
+  free(value);
+  free(declaration);
+}
+
+// Writes literal, then the conversion of value (not national), then a
+// quotation mark, at *cursor; advances *cursor.  false when memory runs out.
+bool appendPseudoAttribute(XmlDomHandlers &handlers, char **cursor, const char *literal,
+                           const XMLCh *value, size_t value_length) {
+  char *converted = handlers.convertedCopy(value, value_length, 0);
+  if (converted == nullptr) return false;
+  size_t literal_length = strlen(literal);
+  memcpy(*cursor, literal, literal_length);
+  *cursor += literal_length;
+  size_t converted_length = strlen(converted);
+  memcpy(*cursor, converted, converted_length);
+  *cursor += converted_length;
+  **cursor = '"';
+  *cursor += 1;
+  free(converted);
+  return true;
+}
+
+}  // namespace
+
+void XmlDomHandlers::setDocumentLocator(const xercesc::Locator *const locator_in) {
+  locator = locator_in;
+}
+
+void XmlDomHandlers::startDocument() {
+  if (build_tree) return;
+  if (text == nullptr || text_length == 0) {
+    // Nothing decoded: one exception with an empty text, and no parse.
+    queueEventOwned("EXCEPTION", static_cast<char *>(calloc(2, 1)), 201);
+    abortParse();
+  }
+  queueEvent("START-OF-DOCUMENT", nullptr, 0, 0);
+  queueDeclarationEvents(*this);
+}
+
+void XmlDomHandlers::endDocument() {
+  if (build_tree) return;
+  queueEvent("END-OF-DOCUMENT", nullptr, 0, 0);
+}
+
+void XmlDomHandlers::processingInstruction(const XMLCh *const target, const XMLCh *const data) {
+  const XMLCh *safe_target = target != nullptr ? target : kEmptyText;
+  const XMLCh *safe_data = data != nullptr ? data : kEmptyText;
+  XMLSize_t target_length = xercesc::XMLString::stringLen(safe_target);
+  XMLSize_t data_length = xercesc::XMLString::stringLen(safe_data);
+  if (!build_tree) {
+    queueEvent("PROCESSING-INSTRUCTION-TARGET", safe_target, target_length, 0);
+    queueEvent("PROCESSING-INSTRUCTION-DATA", safe_data, data_length, 0);
+    return;
+  }
+  if (current_node == nullptr) return;  // no tree is being built
+  char *converted_target = convertedCopy(safe_target, target_length, 0);
+  char *converted_data = convertedCopy(safe_data, data_length, 0);
+  DomNode *node = nullptr;
+  if (converted_target == nullptr || converted_data == nullptr ||
+      xe_xml_dom_pi_node(document_node, &node, converted_target, converted_data) != 0) {
+    // The node did not take the texts over: the instruction is dropped.
+    free(converted_target);
+    free(converted_data);
+    return;
+  }
+  appendChildNode(current_node, node);
+}
+
+void XmlDomHandlers::startDTD(const XMLCh *const, const XMLCh *const public_id,
+                              const XMLCh *const system_id) {
+  if (build_tree) return;
+  const XMLCh *document = text != nullptr ? text : kEmptyText;
+  uint32_t offset = locator != nullptr
+                        ? charOffset(locator->getColumnNumber(), locator->getLineNumber())
+                        : text_length;
+  // The last character that a text "up to and including offset" may take.
+  uint32_t last = offset < text_length ? offset : text_length - (text_length > 0 ? 1 : 0);
+
+  for (xd_parse_info *record = tail; record != nullptr && record->prev != nullptr;
+       record = record->prev) {
+    if (isEvent(record, "DOCUMENT-TYPE-DECLARATION")) {
+      // A second document type declaration: report it and stop.
+      uint32_t count = text_length > 0 ? last + 1 : 0;
+      queueEvent("EXCEPTION", document, count, 123);
+      abortParse();
+    }
+  }
+
+  uint32_t start = text_length > 0 ? tagStartBefore(document, last) : 0;
+  uint32_t count = text_length > 0 ? last - start + 1 : 0;
+  xd_parse_info *record = queueEvent("DOCUMENT-TYPE-DECLARATION", document + start, count, 0);
+
+  // Comments up to the end of an internal subset belong to the declaration.
+  doctype_subset_end = 0;
+  if (offset < text_length && document[offset] == '[')
+    doctype_subset_end = internalSubsetEnd(document, text_length, offset);
+
+  // Without identifiers the text so far ends at the "[" or the name; endDTD
+  // extends it to the end of the declaration.  The record holds a complete
+  // owned text at every moment, so a parse that stops inside the internal
+  // subset still delivers one.
+  open_doctype = (!isGiven(public_id) && !isGiven(system_id)) ? record : nullptr;
+  doctype_mark = offset;
+}
+
+void XmlDomHandlers::endDTD() {
+  if (build_tree) return;
+  xd_parse_info *record = open_doctype;
+  open_doctype = nullptr;
+  if (record == nullptr || text == nullptr || doctype_mark >= text_length ||
+      text[doctype_mark] != '[' || locator == nullptr)
+    return;
+  uint32_t offset = charOffset(locator->getColumnNumber(), locator->getLineNumber());
+  if (offset >= text_length) offset = text_length - 1;
+  if (offset < doctype_mark) return;
+  uint32_t start = tagStartBefore(text, doctype_mark);
+  char *completed = convertedCopy(text + start, offset - start + 1, national);
+  if (completed == nullptr) return;  // keep the text up to the "["
+  free(record->text);
+  record->text = completed;
+}
+
+void XmlDomHandlers::comment(const XMLCh *const chars, const XMLSize_t length) {
+  if (build_tree) return;
+  if (doctype_subset_end != 0 && locator != nullptr &&
+      charOffset(locator->getColumnNumber(), locator->getLineNumber()) <= doctype_subset_end)
+    return;  // inside the document type declaration: not reported
+  queueEvent("COMMENT", chars != nullptr ? chars : kEmptyText, chars != nullptr ? length : 0, 0);
+}
+
+void XmlDomHandlers::startCDATA() {
+  if (build_tree) return;
+  static const XMLCh kCdataStart[] = {'<', '!', '[', 'C', 'D', 'A', 'T', 'A', '[', 0};
+  queueEvent("START-OF-CDATA-SECTION", kCdataStart, 9, 0);
+}
+
+void XmlDomHandlers::endCDATA() {
+  if (build_tree) return;
+  static const XMLCh kCdataEnd[] = {']', ']', '>', 0};
+  queueEvent("END-OF-CDATA-SECTION", kCdataEnd, 3, 0);
+}
+
+void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
+                                    const XMLCh *standalone) {
+  if (!build_tree) return;
+  if (isGiven(encoding)) {
+    // Node texts converted from here on are in the declared encoding.
+    xercesc::XMLTransService::Codes result;
+    xercesc::XMLTranscoder *declared =
+        xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding, result, 4096);
+    delete transcoder;
+    transcoder = declared;
+  }
+  if (!isGiven(version) || current_node == nullptr) return;
+
+  // version="v" [ encoding="e"] [ standalone="s"]: each converted value takes
+  // at most two bytes per character.
+  XMLSize_t version_length = xercesc::XMLString::stringLen(version);
+  XMLSize_t encoding_length = isGiven(encoding) ? xercesc::XMLString::stringLen(encoding) : 0;
+  XMLSize_t standalone_length =
+      isGiven(standalone) ? xercesc::XMLString::stringLen(standalone) : 0;
+  size_t size = sizeof("version=\"\" encoding=\"\" standalone=\"\"") +
+                2 * (static_cast<size_t>(version_length) + encoding_length + standalone_length);
+  char *data = static_cast<char *>(calloc(size, 1));
+  char *target = static_cast<char *>(malloc(4));
+  if (data == nullptr || target == nullptr) {
+    free(data);
+    free(target);
+    return;
+  }
+  memcpy(target, "xml", 4);
+  char *cursor = data;
+  bool written = appendPseudoAttribute(*this, &cursor, "version=\"", version, version_length) &&
+                 (encoding_length == 0 ||
+                  appendPseudoAttribute(*this, &cursor, " encoding=\"", encoding, encoding_length)) &&
+                 (standalone_length == 0 || appendPseudoAttribute(*this, &cursor, " standalone=\"",
+                                                                  standalone, standalone_length));
+  DomNode *node = nullptr;
+  if (!written || xe_xml_dom_pi_node(document_node, &node, target, data) != 0) {
+    free(target);
+    free(data);
+    return;
+  }
+  appendChildNode(current_node, node);
+}

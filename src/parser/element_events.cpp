@@ -1,6 +1,264 @@
 // Start tags: elements and their attributes.
-// (Placeholder body; filled in by the element events work.)
+//
+// Tree mode makes the element node with one attribute node per attribute and
+// makes it the node that receives what follows, until its end tag.
+//
+// Event mode queues "START-OF-ELEMENT" and, per attribute, "ATTRIBUTE-NAME"
+// followed by the events of its value.  Those come from the value as it is
+// written in the start tag, so that every reference in it is an event of its
+// own between runs of plain text, and line ends, tabs and runs of spaces reach
+// the program as written.  Two cursors walk an attribute:
+//
+//   written value   the characters between the quotes in the start tag
+//   reported value  the value as the parser reports it, references replaced
+//
+// Each run of plain text advances both; a reference advances the reported
+// cursor by the code units it stands for.  The reported value supplies the
+// characters of references and, after a reference to a declared entity, the
+// rest of the value with the entity expanded.
+#include <cstdlib>
+#include <cstring>
+
+#include <xercesc/util/XMLString.hpp>
+
 #include "parser/xml_dom_handlers.hpp"
 
-void XmlDomHandlers::startElement(const XMLCh *const, const XMLCh *const, const XMLCh *const,
-                                  const xercesc::Attributes &) {}
+namespace {
+
+const XMLCh kEmptyText[1] = {0};
+
+// Reads the name of the reference at *cursor (which points at "&") into
+// destination (zero-filled by the caller, large enough), up to the next ";".
+// 0 with *cursor past the ";", or 1 when the text ends first.
+int readReferenceName(XMLCh *destination, const XMLCh **cursor) {
+  const XMLCh *at = *cursor + 1;
+  while (*at != 0 && *at != ';') *destination++ = *at++;
+  if (*at == 0) return 1;
+  *cursor = at + 1;
+  return 0;
+}
+
+// First occurrence of pattern (zero-terminated) in the zero-terminated text
+// from, or null.
+const XMLCh *findText(const XMLCh *from, const XMLCh *pattern) {
+  XMLSize_t pattern_length = xercesc::XMLString::stringLen(pattern);
+  if (pattern_length == 0) return from;
+  for (; *from != 0; ++from)
+    if (xercesc::XMLString::compareNString(from, pattern, pattern_length) == 0) return from;
+  return nullptr;
+}
+
+// The reported-value characters that count written characters produce: the
+// parser turns a written CR LF pair into one character.
+XMLSize_t reportedLength(const XMLCh *written, XMLSize_t count) {
+  XMLSize_t produced = count;
+  for (XMLSize_t i = 0; i + 1 < count; ++i)
+    if (written[i] == 0x0D && written[i + 1] == 0x0A) --produced;
+  return produced;
+}
+
+// The UTF-16 units of a numeric character reference name ("#65", "#x41"):
+// 1 or 2 units in units, 0 when the name is not a valid reference.
+int numericReferenceUnits(const XMLCh *name, XMLCh units[2]) {
+  const XMLCh *digit = name + 1;
+  unsigned base = 10;
+  if (*digit == 'x') base = 16, ++digit;
+  if (*digit == 0) return 0;
+  uint32_t value = 0;
+  for (; *digit != 0; ++digit) {
+    unsigned weight;
+    if (*digit >= '0' && *digit <= '9') weight = *digit - '0';
+    else if (base == 16 && *digit >= 'a' && *digit <= 'f') weight = *digit - 'a' + 10;
+    else if (base == 16 && *digit >= 'A' && *digit <= 'F') weight = *digit - 'A' + 10;
+    else return 0;
+    value = value * base + weight;
+    if (value > 0x10FFFF) return 0;
+  }
+  if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  if (value < 0x10000) {
+    units[0] = static_cast<XMLCh>(value);
+    return 1;
+  }
+  value -= 0x10000;
+  units[0] = static_cast<XMLCh>(0xD800 + (value >> 10));
+  units[1] = static_cast<XMLCh>(0xDC00 + (value & 0x3FF));
+  return 2;
+}
+
+// How the events of one attribute ended.
+enum class ValueOutcome { kComplete, kStopElement };
+
+// Queues the value events of one attribute, whose written value is the
+// zero-terminated written, and whose reported value is reported.
+ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
+                              const XMLCh *reported) {
+  XMLSize_t reported_length = xercesc::XMLString::stringLen(reported);
+  XMLSize_t reported_cursor = 0;
+  auto advanceReported = [&](XMLSize_t count) {
+    reported_cursor = count < reported_length - reported_cursor ? reported_cursor + count
+                                                                 : reported_length;
+  };
+  if (reported_length == 0) handlers.queueEvent("ATTRIBUTE-CHARACTERS", kEmptyText, 0, 0);
+
+  const XMLCh *cursor = written;
+  XMLSize_t rest_length = xercesc::XMLString::stringLen(written);
+  XMLCh *name = static_cast<XMLCh *>(calloc(rest_length + 1, sizeof(XMLCh)));
+  if (name == nullptr) return ValueOutcome::kStopElement;
+  ValueOutcome outcome = ValueOutcome::kComplete;
+  for (;;) {
+    const XMLCh *ampersand = cursor;
+    while (*ampersand != 0 && *ampersand != '&') ++ampersand;
+    if (*ampersand == 0) break;
+    XMLSize_t run = static_cast<XMLSize_t>(ampersand - cursor);
+    if (run > 0) {
+      handlers.queueEvent("ATTRIBUTE-CHARACTERS", cursor, run, 0);
+      advanceReported(reportedLength(cursor, run));
+    }
+    cursor = ampersand;
+    memset(name, 0, (rest_length + 1) * sizeof(XMLCh));
+    if (readReferenceName(name, &cursor) != 0) {
+      outcome = ValueOutcome::kStopElement;
+      break;
+    }
+    XMLCh single = 0;
+    switch (name[0]) {
+      case 'l': single = '<'; break;
+      case 'g': single = '>'; break;
+      case 'q': single = '"'; break;
+      case 'a': single = name[1] == 'm' ? '&' : name[1] == 'p' ? '\'' : 0; break;
+      default: break;
+    }
+    if (single != 0) {
+      handlers.queueEvent("ATTRIBUTE-CHARACTER", &single, 1, 0);
+      advanceReported(1);
+      continue;
+    }
+    if (name[0] == '#') {
+      // The character comes from the reference as written, which stays right
+      // where the parser's normalisation has shifted the reported value.
+      XMLCh units[2];
+      int count = numericReferenceUnits(name, units);
+      const XMLCh *source = units;
+      if (count == 0 && reported_cursor < reported_length) {
+        source = reported + reported_cursor;
+        count = (source[0] > 0xD7FF && source[0] < 0xDC00 &&
+                 reported_cursor + 1 < reported_length) ? 2 : 1;
+      }
+      if (count > 0) handlers.queueNationalCharacter("ATTRIBUTE-NATIONAL-CHARACTER", source, count);
+      advanceReported(static_cast<XMLSize_t>(count > 0 ? count : 1));
+      continue;
+    }
+    // A declared entity: the rest of the reported value carries its
+    // expansion; the element's later attributes get no events.
+    handlers.queueEvent("ATTRIBUTE-CHARACTERS", reported + reported_cursor,
+                        reported_length - reported_cursor, 0);
+    outcome = ValueOutcome::kStopElement;
+    break;
+  }
+  if (outcome == ValueOutcome::kComplete && *cursor != 0)
+    handlers.queueEvent("ATTRIBUTE-CHARACTERS", cursor, xercesc::XMLString::stringLen(cursor), 0);
+  free(name);
+  return outcome;
+}
+
+// Event mode: the attributes of the start tag that the parser has just read.
+void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &attributes) {
+  XMLSize_t count = attributes.getLength();
+  const XMLCh *text = handlers.text;
+  uint32_t offset = handlers.locator != nullptr
+                        ? handlers.charOffset(handlers.locator->getColumnNumber(),
+                                              handlers.locator->getLineNumber())
+                        : 0;
+  // The parser stands just past the ">" of the tag: copy back to its "<".
+  uint32_t tag_end = 0, tag_start = 0;
+  bool have_tag = text != nullptr && offset > 0;
+  if (have_tag) {
+    tag_end = offset - 1;
+    tag_start = tag_end;
+    while (tag_start > 0 && text[tag_start] != '<') --tag_start;
+    have_tag = text[tag_start] == '<';
+  }
+  size_t tag_length = have_tag ? static_cast<size_t>(tag_end - tag_start) + 1 : 0;
+  XMLCh *tag = static_cast<XMLCh *>(calloc(tag_length + 1, sizeof(XMLCh)));
+  if (tag == nullptr) return;
+  if (tag_length > 0) memcpy(tag, text + tag_start, tag_length * sizeof(XMLCh));
+
+  const XMLCh *cursor = tag;
+  for (XMLSize_t i = 0; i < count; ++i) {
+    const XMLCh *qname = attributes.getQName(i);
+    handlers.queueEvent("ATTRIBUTE-NAME", qname, xercesc::XMLString::stringLen(qname), 0);
+    // An attribute not written in the tag (a default from the DTD) is not
+    // found, and ends the element's attribute events.
+    const XMLCh *found = findText(cursor, qname);
+    if (found == nullptr) break;
+    while (*found != 0 && *found != '=') ++found;
+    if (*found == 0) break;
+    cursor = found + 1;
+    size_t rest = xercesc::XMLString::stringLen(cursor);
+    XMLCh *written = static_cast<XMLCh *>(calloc(rest + 1, sizeof(XMLCh)));
+    if (written == nullptr) break;
+    if (readQuotedValue(written, &cursor) != 0) {
+      free(written);
+      break;
+    }
+    const XMLCh *reported = attributes.getValue(i);
+    ValueOutcome outcome =
+        queueValueEvents(handlers, written, reported != nullptr ? reported : kEmptyText);
+    free(written);
+    if (outcome == ValueOutcome::kStopElement) break;
+  }
+  free(tag);
+}
+
+// Tree mode: the element node with its attributes, attached under
+// current_node, which it then becomes.
+void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *localname,
+                  const xercesc::Attributes &attributes) {
+  if (handlers.current_node == nullptr) return;  // no tree is being built
+  char *name = handlers.convertedCopy(localname, xercesc::XMLString::stringLen(localname), 0);
+  char *namespace_uri = handlers.convertedCopy(uri, xercesc::XMLString::stringLen(uri), 0);
+  DomNode *element = nullptr;
+  int status = 1;
+  if (name != nullptr && namespace_uri != nullptr)
+    status = xe_xml_dom_element_node(handlers.document_node, &element, name, namespace_uri);
+  free(name);
+  free(namespace_uri);
+  if (status != 0) {
+    xe_xml_dom_free_node(element, 0);
+    return;
+  }
+  for (XMLSize_t i = 0, count = attributes.getLength(); i < count; ++i) {
+    const XMLCh *local = attributes.getLocalName(i);
+    const XMLCh *attribute_uri = attributes.getURI(i);
+    const XMLCh *value = attributes.getValue(i);
+    char *converted_name = handlers.convertedCopy(local, xercesc::XMLString::stringLen(local), 0);
+    char *converted_uri =
+        handlers.convertedCopy(attribute_uri, xercesc::XMLString::stringLen(attribute_uri), 0);
+    char *converted_value = handlers.convertedCopy(value, xercesc::XMLString::stringLen(value), 0);
+    DomNode *attribute = nullptr;
+    if (converted_name != nullptr && converted_uri != nullptr && converted_value != nullptr &&
+        xe_xml_dom_attr_node(handlers.document_node, &attribute, converted_name, converted_uri,
+                             converted_value) == 0)
+      appendChildNode(element, attribute);
+    free(converted_name);
+    free(converted_uri);
+    free(converted_value);
+  }
+  appendChildNode(handlers.current_node, element);
+  handlers.current_node = element;
+}
+
+}  // namespace
+
+void XmlDomHandlers::startElement(const XMLCh *const uri, const XMLCh *const localname,
+                                  const XMLCh *const qname,
+                                  const xercesc::Attributes &attributes) {
+  if (!enterElement()) return;
+  const XMLCh *safe_uri = uri != nullptr ? uri : kEmptyText;
+  if (build_tree) {
+    buildElement(*this, safe_uri, localname, attributes);
+    return;
+  }
+  queueEvent("START-OF-ELEMENT", qname, xercesc::XMLString::stringLen(qname), 0);
+  if (attributes.getLength() > 0) queueAttributeEvents(*this, attributes);
+}

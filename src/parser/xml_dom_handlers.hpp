@@ -94,6 +94,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   xd_parse_info *queueEventOwned(const char *name, char *text, int32_t code);
   // Links a record made elsewhere (the exception handlers) at the tail.
   void linkRecord(xd_parse_info *record);
+  // Appends an event whose text is the count UTF-16 units themselves, low
+  // byte first, then one zero unit, whatever national says; null when memory
+  // runs out (content_events.cpp).
+  xd_parse_info *queueNationalCharacter(const char *name, const XMLCh *units, int count);
 
   // Converts count UTF-16 characters into destination, a zero-filled buffer
   // of at least 2 x count + 2 bytes; never writes more than 2 x count.
@@ -122,6 +126,15 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // pointer is either name itself or a static canonical string.
   static const XMLCh *normalizeEncodingName(const XMLCh *name);
 
+  // Decodes count bytes into a new malloc'ed UTF-16 text terminated by a
+  // zero unit; *characters receives its length up to the first zero unit.
+  // With a transcoder that takes every byte its result is used, otherwise
+  // the locale's multibyte conversion ("?" for a byte it cannot convert).
+  // A leading byte-order mark is dropped, so that offsets agree with the
+  // parser's columns.  Null (and *characters 0) when memory runs out.
+  static XMLCh *decodeDocument(xercesc::XMLTranscoder *transcoder, const XMLByte *bytes,
+                               size_t count, uint32_t *characters);
+
   // --- fields (event and tree mode), in the order of the handler record ---
   bool abandon = false;
   bool build_tree = false;
@@ -145,6 +158,25 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   uint32_t depth = 0;
   // The reader's record of the error being reported (set by the driver).
   const ParserErrorQuery *last_error = nullptr;
+  // Event mode with dm_handle: the document as the data conversion library
+  // gave it (UTF-8, converted_size bytes), kept for the parser so that it is
+  // converted once; owned.
+  char *converted_document = nullptr;
+  uint32_t converted_size = 0;
+  // The nesting limit ended the parse: the driver counts it as a fatal error.
+  bool nesting_limit_reached = false;
+
+ private:
+  void setUpTreeMode(void **result, xd_parse_error **report);
+  void setUpEventMode(const XMLByte *bytes, uint32_t length, void **result);
+  // Queues the set-up "EXCEPTION" with the raw document and sets abandon.
+  void rejectDocument(const XMLByte *bytes, uint32_t length, int32_t code);
+  // Checks the XML declaration at the start of probe against the detected
+  // encoding; may replace transcoder or reject the document.
+  void checkEncodingDeclaration(const XMLByte *bytes, uint32_t length, const XMLCh *probe,
+                                uint32_t probe_length, const XMLCh *detected);
+  // Decodes through the data conversion library (no encoding name found).
+  void decodeThroughDataConversion(const XMLByte *bytes, uint32_t length);
 
   // Tree mode: the text node that characters() is still extending, with the
   // length and allocated size of its value (content_events.cpp), so that
