@@ -1,15 +1,200 @@
-// Host runtime services over the C library.
-// (Placeholder; filled in by the host layer work.)
+// Host runtime services other than streams: the process lock, the
+// environment, the program's character set and its conversion to and from
+// UTF-8 (cobstringconvert, over iconv), and the exception service.
 #include "host/host_runtime.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <iconv.h>
 #include <mutex>
+#include <string>
 
 namespace {
+
 std::recursive_mutex process_lock;
+
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1));
+
+void storeWorkWord(uint32_t *work_word, uint32_t value) {
+  if (work_word != nullptr) std::memcpy(work_word, &value, sizeof value);
 }
+
+// One iconv descriptor for one direction, opened on first use and reopened
+// when the program's character set changes.  Each thread keeps its own,
+// since a descriptor carries conversion state.
+class Converter {
+ public:
+  Converter() = default;
+  Converter(const Converter &) = delete;
+  Converter &operator=(const Converter &) = delete;
+  ~Converter() { close(); }
+
+  // The descriptor from `from` to `to`, reset to its initial state, or
+  // kNoConverter when iconv does not know the pair.
+  iconv_t get(const char *from, const char *to) {
+    if (descriptor_ == kNoConverter || from_ != from || to_ != to) {
+      close();
+      from_ = from;
+      to_ = to;
+      descriptor_ = iconv_open(to, from);
+    }
+    if (descriptor_ != kNoConverter) iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    return descriptor_;
+  }
+
+ private:
+  void close() {
+    if (descriptor_ != kNoConverter) iconv_close(descriptor_);
+    descriptor_ = kNoConverter;
+  }
+
+  iconv_t descriptor_ = kNoConverter;
+  std::string from_;
+  std::string to_;
+};
+
+thread_local Converter program_to_utf8;
+thread_local Converter utf8_to_program;
+
+const char *charsetOfCode(int32_t code) {
+  if (code == HOST_CODE_PROGRAM) return host_program_charset();
+  if (code == HOST_CODE_UTF8) return "UTF-8";
+  return nullptr;
+}
+
+// Runs the whole source through descriptor.  With destination null only
+// counts; otherwise writes at most capacity bytes.  *produced receives the
+// full length of the result (counted past a full destination, so that the
+// caller learns the length it needs).  Returns a HOST_CONVERT_ code.
+int32_t runConversion(iconv_t descriptor, const char *source, uint32_t source_length,
+                      char *destination, uint32_t capacity, uint64_t *produced,
+                      uint32_t *work_word) {
+  char scratch[1024];
+  char *input = const_cast<char *>(source);  // iconv's interface is not const
+  size_t input_left = source_length;
+  uint64_t total = 0;
+  bool destination_full = false;
+  // The final call with a null input flushes any shift state.
+  for (bool flushing = false;;) {
+    char *output;
+    size_t output_room;
+    const bool into_destination = destination != nullptr && !destination_full;
+    if (into_destination) {
+      output = destination + total;
+      output_room = capacity - total;
+    } else {
+      output = scratch;
+      output_room = sizeof scratch;
+    }
+    const size_t room_before = output_room;
+    const size_t result = flushing ? iconv(descriptor, nullptr, nullptr, &output, &output_room)
+                                   : iconv(descriptor, &input, &input_left, &output, &output_room);
+    total += room_before - output_room;
+    if (total > UINT32_MAX) return HOST_CONVERT_TOO_LONG;
+    if (result != static_cast<size_t>(-1)) {
+      if (flushing) break;
+      flushing = true;
+      continue;
+    }
+    if (errno == E2BIG) {
+      if (into_destination) destination_full = true;
+      continue;
+    }
+    storeWorkWord(work_word, static_cast<uint32_t>(errno));
+    return HOST_CONVERT_INVALID_INPUT;  // EILSEQ or a truncated sequence (EINVAL)
+  }
+  *produced = total;
+  return destination_full ? HOST_CONVERT_DESTINATION_FULL : HOST_CONVERT_OK;
+}
+
+}  // namespace
 
 extern "C" void CBL_THREAD_LOCK(void) { process_lock.lock(); }
 extern "C" void CBL_THREAD_UNLOCK(void) { process_lock.unlock(); }
 
-extern "C" const char *host_program_charset(void) { return "ISO-8859-1"; }
-extern "C" int host_program_charset_is_ebcdic(void) { return 0; }
+extern "C" const char *host_environment_value(const char *name) {
+  if (name == nullptr) return nullptr;
+  return std::getenv(name);
+}
+
+extern "C" const char *host_program_charset(void) {
+  const char *setting = std::getenv(HOST_PROGRAM_CHARSET_VARIABLE);
+  if (setting == nullptr || setting[0] == '\0') return HOST_DEFAULT_PROGRAM_CHARSET;
+  return setting;
+}
+
+extern "C" int host_charset_is_ebcdic(const char *charset) {
+  if (charset == nullptr) return 0;
+  iconv_t descriptor = iconv_open(charset, "UTF-8");
+  if (descriptor == kNoConverter) return 0;
+  char probe[] = "A0 ";
+  char *input = probe;
+  size_t input_left = 3;
+  unsigned char written[8] = {};
+  char *output = reinterpret_cast<char *>(written);
+  size_t output_room = sizeof written;
+  const size_t result = iconv(descriptor, &input, &input_left, &output, &output_room);
+  iconv_close(descriptor);
+  return result != static_cast<size_t>(-1) && sizeof written - output_room == 3 &&
+         written[0] == 0xC1 && written[1] == 0xF0 && written[2] == 0x40;
+}
+
+extern "C" int host_program_charset_is_ebcdic(void) {
+  return host_charset_is_ebcdic(host_program_charset());
+}
+
+extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
+                                    int32_t source_code, void *destination,
+                                    uint32_t *destination_length, int32_t destination_code,
+                                    int32_t reserved, uint32_t *work_word) {
+  storeWorkWord(work_word, 0);
+  if (destination_length == nullptr) return HOST_CONVERT_BAD_ARGUMENTS;
+  uint32_t capacity = 0;
+  if (destination != nullptr) std::memcpy(&capacity, destination_length, sizeof capacity);
+  const uint32_t nothing = 0;
+  std::memcpy(destination_length, &nothing, sizeof nothing);
+  const char *from = charsetOfCode(source_code);
+  const char *to = charsetOfCode(destination_code);
+  if (from == nullptr || to == nullptr || reserved != 0 ||
+      (source == nullptr && source_length != 0)) {
+    return HOST_CONVERT_BAD_ARGUMENTS;
+  }
+
+  if (source_code == destination_code) {  // one set: a plain copy
+    if (destination != nullptr) {
+      if (capacity < source_length) {
+        std::memcpy(destination_length, &source_length, sizeof source_length);
+        return HOST_CONVERT_DESTINATION_FULL;
+      }
+      if (source_length != 0) std::memcpy(destination, source, source_length);
+    }
+    std::memcpy(destination_length, &source_length, sizeof source_length);
+    return HOST_CONVERT_OK;
+  }
+
+  Converter &converter = source_code == HOST_CODE_PROGRAM ? program_to_utf8 : utf8_to_program;
+  iconv_t descriptor = converter.get(from, to);
+  if (descriptor == kNoConverter) {
+    storeWorkWord(work_word, static_cast<uint32_t>(errno));
+    return HOST_CONVERT_NO_CONVERTER;
+  }
+  uint64_t produced = 0;
+  const int32_t result =
+      runConversion(descriptor, static_cast<const char *>(source), source_length,
+                    static_cast<char *>(destination), capacity, &produced, work_word);
+  if (result == HOST_CONVERT_OK || result == HOST_CONVERT_DESTINATION_FULL) {
+    const uint32_t length = static_cast<uint32_t>(produced);  // checked by runConversion
+    std::memcpy(destination_length, &length, sizeof length);
+  }
+  return result;
+}
+
+extern "C" int32_t host_pending_exception(void) { return 0; }
+
+extern "C" int32_t host_exception_service(HostServiceEntry service, int32_t first,
+                                          int32_t second) {
+  (void)first;
+  (void)second;
+  return service != nullptr ? service() : 0;
+}

@@ -1,29 +1,222 @@
 /*
  * Host runtime services: what the COBOL runtime that loads the module
- * supplies (file streams, environment lookup, character-set conversion, the
- * process lock, the exception service), implemented over the C library.
+ * supplies to it (file streams by name, the environment lookup, character-set
+ * conversion, the process lock, the exception service), implemented here
+ * over the C library so that the module runs on a plain Linux host.
  *
- * The interface below is the contract the rest of the library relies on;
- * see host_runtime.cpp and host_stream.cpp for the implementation.
+ * host_runtime.cpp holds the lock, the environment, the character sets and
+ * the exception service; host_stream.cpp holds the names and streams.
+ * Every entry has C linkage and may be called from any thread.
  */
 #ifndef CBLXML_HOST_HOST_RUNTIME_H
 #define CBLXML_HOST_HOST_RUNTIME_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* The process-wide lock around one-time initialisations. */
+/* ---- Process lock --------------------------------------------------------- */
+
+/* The process-wide lock around one-time initialisations.  It is recursive:
+ * a thread that holds it may take it again, and releases it as often. */
 void CBL_THREAD_LOCK(void);
 void CBL_THREAD_UNLOCK(void);
 
-/* The program's character set (an iconv name): the host setting
- * CBLXML_PROGRAM_CHARSET, or the default.  Never null. */
+/* ---- Environment ---------------------------------------------------------- */
+
+/* The value of the environment variable name (NUL-terminated) as a
+ * NUL-terminated string owned by the environment, or null when it is not set
+ * or name is null. */
+const char *host_environment_value(const char *name);
+
+/* ---- Character sets ------------------------------------------------------- */
+
+/* The host setting that names the program's character set (an iconv name). */
+#define HOST_PROGRAM_CHARSET_VARIABLE "CBLXML_PROGRAM_CHARSET"
+/* Its default: every byte is a character, so any alphanumeric item content
+ * survives a round trip through UTF-8 unchanged. */
+#define HOST_DEFAULT_PROGRAM_CHARSET "ISO-8859-1"
+
+/* The program's character set: the value of CBLXML_PROGRAM_CHARSET when it is
+ * set and not empty, otherwise "ISO-8859-1".  Read on every call, so a
+ * program sets it before its first call into the library.  Never null; the
+ * string is NUL-terminated and must not be freed. */
 const char *host_program_charset(void);
 /* Nonzero when the program's character set is an EBCDIC code page. */
 int host_program_charset_is_ebcdic(void);
+/* Nonzero when charset (an iconv name, NUL-terminated) is an EBCDIC code
+ * page: one that writes "A0 " as the bytes C1 F0 40.  0 for an ASCII-based
+ * set, a name iconv does not know, and null. */
+int host_charset_is_ebcdic(const char *charset);
+
+/* Codes of cobstringconvert. */
+#define HOST_CODE_PROGRAM 0 /* the program's character set */
+#define HOST_CODE_UTF8    3 /* UTF-8 */
+
+/* Results of cobstringconvert. */
+#define HOST_CONVERT_OK               0 /* converted, or length given */
+#define HOST_CONVERT_BAD_ARGUMENTS    1 /* null pointer, unknown code, nonzero reserved */
+#define HOST_CONVERT_NO_CONVERTER     2 /* iconv cannot convert between the two sets */
+#define HOST_CONVERT_INVALID_INPUT    3 /* source not valid in its set, or a character
+                                           the destination set lacks */
+#define HOST_CONVERT_DESTINATION_FULL 4 /* destination smaller than the result */
+#define HOST_CONVERT_TOO_LONG         5 /* result longer than a 32-bit length */
+
+/*
+ * Converts source_length bytes of source from source_code to
+ * destination_code (HOST_CODE_PROGRAM or HOST_CODE_UTF8; equal codes copy).
+ * destination null: *destination_length receives the length of the result,
+ * nothing is written.  Otherwise *destination_length holds the capacity of
+ * destination on entry and the number of bytes written on return; nothing is
+ * NUL-terminated.  reserved must be 0.  *work_word receives 0 on success and
+ * the errno of a failed conversion otherwise; it may be null.  Returns
+ * HOST_CONVERT_OK or one of the failure codes above; on failure
+ * *destination_length is 0, except for HOST_CONVERT_DESTINATION_FULL, where
+ * it is the length needed.  The source is never modified.
+ */
+int32_t cobstringconvert(const void *source, uint32_t source_length, int32_t source_code,
+                         void *destination, uint32_t *destination_length,
+                         int32_t destination_code, int32_t reserved, uint32_t *work_word);
+
+/* ---- Exception service ---------------------------------------------------- */
+
+/* A host service that takes no argument and returns a 32-bit value. */
+typedef int32_t (*HostServiceEntry)(void);
+
+/* The second host service, handed to the exception service by
+ * _CBL_XMLPARSE_EXCEPTION2: the exception pending for the library, which on
+ * this host is always none (0); the library raises nothing through the host. */
+int32_t host_pending_exception(void);
+
+/*
+ * The exception service: runs service (when not null) and returns its value;
+ * returns 0 ("no exception") when service is null.  first and second are
+ * reserved and pass 0.  Records nothing and never raises.
+ */
+int32_t host_exception_service(HostServiceEntry service, int32_t first, int32_t second);
+
+/* ---- Names and streams ---------------------------------------------------- */
+
+/* The flag word that marks a name as a file name (the only kind there is). */
+#define HOST_NAME_IS_FILE 0x400u
+
+/* The names that stand for the process's standard input and output. */
+#define HOST_STANDARD_INPUT_NAME  ":CI:"
+#define HOST_STANDARD_OUTPUT_NAME ":CO:"
+
+/* Longest name accepted, in bytes, trailing spaces not counted. */
+#define HOST_NAME_MAX_LENGTH 4095u
+
+/* Access of host_create_stream. */
+#define HOST_ACCESS_READ       1  /* an existing file, read from its start */
+#define HOST_ACCESS_WRITE      10 /* created or emptied, written from its start */
+#define HOST_ACCESS_READ_WRITE 3  /* an existing file, read and written */
+
+/* Values of a stream's error word; 0 until a transfer fails, then the first
+ * failure's value stays. */
+#define HOST_STREAM_FAILED     0x12u /* a read, write, flush or truncate failed */
+#define HOST_STREAM_DEVICE_FULL 0x1fu /* a write or flush found no space left */
+
+typedef struct HostNameHandle HostNameHandle;
+typedef struct HostStream HostStream;
+
+/*
+ * The operation table of a stream.  Slot numbers are fixed by the callers,
+ * which count the table in pointers from 0; the slots not listed are null.
+ *
+ *   slot  7 release (stream) -> 0, or -1 when closing the file failed.  Closes
+ *           and frees the stream; standard input and output are flushed but
+ *           stay open.
+ *   slot  8 read (stream, buffer, count) -> bytes placed in buffer, 0 at the
+ *           end of the data or on failure (the error word tells which).
+ *   slot  9 write (stream, data, length) -> 0, or -1 with the error word set.
+ *   slot 10 seek (stream, offset_high, offset_low, reserved, origin) -> 0, or
+ *           -1 (error word unchanged).  The offset is the signed 64-bit value
+ *           offset_high:offset_low; origin 0 = start, 1 = current, 2 = end.
+ *   slot 14 truncate (stream, reserved, reserved) -> 0, or -1 with the error
+ *           word set.  Cuts the file at the current position.
+ *   slot 15 flush (stream) -> 0, or -1 with the error word set.
+ */
+typedef struct HostStreamOperations {
+  void (*unused_slots_0_to_6[7])(void);
+  int32_t (*release)(HostStream *stream);
+  uint32_t (*read)(HostStream *stream, void *buffer, uint32_t count);
+  int32_t (*write)(HostStream *stream, const void *data, uint32_t length);
+  int32_t (*seek)(HostStream *stream, int32_t offset_high, uint32_t offset_low,
+                  int32_t reserved, int32_t origin);
+  void (*unused_slots_11_to_13[3])(void);
+  int32_t (*truncate)(HostStream *stream, int32_t reserved_first, int32_t reserved_second);
+  int32_t (*flush)(HostStream *stream);
+} HostStreamOperations;
+
+/*
+ * The public head of a stream object.  Callers rely on these offsets: the
+ * operation table first, the error word as the object's third 32-bit word.
+ *
+ *   32-bit build            64-bit build
+ *   0  operations           0  operations (8 bytes)
+ *   4  padding_word         -
+ *   8  error                8  error
+ *
+ * The stream's own state follows the head and is private to host_stream.cpp.
+ */
+struct HostStream {
+  const HostStreamOperations *operations;
+#if UINTPTR_MAX == 0xffffffffu
+  uint32_t padding_word;
+#endif
+  uint32_t error;
+};
+
+#ifdef __cplusplus
+#define CBLXML_HOST_STATIC_ASSERT(condition, message) static_assert(condition, message)
+#else
+#define CBLXML_HOST_STATIC_ASSERT(condition, message) _Static_assert(condition, message)
+#endif
+CBLXML_HOST_STATIC_ASSERT(offsetof(HostStream, error) == 8, "error word is the third 32-bit word");
+CBLXML_HOST_STATIC_ASSERT(offsetof(HostStreamOperations, release) == 7 * sizeof(void *),
+                          "release is slot 7");
+CBLXML_HOST_STATIC_ASSERT(offsetof(HostStreamOperations, read) == 8 * sizeof(void *),
+                          "read is slot 8");
+CBLXML_HOST_STATIC_ASSERT(offsetof(HostStreamOperations, write) == 9 * sizeof(void *),
+                          "write is slot 9");
+CBLXML_HOST_STATIC_ASSERT(offsetof(HostStreamOperations, seek) == 10 * sizeof(void *),
+                          "seek is slot 10");
+CBLXML_HOST_STATIC_ASSERT(offsetof(HostStreamOperations, truncate) == 14 * sizeof(void *),
+                          "truncate is slot 14");
+CBLXML_HOST_STATIC_ASSERT(offsetof(HostStreamOperations, flush) == 15 * sizeof(void *),
+                          "flush is slot 15");
+CBLXML_HOST_STATIC_ASSERT(sizeof(HostStreamOperations) == 16 * sizeof(void *),
+                          "sixteen slots");
+#undef CBLXML_HOST_STATIC_ASSERT
+
+/*
+ * Opens a name: length bytes of name (not NUL-terminated; trailing spaces and
+ * NUL bytes are dropped, as a COBOL field pads its name).  flags is
+ * HOST_NAME_IS_FILE.  Returns a handle owned by the caller, to be given to
+ * host_release_name, or null when the name is empty, longer than
+ * HOST_NAME_MAX_LENGTH, holds a NUL byte inside it, or memory runs out.
+ * *work_word (may be null) receives 0, or an errno on failure.
+ */
+HostNameHandle *host_open_name(const void *name, uint32_t length, uint32_t *work_word,
+                               uint32_t flags);
+
+/*
+ * Creates a stream on an opened name with access HOST_ACCESS_READ, _WRITE or
+ * _READ_WRITE; reserved is 0.  ":CI:" (read only) is the process's standard
+ * input and ":CO:" (write only) its standard output.  Returns the stream,
+ * owned by the caller and freed by its release operation, or null when the
+ * file cannot be opened that way (*work_word, which may be null, then holds
+ * the errno) or the arguments are wrong.  The handle stays the caller's.
+ */
+HostStream *host_create_stream(int32_t reserved, const HostNameHandle *name, int32_t access,
+                               uint32_t *work_word);
+
+/* Frees a name handle; null is allowed.  Streams made from it live on. */
+void host_release_name(HostNameHandle *name);
 
 #ifdef __cplusplus
 }
