@@ -1,14 +1,253 @@
-// Document tree nodes.
-// (Placeholder bodies; filled in by the document tree work.)
+// Document tree nodes: the constructors every tree builder uses, linking a
+// node into its holder's child or attribute list, unlinking it, and freeing
+// a node with everything below it.
+//
+// Nodes and their strings come from the C allocator (malloc/free): the
+// parse handlers grow a text node's value in place with realloc.  No walk
+// here recurses per level: freeing climbs back through parent links, so a
+// document nested a million levels deep is freed in constant stack.
 #include "tree/dom_node.h"
 
-extern "C" {
-int xe_xml_dom_doc_node(DomNode **out) { *out = nullptr; return 1; }
-int xe_xml_dom_element_node(DomNode *, DomNode **out, const char *, const char *) { *out = nullptr; return 1; }
-int xe_xml_dom_attr_node(DomNode *, DomNode **out, const char *, const char *, const char *) { *out = nullptr; return 1; }
-int xe_xml_dom_text_node(DomNode *, DomNode **out, const char *, size_t, int) { *out = nullptr; return 1; }
-int xe_xml_dom_pi_node(DomNode *, DomNode **out, char *, char *) { *out = nullptr; return 1; }
-void appendChildNode(DomNode *, DomNode *) {}
-void xe_xml_dom_delete(void *, DomNode *) {}
-void xe_xml_dom_free_node(DomNode *, int) {}
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+DomNode *newNode(int32_t kind, DomNode *owner) {
+  DomNode *node = static_cast<DomNode *>(calloc(1, sizeof(DomNode)));
+  if (node == nullptr) return nullptr;
+  node->kind = kind;
+  node->owner = owner;
+  return node;
 }
+
+// A NUL-terminated copy of the first length bytes, or null when the
+// allocation fails or length + 1 would overflow.
+char *copyBytes(const char *bytes, size_t length) {
+  if (length == SIZE_MAX) return nullptr;
+  char *copy = static_cast<char *>(malloc(length + 1));
+  if (copy == nullptr) return nullptr;
+  if (length > 0) memcpy(copy, bytes, length);
+  copy[length] = 0;
+  return copy;
+}
+
+char *copyString(const char *text) { return copyBytes(text, strlen(text)); }
+
+// Copies text into *field unless it is null or empty, which leave *field
+// null.  False when the copy fails.
+bool copyUnlessEmpty(char **field, const char *text) {
+  if (text == nullptr || text[0] == 0) return true;
+  *field = copyString(text);
+  return *field != nullptr;
+}
+
+void releaseNode(DomNode *node) {
+  free(node->name);
+  free(node->namespace_uri);
+  free(node->value);
+  free(node);
+}
+
+int failConstruction(DomNode *node, DomNode **out) {
+  if (node != nullptr) releaseNode(node);
+  *out = nullptr;
+  return 1;
+}
+
+// Spaces, line feeds and zero bytes only; a tab or a carriage return is
+// content.  Empty text counts as white space.
+bool isWhiteSpaceOnly(const char *bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    char byte = bytes[i];
+    if (byte != ' ' && byte != '\n' && byte != 0) return false;
+  }
+  return true;
+}
+
+bool holdsChildren(const DomNode *node) {
+  return node->kind == DOM_ELEMENT || node->kind == DOM_DOCUMENT;
+}
+
+bool isKnownKind(int32_t kind) {
+  return kind == DOM_ELEMENT || kind == DOM_ATTRIBUTE || kind == DOM_TEXT ||
+         kind == DOM_PROCESSING_INSTRUCTION || kind == DOM_DOCUMENT;
+}
+
+// The head and tail fields of the list of parent that child belongs in.
+DomNode **listHead(DomNode *parent, const DomNode *child) {
+  return child->kind == DOM_ATTRIBUTE ? &parent->first_attribute : &parent->first_child;
+}
+DomNode **listTail(DomNode *parent, const DomNode *child) {
+  return child->kind == DOM_ATTRIBUTE ? &parent->last_attribute : &parent->last_child;
+}
+
+// Frees the whole subtree of root, which is already out of any list.  Each
+// step takes the head of the current node's attribute or child list, cuts
+// it off that list and descends into it; a node with empty lists is freed
+// and the walk climbs back to the holder it was cut from.  The holder link
+// is rewritten on the way down, so the climb does not depend on it.
+void freeSubtree(DomNode *root) {
+  DomNode *node = root;
+  for (;;) {
+    DomNode *next = nullptr;
+    if (holdsChildren(node)) {
+      if (node->first_attribute != nullptr) {
+        next = node->first_attribute;
+        node->first_attribute = next->next_sibling;
+        if (node->first_attribute == nullptr) node->last_attribute = nullptr;
+      } else if (node->first_child != nullptr) {
+        next = node->first_child;
+        node->first_child = next->next_sibling;
+        if (node->first_child == nullptr) node->last_child = nullptr;
+      }
+    }
+    if (next != nullptr) {
+      next->parent = node;
+      // A node of a kind this tree never makes is not ours to free.
+      if (isKnownKind(next->kind)) node = next;
+      continue;
+    }
+    DomNode *holder = node->parent;
+    releaseNode(node);
+    if (node == root) return;
+    node = holder;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+int xe_xml_dom_doc_node(DomNode **out) {
+  DomNode *node = newNode(DOM_DOCUMENT, nullptr);
+  if (node == nullptr) return failConstruction(nullptr, out);
+  node->name = copyString("Document");
+  if (node->name == nullptr) return failConstruction(node, out);
+  *out = node;
+  return 0;
+}
+
+int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
+                            const char *namespace_uri) {
+  if (owner == nullptr || name == nullptr) return failConstruction(nullptr, out);
+  DomNode *node = newNode(DOM_ELEMENT, owner);
+  if (node == nullptr) return failConstruction(nullptr, out);
+  node->name = copyString(name);
+  if (node->name == nullptr || !copyUnlessEmpty(&node->namespace_uri, namespace_uri))
+    return failConstruction(node, out);
+  *out = node;
+  return 0;
+}
+
+int xe_xml_dom_attr_node(DomNode *owner, DomNode **out, const char *name,
+                         const char *namespace_uri, const char *value) {
+  DomNode *node = newNode(DOM_ATTRIBUTE, owner);
+  if (node == nullptr) return failConstruction(nullptr, out);
+  if (!copyUnlessEmpty(&node->name, name) ||
+      !copyUnlessEmpty(&node->namespace_uri, namespace_uri) ||
+      !copyUnlessEmpty(&node->value, value))
+    return failConstruction(node, out);
+  *out = node;
+  return 0;
+}
+
+int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
+                         size_t length, int keep_whitespace) {
+  if (owner == nullptr || (bytes == nullptr && length > 0)) return failConstruction(nullptr, out);
+  if (keep_whitespace != 1 && isWhiteSpaceOnly(bytes, length))
+    return failConstruction(nullptr, out);
+  DomNode *node = newNode(DOM_TEXT, owner);
+  if (node == nullptr) return failConstruction(nullptr, out);
+  node->name = copyString("text");
+  if (node->name == nullptr) return failConstruction(node, out);
+  node->value = copyBytes(bytes != nullptr ? bytes : "", length);
+  if (node->value == nullptr) return failConstruction(node, out);
+  *out = node;
+  return 0;
+}
+
+int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) {
+  if (target == nullptr) return failConstruction(nullptr, out);
+  DomNode *node = newNode(DOM_PROCESSING_INSTRUCTION, owner);
+  if (node == nullptr) return failConstruction(nullptr, out);
+  node->name = target;
+  node->value = data;
+  *out = node;
+  return 0;
+}
+
+void appendChildNode(DomNode *parent, DomNode *child) {
+  if (parent == nullptr || child == nullptr) return;
+  if (parent->kind == DOM_DOCUMENT && child->kind != DOM_ELEMENT &&
+      child->kind != DOM_PROCESSING_INSTRUCTION)
+    return;
+  child->parent = parent;
+  DomNode **head = listHead(parent, child);
+  DomNode **tail = listTail(parent, child);
+  if (*tail != nullptr) {
+    (*tail)->next_sibling = child;
+    child->prev_sibling = *tail;
+  } else {
+    *head = child;
+  }
+  *tail = child;
+}
+
+int insertChildNode(DomNode *parent, DomNode *child, DomNode *reference) {
+  if (parent == nullptr || child == nullptr || child->parent != nullptr) return 1;
+  DomNode **head = listHead(parent, child);
+  DomNode **tail = listTail(parent, child);
+  if (reference == nullptr) {
+    child->prev_sibling = *tail;
+    child->next_sibling = nullptr;
+    if (*tail != nullptr) (*tail)->next_sibling = child;
+    else *head = child;
+    *tail = child;
+  } else {
+    bool attributeList = child->kind == DOM_ATTRIBUTE;
+    if (reference->parent != parent || (reference->kind == DOM_ATTRIBUTE) != attributeList)
+      return 1;
+    child->next_sibling = reference;
+    child->prev_sibling = reference->prev_sibling;
+    if (reference->prev_sibling != nullptr) reference->prev_sibling->next_sibling = child;
+    else *head = child;
+    reference->prev_sibling = child;
+  }
+  child->parent = parent;
+  return 0;
+}
+
+void unlinkChildNode(DomNode *node) {
+  if (node == nullptr || node->parent == nullptr) return;
+  DomNode *parent = node->parent;
+  DomNode **head = listHead(parent, node);
+  DomNode **tail = listTail(parent, node);
+  if (node->prev_sibling != nullptr) node->prev_sibling->next_sibling = node->next_sibling;
+  else if (*head == node) *head = node->next_sibling;
+  if (node->next_sibling != nullptr) node->next_sibling->prev_sibling = node->prev_sibling;
+  else if (*tail == node) *tail = node->prev_sibling;
+  node->parent = nullptr;
+  node->prev_sibling = nullptr;
+  node->next_sibling = nullptr;
+}
+
+void xe_xml_dom_delete(void *control_block, DomNode *node) {
+  (void)control_block;
+  if (node == nullptr) return;
+  if (node->kind == DOM_DOCUMENT) {
+    xe_xml_dom_free_node(node, 1);
+    return;
+  }
+  unlinkChildNode(node);
+  xe_xml_dom_free_node(node, 0);
+}
+
+void xe_xml_dom_free_node(DomNode *node, int unlink) {
+  if (node == nullptr || !isKnownKind(node->kind)) return;
+  if (unlink == 1 && node->kind != DOM_DOCUMENT) unlinkChildNode(node);
+  freeSubtree(node);
+}
+
+}  // extern "C"

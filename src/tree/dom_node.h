@@ -63,16 +63,32 @@ int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
 int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data);
 
 /* Links an unlinked node at the end of its parent's child or attribute list
- * in constant time. */
+ * in constant time.  Under the document node only elements and processing
+ * instructions are linked; any other child is left unlinked.  A null
+ * parent or child does nothing. */
 void appendChildNode(DomNode *parent, DomNode *child);
+
+/* Links an unlinked node into its parent's child list (or attribute list,
+ * for an attribute) just before reference, or at the end when reference is
+ * null, keeping invariants 1 to 3 in constant time.  Unlike appendChildNode
+ * it links any kind (the caller keeps invariant 5: a program's text may go
+ * under an empty document node).  Returns 0 when linked; 1, changing
+ * nothing, when parent or child is null, child is already linked, or
+ * reference is not a member of that list. */
+int insertChildNode(DomNode *parent, DomNode *child, DomNode *reference);
+
+/* Unlinks node from its parent's list without freeing it (a no-op for a
+ * node without a parent); the node keeps its subtree and owner. */
+void unlinkChildNode(DomNode *node);
 
 /* Unlinks node from anywhere in its list and frees it with everything
  * below it; the control block is not used. */
 void xe_xml_dom_delete(void *control_block, DomNode *node);
 
-/* Frees node and everything it owns; unlink 1 also moves the parent's list
- * head past node (correct only for the head of a list).  Null does nothing.
- * Never recurses once per level. */
+/* Frees node and everything it owns; unlink 1 first removes node from its
+ * parent's list (from any position, keeping invariants 1 and 2).  A null
+ * node, or one of an unknown kind, is left alone.  Loops, never recursion,
+ * so the depth of the tree does not matter. */
 void xe_xml_dom_free_node(DomNode *node, int unlink);
 
 #ifdef __cplusplus

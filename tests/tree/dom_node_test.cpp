@@ -1,0 +1,473 @@
+// The document tree: constructors, appending, inserting, deleting and
+// freeing DomNodes, with the link invariants checked after every update.
+// Leaks and double frees show under the sanitize preset.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "tree/dom_invariants.hpp"
+#include "tree/dom_node.h"
+
+using cblxml_test::checkDomInvariants;
+
+namespace {
+
+// A document node freed at the end of the test.
+struct Document {
+  DomNode *node = nullptr;
+  Document() { EXPECT_EQ(xe_xml_dom_doc_node(&node), 0); }
+  ~Document() { xe_xml_dom_free_node(node, 1); }
+
+  DomNode *element(const char *name, const char *uri = nullptr) {
+    DomNode *made = nullptr;
+    EXPECT_EQ(xe_xml_dom_element_node(node, &made, name, uri), 0);
+    return made;
+  }
+  DomNode *attribute(const char *name, const char *value) {
+    DomNode *made = nullptr;
+    EXPECT_EQ(xe_xml_dom_attr_node(node, &made, name, nullptr, value), 0);
+    return made;
+  }
+  DomNode *text(const char *content) {
+    DomNode *made = nullptr;
+    EXPECT_EQ(xe_xml_dom_text_node(node, &made, content, strlen(content), 1), 0);
+    return made;
+  }
+};
+
+// The names of a list, head to tail, read forwards.
+std::string names(const DomNode *head) {
+  std::string joined;
+  for (const DomNode *n = head; n != nullptr; n = n->next_sibling) {
+    if (!joined.empty()) joined += ",";
+    joined += n->name != nullptr ? n->name : "-";
+  }
+  return joined;
+}
+
+// The same list read backwards from its tail.
+std::string namesBackwards(const DomNode *tail) {
+  std::string joined;
+  for (const DomNode *n = tail; n != nullptr; n = n->prev_sibling) {
+    if (!joined.empty()) joined += ",";
+    joined += n->name != nullptr ? n->name : "-";
+  }
+  return joined;
+}
+
+// An element "root" under the document with children a, b, c.
+struct ThreeChildren : Document {
+  DomNode *root = element("root");
+  DomNode *a = element("a");
+  DomNode *b = element("b");
+  DomNode *c = element("c");
+  ThreeChildren() {
+    appendChildNode(node, root);
+    appendChildNode(root, a);
+    appendChildNode(root, b);
+    appendChildNode(root, c);
+  }
+};
+
+TEST(DomConstructors, DocumentNode) {
+  Document document;
+  DomNode *d = document.node;
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->kind, DOM_DOCUMENT);
+  EXPECT_STREQ(d->name, "Document");
+  EXPECT_EQ(d->namespace_uri, nullptr);
+  EXPECT_EQ(d->value, nullptr);
+  EXPECT_EQ(d->owner, nullptr);
+  EXPECT_EQ(d->parent, nullptr);
+  EXPECT_EQ(d->raw, 0);
+}
+
+TEST(DomConstructors, ElementNamespaceAndOwner) {
+  Document document;
+  DomNode *plain = document.element("item", "");
+  EXPECT_EQ(plain->kind, DOM_ELEMENT);
+  EXPECT_STREQ(plain->name, "item");
+  EXPECT_EQ(plain->namespace_uri, nullptr) << "an empty URI is stored as none";
+  EXPECT_EQ(plain->owner, document.node);
+  EXPECT_EQ(plain->parent, nullptr);
+  DomNode *qualified = document.element("item", "urn:x");
+  EXPECT_STREQ(qualified->namespace_uri, "urn:x");
+  xe_xml_dom_free_node(plain, 0);
+  xe_xml_dom_free_node(qualified, 0);
+
+  DomNode *out = reinterpret_cast<DomNode *>(&document);
+  EXPECT_EQ(xe_xml_dom_element_node(nullptr, &out, "item", nullptr), 1);
+  EXPECT_EQ(out, nullptr);
+  out = reinterpret_cast<DomNode *>(&document);
+  EXPECT_EQ(xe_xml_dom_element_node(document.node, &out, nullptr, nullptr), 1);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST(DomConstructors, AttributeEmptyNameAndValueAreNull) {
+  struct Case {
+    const char *name, *uri, *value;
+    bool name_null, uri_null, value_null;
+  } cases[] = {
+      {"id", nullptr, "7", false, true, false},
+      {"id", "", "", false, true, true},
+      {"", "urn:a", "x", true, false, false},
+      {nullptr, nullptr, nullptr, true, true, true},
+  };
+  for (const Case &c : cases) {
+    DomNode *attribute = nullptr;
+    // A null owner is accepted for attributes.
+    ASSERT_EQ(xe_xml_dom_attr_node(nullptr, &attribute, c.name, c.uri, c.value), 0);
+    EXPECT_EQ(attribute->kind, DOM_ATTRIBUTE);
+    EXPECT_EQ(attribute->name == nullptr, c.name_null) << (c.name ? c.name : "(null)");
+    EXPECT_EQ(attribute->namespace_uri == nullptr, c.uri_null);
+    EXPECT_EQ(attribute->value == nullptr, c.value_null);
+    EXPECT_EQ(attribute->owner, nullptr);
+    xe_xml_dom_free_node(attribute, 0);
+  }
+}
+
+TEST(DomConstructors, TextWhiteSpaceRule) {
+  struct Case {
+    const char *label;
+    const char *bytes;
+    size_t length;
+    int keep_whitespace;
+    bool made;
+  } cases[] = {
+      {"spaces and line feeds", " \n \n", 4, 0, false},
+      {"spaces and line feeds kept", " \n \n", 4, 1, true},
+      {"zero bytes count as white space", " \0 ", 3, 0, false},
+      {"empty", "", 0, 0, false},
+      {"empty kept", "", 0, 1, true},
+      {"a tab is content", "\t", 1, 0, true},
+      {"a carriage return is content", " \r\n", 3, 0, true},
+      {"only exactly 1 keeps white space", "  ", 2, 2, false},
+      {"content", " x ", 3, 0, true},
+  };
+  Document document;
+  for (const Case &c : cases) {
+    DomNode *text = document.node;  // must be overwritten
+    int result = xe_xml_dom_text_node(document.node, &text, c.bytes, c.length, c.keep_whitespace);
+    EXPECT_EQ(result, c.made ? 0 : 1) << c.label;
+    if (!c.made) {
+      EXPECT_EQ(text, nullptr) << c.label;
+      continue;
+    }
+    ASSERT_NE(text, nullptr) << c.label;
+    EXPECT_EQ(text->kind, DOM_TEXT);
+    EXPECT_STREQ(text->name, "text");
+    EXPECT_EQ(memcmp(text->value, c.bytes, c.length), 0) << c.label;
+    EXPECT_EQ(text->value[c.length], 0) << c.label;
+    EXPECT_EQ(text->raw, 0);
+    EXPECT_EQ(text->owner, document.node);
+    xe_xml_dom_free_node(text, 0);
+  }
+}
+
+TEST(DomConstructors, TextCopiesExactlyLengthBytes) {
+  Document document;
+  const char bytes[] = {'a', 'b', 'c', 'd'};  // not terminated
+  DomNode *text = nullptr;
+  ASSERT_EQ(xe_xml_dom_text_node(document.node, &text, bytes, 2, 0), 0);
+  EXPECT_STREQ(text->value, "ab");
+  xe_xml_dom_free_node(text, 0);
+
+  EXPECT_EQ(xe_xml_dom_text_node(nullptr, &text, "x", 1, 1), 1) << "a null owner fails";
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(xe_xml_dom_text_node(document.node, &text, nullptr, 5, 1), 1);
+  EXPECT_EQ(text, nullptr);
+}
+
+TEST(DomConstructors, ProcessingInstructionTakesOverItsStrings) {
+  Document document;
+  DomNode *pi = nullptr;
+  char *target = strdup("xml-stylesheet");
+  char *data = strdup("href=\"a.xsl\"");
+  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, target, data), 0);
+  EXPECT_EQ(pi->kind, DOM_PROCESSING_INSTRUCTION);
+  EXPECT_EQ(pi->name, target) << "taken over, not copied";
+  EXPECT_EQ(pi->value, data);
+  appendChildNode(document.node, pi);  // freed with the document
+
+  DomNode *none = nullptr;
+  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &none, strdup("target"), nullptr), 0);
+  EXPECT_EQ(none->value, nullptr) << "data may be null";
+  xe_xml_dom_free_node(none, 0);
+
+  char *kept = strdup("data stays the caller's");
+  none = pi;
+  EXPECT_EQ(xe_xml_dom_pi_node(document.node, &none, nullptr, kept), 1);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_STREQ(kept, "data stays the caller's");
+  free(kept);
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+}
+
+TEST(DomAppend, ChildrenAndAttributesKeepTheirOrder) {
+  Document document;
+  DomNode *root = document.element("root");
+  appendChildNode(document.node, root);
+  for (const char *name : {"x", "y", "z"}) appendChildNode(root, document.attribute(name, "1"));
+  for (const char *name : {"a", "b"}) {
+    appendChildNode(root, document.element(name));
+    EXPECT_EQ(checkDomInvariants(document.node), "");
+  }
+  appendChildNode(root, document.text("t"));
+  EXPECT_EQ(names(root->first_attribute), "x,y,z");
+  EXPECT_EQ(namesBackwards(root->last_attribute), "z,y,x");
+  EXPECT_EQ(names(root->first_child), "a,b,text");
+  EXPECT_EQ(namesBackwards(root->last_child), "text,b,a");
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+}
+
+TEST(DomAppend, DocumentNodeTakesOnlyElementsAndInstructions) {
+  Document document;
+  DomNode *text = document.text("stray");
+  DomNode *attribute = document.attribute("a", "1");
+  appendChildNode(document.node, text);
+  appendChildNode(document.node, attribute);
+  EXPECT_EQ(document.node->first_child, nullptr);
+  EXPECT_EQ(document.node->first_attribute, nullptr);
+  EXPECT_EQ(text->parent, nullptr) << "refused children stay unlinked";
+  xe_xml_dom_free_node(text, 0);
+  xe_xml_dom_free_node(attribute, 0);
+
+  DomNode *pi = nullptr;
+  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, strdup("xml"), strdup("version=\"1.0\"")), 0);
+  appendChildNode(document.node, pi);
+  appendChildNode(document.node, document.element("root"));
+  EXPECT_EQ(names(document.node->first_child), "xml,root");
+  appendChildNode(nullptr, pi);  // ignored
+  appendChildNode(document.node, nullptr);
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+}
+
+TEST(DomDelete, ChildFromEachPosition) {
+  struct Case {
+    const char *deleted;
+    const char *left;
+  } cases[] = {{"a", "b,c"}, {"b", "a,c"}, {"c", "a,b"}};
+  for (const Case &c : cases) {
+    ThreeChildren tree;
+    DomNode *victim = c.deleted[0] == 'a' ? tree.a : c.deleted[0] == 'b' ? tree.b : tree.c;
+    appendChildNode(victim, tree.attribute("id", "9"));  // freed with it
+    appendChildNode(victim, tree.text("content"));
+    xe_xml_dom_delete(nullptr, victim);
+    EXPECT_EQ(names(tree.root->first_child), c.left) << "deleting " << c.deleted;
+    EXPECT_EQ(namesBackwards(tree.root->last_child),
+              std::string(1, c.left[2]) + "," + c.left[0])
+        << "deleting " << c.deleted;
+    EXPECT_EQ(checkDomInvariants(tree.node), "") << "deleting " << c.deleted;
+  }
+}
+
+TEST(DomDelete, SecondOfThreeRelinksNeighboursBothWays) {
+  ThreeChildren tree;
+  xe_xml_dom_delete(nullptr, tree.b);
+  EXPECT_EQ(tree.a->next_sibling, tree.c);
+  EXPECT_EQ(tree.c->prev_sibling, tree.a);
+  xe_xml_dom_delete(nullptr, tree.a);
+  EXPECT_EQ(tree.root->first_child, tree.c);
+  EXPECT_EQ(tree.c->prev_sibling, nullptr);
+  xe_xml_dom_delete(nullptr, tree.c);
+  EXPECT_EQ(tree.root->first_child, nullptr);
+  EXPECT_EQ(tree.root->last_child, nullptr);
+  // Appending after the list was emptied links at the head again.
+  DomNode *d = tree.element("d");
+  appendChildNode(tree.root, d);
+  EXPECT_EQ(tree.root->first_child, d);
+  EXPECT_EQ(checkDomInvariants(tree.node), "");
+}
+
+TEST(DomDelete, AttributeTailMovesLastAttributeBack) {
+  Document document;
+  DomNode *root = document.element("root");
+  appendChildNode(document.node, root);
+  DomNode *x = document.attribute("x", "1");
+  DomNode *y = document.attribute("y", "2");
+  appendChildNode(root, x);
+  appendChildNode(root, y);
+  xe_xml_dom_delete(nullptr, y);
+  EXPECT_EQ(root->last_attribute, x);
+  appendChildNode(root, document.attribute("z", "3"));
+  EXPECT_EQ(names(root->first_attribute), "x,z");
+  xe_xml_dom_delete(nullptr, x);
+  EXPECT_EQ(names(root->first_attribute), "z");
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+}
+
+TEST(DomDelete, DocumentNodeFreesTheWholeTree) {
+  DomNode *document = nullptr;
+  ASSERT_EQ(xe_xml_dom_doc_node(&document), 0);
+  DomNode *root = nullptr;
+  ASSERT_EQ(xe_xml_dom_element_node(document, &root, "root", "urn:r"), 0);
+  appendChildNode(document, root);
+  DomNode *attribute = nullptr;
+  ASSERT_EQ(xe_xml_dom_attr_node(document, &attribute, "a", "urn:a", "v"), 0);
+  appendChildNode(root, attribute);
+  DomNode *text = nullptr;
+  ASSERT_EQ(xe_xml_dom_text_node(document, &text, "t", 1, 0), 0);
+  appendChildNode(root, text);
+  xe_xml_dom_delete(nullptr, document);  // a leak would show under the sanitizers
+  xe_xml_dom_delete(nullptr, nullptr);
+}
+
+TEST(DomFree, UnlinkFirstChildMovesTheHead) {
+  ThreeChildren tree;
+  xe_xml_dom_free_node(tree.a, 1);
+  EXPECT_EQ(tree.root->first_child, tree.b);
+  EXPECT_EQ(tree.b->prev_sibling, nullptr);
+  EXPECT_EQ(checkDomInvariants(tree.node), "");
+}
+
+TEST(DomFree, UnlinkOnlyChildEmptiesTheList) {
+  Document document;
+  DomNode *root = document.element("root");
+  appendChildNode(document.node, root);
+  DomNode *only = document.text("only");
+  appendChildNode(root, only);
+  xe_xml_dom_free_node(only, 1);
+  EXPECT_EQ(root->first_child, nullptr);
+  EXPECT_EQ(root->last_child, nullptr) << "the tail must not point at a freed node";
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+}
+
+TEST(DomFree, UnlinkFromTheMiddleOrTheEndOfAList) {
+  // Freeing with unlink anywhere but the head would otherwise cut the
+  // nodes before it off their list.
+  ThreeChildren tree;
+  xe_xml_dom_free_node(tree.b, 1);
+  EXPECT_EQ(names(tree.root->first_child), "a,c");
+  xe_xml_dom_free_node(tree.c, 1);
+  EXPECT_EQ(names(tree.root->first_child), "a");
+  EXPECT_EQ(tree.root->last_child, tree.a);
+  EXPECT_EQ(checkDomInvariants(tree.node), "");
+}
+
+TEST(DomFree, ElementWithAttributesAndChildren) {
+  Document document;
+  DomNode *root = document.element("root");
+  appendChildNode(document.node, root);
+  DomNode *group = document.element("group");
+  appendChildNode(root, group);
+  for (int i = 0; i < 3; ++i) {
+    DomNode *child = document.element("child");
+    appendChildNode(child, document.attribute("n", "1"));
+    appendChildNode(child, document.text("value"));
+    appendChildNode(group, child);
+    appendChildNode(group, document.attribute("a", "b"));
+  }
+  xe_xml_dom_free_node(group, 1);
+  EXPECT_EQ(root->first_child, nullptr);
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+  xe_xml_dom_free_node(nullptr, 1);  // does nothing
+}
+
+TEST(DomInsert, BeforeAReferenceOrAtTheEnd) {
+  ThreeChildren tree;
+  struct Case {
+    const char *name;
+    DomNode *reference;
+  } cases[] = {{"head", tree.a}, {"middle", tree.c}, {"end", nullptr}};
+  for (const Case &c : cases) {
+    ASSERT_EQ(insertChildNode(tree.root, tree.element(c.name), c.reference), 0) << c.name;
+    EXPECT_EQ(checkDomInvariants(tree.node), "") << c.name;
+  }
+  EXPECT_EQ(names(tree.root->first_child), "head,a,b,middle,c,end");
+  EXPECT_EQ(namesBackwards(tree.root->last_child), "end,c,middle,b,a,head");
+
+  DomNode *attribute = tree.attribute("x", "1");
+  ASSERT_EQ(insertChildNode(tree.root, attribute, nullptr), 0);
+  EXPECT_EQ(tree.root->first_attribute, attribute);
+  DomNode *stray = tree.element("stray");
+  EXPECT_EQ(insertChildNode(tree.root, stray, attribute), 1) << "reference in the other list";
+  EXPECT_EQ(insertChildNode(tree.a, stray, tree.b), 1) << "reference under another parent";
+  EXPECT_EQ(insertChildNode(tree.root, tree.a, nullptr), 1) << "already linked";
+  EXPECT_EQ(stray->parent, nullptr);
+  xe_xml_dom_free_node(stray, 0);
+  EXPECT_EQ(checkDomInvariants(tree.node), "");
+}
+
+TEST(DomInsert, ProgramTextIntoAnEmptyDocument) {
+  Document document;
+  DomNode *text = document.text("inserted");
+  text->raw = 1;
+  ASSERT_EQ(insertChildNode(document.node, text, nullptr), 0);
+  EXPECT_EQ(document.node->first_child, text);
+  EXPECT_EQ(document.node->last_child, text);
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+}
+
+TEST(DomInsert, UnlinkedNodeCanBeLinkedAgain) {
+  ThreeChildren tree;
+  unlinkChildNode(tree.c);
+  EXPECT_EQ(tree.root->last_child, tree.b);
+  EXPECT_EQ(checkDomInvariants(tree.node), "");
+  ASSERT_EQ(insertChildNode(tree.root, tree.c, tree.a), 0);
+  EXPECT_EQ(names(tree.root->first_child), "c,a,b");
+  EXPECT_EQ(checkDomInvariants(tree.node), "");
+  unlinkChildNode(tree.node);  // no parent: nothing happens
+}
+
+TEST(DomInvariantChecker, ReportsABrokenLink) {
+  ThreeChildren tree;
+  DomNode *saved = tree.root->last_child;
+  tree.root->last_child = tree.b;
+  EXPECT_EQ(checkDomInvariants(tree.node).substr(0, 2), "2:");
+  tree.root->last_child = saved;
+  tree.c->prev_sibling = tree.a;
+  EXPECT_EQ(checkDomInvariants(tree.node).substr(0, 2), "1:");
+  tree.c->prev_sibling = tree.b;
+  tree.b->parent = tree.a;
+  EXPECT_EQ(checkDomInvariants(tree.node).substr(0, 2), "3:");
+  tree.b->parent = tree.root;
+  tree.b->owner = nullptr;
+  EXPECT_EQ(checkDomInvariants(tree.node).substr(0, 2), "4:");
+  tree.b->owner = tree.node;
+  EXPECT_EQ(checkDomInvariants(tree.node), "");
+}
+
+// A chain of a million nested elements, each with an attribute and a text,
+// built, walked, checked, trimmed in the middle and freed: nothing may use
+// stack in proportion to the depth.
+TEST(DomDepth, MillionLevels) {
+  const int depth = 1000000;
+  Document document;
+  DomNode *parent = document.node;
+  DomNode *middle = nullptr;
+  for (int level = 0; level < depth; ++level) {
+    DomNode *element = nullptr;
+    ASSERT_EQ(xe_xml_dom_element_node(document.node, &element, "e", nullptr), 0);
+    appendChildNode(parent, element);
+    DomNode *attribute = nullptr;
+    ASSERT_EQ(xe_xml_dom_attr_node(document.node, &attribute, "n", nullptr, "1"), 0);
+    appendChildNode(element, attribute);
+    if (level == depth / 2) middle = element;
+    parent = element;
+  }
+  DomNode *text = nullptr;
+  ASSERT_EQ(xe_xml_dom_text_node(document.node, &text, "leaf", 4, 0), 0);
+  appendChildNode(parent, text);
+
+  int levels = 0;
+  const DomNode *walk = document.node->first_child;
+  while (walk != nullptr && walk->kind == DOM_ELEMENT) {
+    ++levels;
+    walk = walk->first_child;
+  }
+  EXPECT_EQ(levels, depth);
+  EXPECT_EQ(walk, text);
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+
+  DomNode *holder = middle->parent;
+  xe_xml_dom_delete(nullptr, middle);  // half a million levels at once
+  EXPECT_EQ(holder->first_child, nullptr);
+  EXPECT_EQ(holder->last_child, nullptr);
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+}  // the remaining half a million levels go with the document
+
+}  // namespace
