@@ -135,8 +135,10 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  * Reading text into a numeric item accepts what a person writes: spaces
  * before and after; a sign '+' or '-' before the number (spaces may follow
  * it) or after it, or "CR"/"DB" after it (negative); a currency sign '$'
- * before the digits; the handle's decimal point; the handle's digit
- * separator between digits before the point; an exponent "E+n"/"e-n".
+ * before the digits, and check-protection '*'s; the handle's decimal
+ * point; the handle's digit separator between digits before the point, or
+ * a space before a group of exactly three digits ("1 234"); an exponent
+ * "E+n"/"e-n".
  * The value is then moved like a COBOL MOVE: digits beyond the item's
  * decimals are dropped, high-order digits beyond its integer digits are
  * dropped; an unsigned item keeps the magnitude.  Empty or blank text
@@ -151,7 +153,10 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  *     item's bytes whole (GnuCOBOL too), and where the value does not fit
  *     the bytes we drop high-order digits down to the picture, while
  *     GnuCOBOL keeps the low-order bytes (wraps).  COMP (big-endian binary)
- *     drops high-order digits down to the picture in both.
+ *     drops high-order digits down to the picture in both;
+ *   - floating point: we store the double nearest to the text; GnuCOBOL
+ *     3.1 may store one a unit in the last place away (-0.1 in COMP-2).
+ *     Either reads back as the value's shortest text of its own.
  */
 
 /* The category, usage and sign words, as tabled above. */

@@ -15,6 +15,14 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A space that groups thousands ("1 234", as a B in a picture writes it):
+// followed by exactly three digits.
+bool isSpaceGroup(const char *text, size_t length, size_t at) {
+  for (size_t i = 1; i <= 3; ++i)
+    if (at + i >= length || !isDigit(text[at + i])) return false;
+  return at + 4 >= length || !isDigit(text[at + 4]);
+}
+
 bool matchesWord(const char *text, size_t length, size_t at, const char *word) {
   for (size_t i = 0; word[i] != '\0'; ++i) {
     if (at + i >= length || toupper(static_cast<unsigned char>(text[at + i])) != word[i])
@@ -61,6 +69,8 @@ bool parseNumberText(const char *text, size_t length, NumberPunctuation punctuat
       ++at;
     } else if (c == punctuation.digit_separator && !after_point && any_digit && at + 1 < length &&
                isDigit(text[at + 1])) {
+      ++at;
+    } else if (c == ' ' && !after_point && any_digit && isSpaceGroup(text, length, at)) {
       ++at;
     } else {
       break;

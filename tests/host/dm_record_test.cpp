@@ -199,6 +199,8 @@ TEST(DataConversionRecord, TextAPersonWrites) {
       {"--1", "0000000", DM_NOT_A_NUMBER},
       {"-1-", "0000000", DM_NOT_A_NUMBER},
       {"1 2", "0000000", DM_NOT_A_NUMBER},
+      {"1 234.5", "0123450", DM_OK},
+      {"1 2345", "0000000", DM_NOT_A_NUMBER},
       {",5", "0000000", DM_NOT_A_NUMBER},
       {"1e", "0000000", DM_NOT_A_NUMBER},
       {"1e999999999999", "0000000", DM_OK},  // every digit beyond the item
