@@ -73,9 +73,12 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
 
   // --- nesting limit and tree-mode error report (engine spine) ---
 
-  // Called first thing by startElement: false when the element would pass
-  // CBLXML_MAX_NESTING_DEPTH; the parse has then been ended as by a fatal
-  // error and startElement must return at once.
+  // Called first thing by startElement: true while the element stays within
+  // CBLXML_MAX_NESTING_DEPTH.  Past it the parse ends as by a fatal error:
+  // the error is reported (event: "EXCEPTION" 201; tree: the error report)
+  // and the quiet stop XMLErrs::F_HighBounds is thrown, which the scanner
+  // catches; startElement must hold nothing that needs undoing when it
+  // calls this (and a false result, should one come, means return at once).
   bool enterElement();
   // Called first thing by endElement.
   void leaveElement();
@@ -167,6 +170,8 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   bool nesting_limit_reached = false;
 
  private:
+  // Reports the nesting limit at the locator's position.
+  void reportNestingLimit();
   void setUpTreeMode(void **result, xd_parse_error **report);
   void setUpEventMode(const XMLByte *bytes, uint32_t length, void **result);
   // Queues the set-up "EXCEPTION" with the raw document and sets abandon.
@@ -178,6 +183,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // Decodes through the data conversion library (no encoding name found).
   void decodeThroughDataConversion(const XMLByte *bytes, uint32_t length);
 
+ public:
   // Tree mode: the text node that characters() is still extending, with the
   // length and allocated size of its value (content_events.cpp), so that
   // joining pieces costs time linear in the text.
@@ -191,6 +197,21 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   xd_parse_info *open_doctype = nullptr;
   uint32_t doctype_mark = 0;
   uint32_t doctype_subset_end = 0;
+};
+
+// The content handler of a validation-only parse, which reports no content:
+// it only keeps the nesting limit of its XmlDomHandlers.
+class NestingLimitHandler : public xercesc::DefaultHandler {
+ public:
+  explicit NestingLimitHandler(XmlDomHandlers *handlers) : handlers_(handlers) {}
+  void setDocumentLocator(const xercesc::Locator *const locator) override;
+  void startElement(const XMLCh *const uri, const XMLCh *const localname,
+                    const XMLCh *const qname, const xercesc::Attributes &attrs) override;
+  void endElement(const XMLCh *const uri, const XMLCh *const localname,
+                  const XMLCh *const qname) override;
+
+ private:
+  XmlDomHandlers *handlers_;
 };
 
 // The UTF-16 code units of the decoded document, for the readers of
