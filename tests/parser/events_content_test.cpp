@@ -1,0 +1,124 @@
+// Character content and end tags on real parses: plain text, references at
+// the start of a piece, CDATA content, white space between tags, entities,
+// and a national (UTF-16) parse.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "parser/event_test_support.hpp"
+
+namespace {
+
+using event_test::Event;
+using event_test::EventCase;
+using event_test::withoutText;
+using event_test::withText;
+
+// The events of <a>...</a> around the given content events.
+std::vector<Event> insideA(std::vector<Event> content, const std::string &prolog_event = "") {
+  std::vector<Event> events = {withoutText("START-OF-DOCUMENT")};
+  if (!prolog_event.empty()) events.push_back(withText("DOCUMENT-TYPE-DECLARATION", prolog_event));
+  events.push_back(withText("START-OF-ELEMENT", "a"));
+  events.insert(events.end(), content.begin(), content.end());
+  events.push_back(withText("END-OF-ELEMENT", "a"));
+  events.push_back(withoutText("END-OF-DOCUMENT"));
+  return events;
+}
+
+Event text(const std::string &bytes) { return withText("CONTENT-CHARACTERS", bytes); }
+Event single(const std::string &bytes) { return withText("CONTENT-CHARACTER", bytes); }
+Event national(const std::string &utf16) {
+  return withText("CONTENT-NATIONAL-CHARACTER", utf16);
+}
+
+const std::string kEntities = "<!DOCTYPE a [<!ENTITY e \"EE\"><!ENTITY q \"&#34;\">]>";
+
+const std::vector<EventCase> kContentCases = {
+    {"PlainText", "<a>some text</a>", insideA({text("some text")})},
+    {"EmptyElementWithEndTag", "<a></a>", insideA({})},
+    {"EmptyElementTag", "<a/>", insideA({})},
+    {"ReferenceBetweenText", "<a>a&lt;b</a>", insideA({text("a"), single("<"), text("b")})},
+    {"TwoReferencesAlone", "<a>&lt;&gt;</a>", insideA({single("<"), single(">")})},
+    {"AllFivePredefined",
+     "<a>&lt;&gt;&amp;&apos;&quot;</a>",
+     insideA({single("<"), single(">"), single("&"), single("'"), single("\"")})},
+    {"ReferenceAtTheEnd", "<a>x&amp;</a>", insideA({text("x"), single("&")})},
+    {"NumericReference",
+     "<a>&#65;</a>",
+     insideA({national(std::string("A\0", 2))})},
+    {"NumericReferenceThenText",
+     "<a>&#x42;cd</a>",
+     insideA({national(std::string("B\0", 2)), text("cd")})},
+    {"ReferenceAboveTheBasicPlane",
+     "<a>&#x1F600;z</a>",
+     insideA({national(std::string("\x3D\xD8\x00\xDE", 4)), text("z")})},
+    {"GreaterThanAfterAReferenceHidesIt",
+     "<a>&amp;x>y</a>",
+     insideA({text("&x>y")})},
+    {"CdataContentUnchanged",
+     "<a><![CDATA[&lt;<&]]></a>",
+     insideA({withText("START-OF-CDATA-SECTION", "<![CDATA["), text("&lt;<&"),
+              withText("END-OF-CDATA-SECTION", "]]>")})},
+    {"WhiteSpaceBetweenTags",
+     "<a>\n  <b/>\n</a>",
+     insideA({text("\n  "), withText("START-OF-ELEMENT", "b"), withText("END-OF-ELEMENT", "b"),
+              text("\n")})},
+    {"DeclaredEntityArrivesAsPlainText",
+     kEntities + "<a>x&e;y</a>",
+     insideA({text("x"), text("EE"), text("y")}, kEntities)},
+    {"DeclaredEntityStartingWithQIsTakenForQuot",
+     kEntities + "<a>&q;</a>",
+     insideA({single("\"")}, kEntities)},
+    {"PrefixedEndTag",
+     "<p:a xmlns:p=\"u\">t</p:a>",
+     {withoutText("START-OF-DOCUMENT"), withText("START-OF-ELEMENT", "p:a"),
+      withText("ATTRIBUTE-NAME", "xmlns:p"), withText("ATTRIBUTE-CHARACTERS", "u"), text("t"),
+      withText("END-OF-ELEMENT", "p:a"), withoutText("END-OF-DOCUMENT")}},
+    {"TextOnSeveralLines",
+     "<a>\r\n<b>one\ntwo&lt;</b></a>",
+     insideA({text("\n"), withText("START-OF-ELEMENT", "b"), text("one\ntwo"), single("<"),
+              withText("END-OF-ELEMENT", "b")})},
+};
+
+class ContentEvents : public ::testing::TestWithParam<EventCase> {};
+
+TEST_P(ContentEvents, QueueHoldsExactlyTheseEvents) { event_test::checkRow(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(Table, ContentEvents, ::testing::ValuesIn(kContentCases),
+                         event_test::rowName);
+
+TEST(ContentEvents, NationalParseGivesUtf16TextsOfEvenLength) {
+  using event_test::utf16le;
+  std::vector<Event> events = event_test::parseEvents(
+      utf16le("<a>x&lt;y&#65;<![CDATA[&]]>\xE9</a>"), XE_PARSE_NATIONAL);
+  std::vector<Event> expected = {withoutText("START-OF-DOCUMENT"),
+                                 withText("START-OF-ELEMENT", utf16le("a")),
+                                 text(utf16le("x")),
+                                 single(utf16le("<")),
+                                 text(utf16le("y")),
+                                 national(utf16le("A")),
+                                 withText("START-OF-CDATA-SECTION", utf16le("<![CDATA[")),
+                                 text(utf16le("&")),
+                                 withText("END-OF-CDATA-SECTION", utf16le("]]>")),
+                                 text(utf16le("\xE9")),
+                                 withText("END-OF-ELEMENT", utf16le("a")),
+                                 withoutText("END-OF-DOCUMENT")};
+  EXPECT_EQ(events, expected);
+  for (const Event &event : events) EXPECT_EQ(event.text.size() % 2, 0u) << event;
+}
+
+// A long text made of many references: every reference is its own event and
+// no character is lost between them.
+TEST(ContentEvents, ManyReferencesInOneText) {
+  std::string body;
+  for (int i = 0; i < 500; ++i) body += "&amp;x";
+  std::vector<Event> events = event_test::parseEvents("<a>" + body + "</a>");
+  ASSERT_EQ(events.size(), 4u + 2 * 500);
+  for (int i = 0; i < 500; ++i) {
+    EXPECT_EQ(events[2 + 2 * i], single("&"));
+    EXPECT_EQ(events[3 + 2 * i], text("x"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Tree-building parses: the "xml" processing instruction, processing
+// instructions, elements with their attributes and namespaces, and text
+// nodes joined from the pieces the parser delivers.  Each tree is checked
+// by walking it, and its links by the invariant checker.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "parser/event_test_support.hpp"
+
+namespace {
+
+struct TreeCase {
+  const char *title;
+  std::string document;
+  std::string tree;
+};
+
+void PrintTo(const TreeCase &row, std::ostream *out) { *out << row.title; }
+
+const std::vector<TreeCase> kTreeCases = {
+    {"XmlDeclarationBecomesAProcessingInstruction",
+     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a/>",
+     "P xml \"version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"\"\n"
+     "E a\n"},
+    {"DeclarationWithVersionOnly",
+     "<?xml version='1.0' ?>\n<a/>",
+     "P xml \"version=\"1.0\"\"\n"
+     "E a\n"},
+    {"ProcessingInstructions",
+     "<?first one?><a><?inner data  here?></a><?last?>",
+     "P first \"one\"\n"
+     "E a\n"
+     "  P inner \"data  here\"\n"
+     "P last \"\"\n"},
+    {"ElementsAttributesAndIndentation",
+     "<a>\n  <b x=\"1\" y=\"\">t</b>\n  <c/>\n</a>",
+     "E a\n"
+     "  E b\n"
+     "    A x=\"1\"\n"
+     "    A y=(null)\n"
+     "    T \"t\"\n"
+     "  E c\n"},
+    {"NamespacesKeepTheUriNotThePrefix",
+     "<p:a xmlns:p=\"urn:p\" xmlns=\"urn:d\"><b p:x=\"1\" y=\"2\"/></p:a>",
+     "E a {urn:p}\n"
+     "  E b {urn:d}\n"
+     "    A x {urn:p}=\"1\"\n"
+     "    A y=\"2\"\n"},
+    {"ReferencesJoinIntoOneTextNode", "<a>a&amp;b&#65;&lt;</a>",
+     "E a\n"
+     "  T \"a&bA<\"\n"},
+    {"CdataAndCommentsJoinWithTheText",
+     "<a>x<![CDATA[<y>]]><!--c-->z</a>",
+     "E a\n"
+     "  T \"x<y>z\"\n"},
+    {"TrailingTabAndLineEndBecomeSpaces",
+     "<a>x\t\n</a>",
+     "E a\n"
+     "  T \"x  \"\n"},
+    {"TextAroundAChildMakesTwoNodes",
+     "<a>x<b/>y</a>",
+     "E a\n"
+     "  T \"x\"\n"
+     "  E b\n"
+     "  T \"y\"\n"},
+    {"TextAroundAProcessingInstructionMakesTwoNodes",
+     "<a>x<?p?>y</a>",
+     "E a\n"
+     "  T \"x\"\n"
+     "  P p \"\"\n"
+     "  T \"y\"\n"},
+    {"DeclaredEntityInTextAndValue",
+     "<!DOCTYPE a [<!ENTITY e \"EE\">]><a v=\"1&e;\">x&e;y</a>",
+     "E a\n"
+     "  A v=\"1EE\"\n"
+     "  T \"xEEy\"\n"},
+    {"AttributeValueAsTheParserReportsIt",
+     "<a v=\"l1\r\nl2\t&#9;\"/>",
+     "E a\n"
+     "  A v=\"l1 l2 \\x09\"\n"},
+};
+
+class TreeMode : public ::testing::TestWithParam<TreeCase> {};
+
+TEST_P(TreeMode, TreeIsExactlyThis) {
+  event_test::TreeResult result = event_test::parseTree(GetParam().document);
+  EXPECT_EQ(result.status, XE_PARSE_OK);
+  EXPECT_EQ(result.tree, GetParam().tree);
+  EXPECT_EQ(result.link_problems, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TreeMode, ::testing::ValuesIn(kTreeCases),
+                         [](const ::testing::TestParamInfo<TreeCase> &info) {
+                           return std::string(info.param.title);
+                         });
+
+// A text delivered in thousands of pieces is one node holding all of them.
+TEST(TreeMode, ManyPiecesJoinIntoOneNode) {
+  std::string body, joined;
+  for (int i = 0; i < 20000; ++i) {
+    body += "&lt;ab";
+    joined += "<ab";
+  }
+  event_test::TreeResult result = event_test::parseTree("<a>" + body + "</a>");
+  EXPECT_EQ(result.tree, "E a\n  T \"" + joined + "\"\n");
+  EXPECT_EQ(result.link_problems, "");
+}
+
+// Depth comes from the document, not from the stack: the walk and the build
+// are loops.
+TEST(TreeMode, DeepNestingBuildsEveryLevel) {
+  const int depth = 2000;
+  std::string document;
+  for (int i = 0; i < depth; ++i) document += "<e>";
+  document += "t";
+  for (int i = 0; i < depth; ++i) document += "</e>";
+  event_test::TreeResult result = event_test::parseTree(document);
+  std::string expected;
+  for (int i = 0; i < depth; ++i) expected += std::string(static_cast<size_t>(i) * 2, ' ') + "E e\n";
+  expected += std::string(static_cast<size_t>(depth) * 2, ' ') + "T \"t\"\n";
+  EXPECT_EQ(result.tree, expected);
+  EXPECT_EQ(result.link_problems, "");
+}
+
+}  // namespace
