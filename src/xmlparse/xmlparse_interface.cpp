@@ -3,7 +3,7 @@
 // XML-TEXT or XML-NTEXT and XML-CODE.  The first call parses the whole
 // document into a queue of xd_parse_info records; each call then takes one
 // record off the queue.  Also here: the by-value wrapper, the exception
-// entry, put4ws and the record destructor.
+// entries, put4ws and the record destructor.
 //
 // Lifecycle of one XML PARSE, as seen in the caller's handle word:
 //
@@ -30,6 +30,7 @@
 #include <cstring>
 
 #include "cblxml.h"
+#include "host/host_runtime.h"
 #include "parser/parse_types.h"
 
 namespace {
@@ -288,6 +289,17 @@ void CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
     std::memcpy(text_buffer, text, length);
   }
   std::free(text);
+}
+
+/* Hands an exception condition of XML PARSE to the host runtime; returns
+ * the host's answer.  The argument is not used. */
+int32_t CBL_XMLPARSE_EXCEPTION(void *argument) { return _CBL_XMLPARSE_EXCEPTION2(argument); }
+
+/* Asks the host runtime's exception service, with the host's query of the
+ * pending exception as the service to run, and returns its value unchanged.
+ * The argument is not used. */
+int32_t _CBL_XMLPARSE_EXCEPTION2(void *) {
+  return host_exception_service(host_pending_exception, 0, 0);
 }
 
 void put4ws(void *destination, int32_t value) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "cblxml.h"
+#include "host/host_runtime.h"
 #include "parser/parse_types.h"
 #include "xmlparse/xmlparse_interface.hpp"
 
@@ -418,6 +419,14 @@ TEST(Wrapper, ReleaseInTheMiddleLeavesNothingAllocated) {
   ASSERT_EQ(3u, partial.size());
   EXPECT_EQ("START-OF-ELEMENT", partial[2].name);
   EXPECT_EQ("b", partial[2].text);
+}
+
+TEST(ExceptionEntry, ReturnsTheHostServicesAnswerUnchanged) {
+  const int32_t host_answer = host_exception_service(host_pending_exception, 0, 0);
+  int argument = 7;
+  EXPECT_EQ(host_answer, CBL_XMLPARSE_EXCEPTION(&argument));
+  EXPECT_EQ(host_answer, CBL_XMLPARSE_EXCEPTION(nullptr));
+  EXPECT_EQ(host_answer, _CBL_XMLPARSE_EXCEPTION2(nullptr));
 }
 
 }  // namespace
