@@ -25,7 +25,10 @@ if [ $# -ne 7 ]; then
   echo "usage: $0 LINK PROGRAM.cob DOCUMENT EXPECTED STATUS LIBRARY_DIR COPY_DIR" >&2
   exit 2
 fi
-link=$1 program=$2 document=$3 expected=$4 expected_status=$5 library_dir=$6 copy_dir=$7
+link=$1 expected_status=$5
+# Absolute paths: the program runs in a folder of its own.
+program=$(realpath "$2") document=$(realpath "$3") expected=$(realpath "$4")
+library_dir=$(realpath "$6") copy_dir=$(realpath "$7")
 
 if ! command -v cobc >/dev/null 2>&1; then
   echo "cobc not installed: skipped"
