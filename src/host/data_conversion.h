@@ -198,7 +198,9 @@ enum {
                           nothing written, *size 0 */
   DM_NOT_A_NUMBER = 2, /* set: the text is not a number, zero stored;
                           get: the stored bytes are not a valid number, *size 0 */
-  DM_NO_ROOM = 3       /* get: the text does not fit the destination, *size 0 */
+  DM_NO_ROOM = 3,      /* get: the text does not fit the destination, *size 0 */
+  DM_NO_MEMORY = 4     /* a work buffer could not be allocated: nothing
+                          written, *size 0 */
 };
 
 /*

@@ -67,18 +67,19 @@ DMHandle *createConversionHandle(int kind, const char *program_charset, int deci
       point == separator)
     return nullptr;
 
-  DMHandle *handle = new (std::nothrow)
-      DMHandle(static_cast<DocumentKind>(kind), program_charset, point, separator);
-  if (handle == nullptr) return nullptr;
-  // Refuse a character set that iconv cannot convert now, rather than fail
-  // each conversion later: the document directions, and the program's set
-  // that record display text is in.
-  if (!handle->document_to_utf8.ready() || !handle->utf8_to_document.ready() ||
-      !handle->buildByteTables()) {
-    delete handle;
-    return nullptr;
+  DMHandle *handle = nullptr;
+  try {
+    handle = new DMHandle(static_cast<DocumentKind>(kind), program_charset, point, separator);
+    // Refuse a character set that iconv cannot convert now, rather than
+    // fail each conversion later: the document directions, and the
+    // program's set that record display text is in.
+    if (handle->document_to_utf8.ready() && handle->utf8_to_document.ready() &&
+        handle->buildByteTables())
+      return handle;
+  } catch (const std::bad_alloc &) {
   }
-  return handle;
+  delete handle;
+  return nullptr;
 }
 
 DMHandle *DMInit(int kind, int, int, int decimal_point, int digit_separator) {

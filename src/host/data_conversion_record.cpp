@@ -4,6 +4,7 @@
 // program's set by the handle's byte tables.
 #include <string.h>
 
+#include <new>
 #include <string>
 
 #include "host/data_conversion.h"
@@ -14,6 +15,11 @@ namespace {
 
 // The destination of a get holds 16 x size + 1 bytes (see the header).
 uint64_t getCapacity(const ItemView &item) { return uint64_t{16} * item.size(); }
+
+// A UTF-16 unit gives at most three bytes of text, a pair of units four.
+size_t nationalTextCapacity(const ItemView &item) {
+  return static_cast<size_t>(uint64_t{2} * item.size() + 4);
+}
 
 NumberPunctuation punctuationOf(const DMHandle &handle) {
   return NumberPunctuation{handle.decimal_point, handle.digit_separator};
@@ -52,7 +58,7 @@ CharsetConverter &nationalWriter(DMHandle &handle, const ItemView &item) {
 // The item's value as display text in the program's character set.
 int itemText(DMHandle &handle, const ItemView &item, const unsigned char *data, std::string *text) {
   if (item.is_national()) {
-    std::string converted(getCapacity(item), '\0');
+    std::string converted(nationalTextCapacity(item), '\0');
     if (!nationalReader(handle, item).ready()) return DM_BAD_CALL;
     converted.resize(nationalReader(handle, item).convert(data, item.size(), &converted[0],
                                                           converted.size()));
@@ -173,10 +179,10 @@ bool isTextCode(uint32_t text_code) {
          text_code == DM_TEXT_NATIONAL_82;
 }
 
-}  // namespace
-
-int DMGetCblData(DMHandle *handle, const ConversionDescription *description, const void *data,
-                 uint32_t text_code, void *destination, uint32_t *size) {
+// Work buffers are std::strings: an allocation failure must not leave
+// through the C entries, so each entry catches it.
+int getItemText(DMHandle *handle, const ConversionDescription *description, const void *data,
+                uint32_t text_code, void *destination, uint32_t *size) {
   if (size == nullptr) return DM_BAD_CALL;
   *size = 0;
   if (handle == nullptr || description == nullptr || data == nullptr || destination == nullptr ||
@@ -197,8 +203,8 @@ int DMGetCblData(DMHandle *handle, const ConversionDescription *description, con
   return DM_OK;
 }
 
-int DMSetCblData(DMHandle *handle, const ConversionDescription *description, void *destination,
-                 uint32_t text_code, const void *text, uint32_t text_length) {
+int setItemText(DMHandle *handle, const ConversionDescription *description, void *destination,
+                uint32_t text_code, const void *text, uint32_t text_length) {
   if (handle == nullptr || description == nullptr || destination == nullptr ||
       (text == nullptr && text_length != 0) || text_code != DM_TEXT_PLAIN)
     return DM_BAD_CALL;
@@ -218,4 +224,25 @@ int DMSetCblData(DMHandle *handle, const ConversionDescription *description, voi
     return DM_OK;
   }
   return storeNumber(*handle, item, out, in, text_length);
+}
+
+}  // namespace
+
+int DMGetCblData(DMHandle *handle, const ConversionDescription *description, const void *data,
+                 uint32_t text_code, void *destination, uint32_t *size) {
+  try {
+    return getItemText(handle, description, data, text_code, destination, size);
+  } catch (const std::bad_alloc &) {
+    if (size != nullptr) *size = 0;
+    return DM_NO_MEMORY;
+  }
+}
+
+int DMSetCblData(DMHandle *handle, const ConversionDescription *description, void *destination,
+                 uint32_t text_code, const void *text, uint32_t text_length) {
+  try {
+    return setItemText(handle, description, destination, text_code, text, text_length);
+  } catch (const std::bad_alloc &) {
+    return DM_NO_MEMORY;
+  }
 }

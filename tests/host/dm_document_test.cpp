@@ -185,6 +185,23 @@ TEST(DataConversionDocument, InitArguments) {
   }
 }
 
+// DMInit takes the program's character set from the host setting.
+TEST(DataConversionDocument, InitUsesTheHostCharsetSetting) {
+  const char *old = getenv("CBLXML_PROGRAM_CHARSET");
+  std::string saved = old != nullptr ? old : "";
+  setenv("CBLXML_PROGRAM_CHARSET", "IBM1140", 1);
+  DMHandle *ebcdic = DMInit(1, 0, 0, 0, 0);
+  setenv("CBLXML_PROGRAM_CHARSET", "NO-SUCH-CHARSET-X", 1);
+  DMHandle *unknown = DMInit(1, 0, 0, 0, 0);
+  if (old != nullptr) setenv("CBLXML_PROGRAM_CHARSET", saved.c_str(), 1);
+  else unsetenv("CBLXML_PROGRAM_CHARSET");
+
+  ASSERT_NE(nullptr, ebcdic);
+  EXPECT_EQ("<a/>", toUtf8(ebcdic, "\x4C\x81\x61\x6E"));
+  DMTerm(ebcdic);
+  EXPECT_EQ(nullptr, unknown);
+}
+
 TEST(DataConversionDocument, UnknownProgramCharsetFailsInit) {
   EXPECT_EQ(nullptr, createConversionHandle(1, "NO-SUCH-CHARSET-X", 0, 0));
   EXPECT_EQ(nullptr, createConversionHandle(1, nullptr, 0, 0));
