@@ -79,6 +79,15 @@ const std::vector<EventCase> kContentCases = {
      "<a>\r\n<b>one\ntwo&lt;</b></a>",
      insideA({text("\n"), withText("START-OF-ELEMENT", "b"), text("one\ntwo"), single("<"),
               withText("END-OF-ELEMENT", "b")})},
+    {"Utf8TextComesBackInUtf8",
+     "<a>caf\xC3\xA9 &#xE9;\xE2\x82\xAC</a>",
+     insideA({text("caf\xC3\xA9 "), national(std::string("\xE9\x00", 2)), text("\xE2\x82\xAC")})},
+    {"Latin1DocumentTextsStayLatin1",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9&lt;\xFC</a>",
+     {withoutText("START-OF-DOCUMENT"), withText("VERSION-INFORMATION", "1.0"),
+      withText("ENCODING-DECLARATION", "ISO-8859-1"), withText("START-OF-ELEMENT", "a"),
+      text("\xE9"), single("<"), text("\xFC"), withText("END-OF-ELEMENT", "a"),
+      withoutText("END-OF-DOCUMENT")}},
 };
 
 class ContentEvents : public ::testing::TestWithParam<EventCase> {};

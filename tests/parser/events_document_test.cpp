@@ -131,6 +131,14 @@ TEST_P(DocumentEvents, QueueHoldsExactlyTheseEvents) { event_test::checkRow(GetP
 INSTANTIATE_TEST_SUITE_P(Table, DocumentEvents, ::testing::ValuesIn(kDocumentCases),
                          event_test::rowName);
 
+// Nothing to decode: one "EXCEPTION" 201 with an empty text, and nothing
+// after it.
+TEST(DocumentEvents, EmptyDocumentGivesOnlyException201) {
+  std::vector<event_test::Event> events = event_test::parseEvents("");
+  std::vector<event_test::Event> expected = {withText("EXCEPTION", "", 201)};
+  EXPECT_EQ(events, expected);
+}
+
 TEST(DocumentEvents, EndOfDocumentIsLastAndHasNoText) {
   std::vector<event_test::Event> events = event_test::parseEvents("<a><b/></a>");
   ASSERT_FALSE(events.empty());

@@ -2,6 +2,7 @@
 // instructions, elements with their attributes and namespaces, and text
 // nodes joined from the pieces the parser delivers.  Each tree is checked
 // by walking it, and its links by the invariant checker.
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ const std::vector<TreeCase> kTreeCases = {
      "<a v=\"l1\r\nl2\t&#9;\"/>",
      "E a\n"
      "  A v=\"l1 l2 \\x09\"\n"},
+    {"DeclaredEncodingIsTheEncodingOfNodeTexts",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\">\xFC&#xE9;</a>",
+     "P xml \"version=\"1.0\" encoding=\"ISO-8859-1\"\"\n"
+     "E a\n"
+     "  A v=\"\\xE9\"\n"
+     "  T \"\\xFC\\xE9\"\n"},
 };
 
 class TreeMode : public ::testing::TestWithParam<TreeCase> {};
@@ -95,6 +102,16 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeMode, ::testing::ValuesIn(kTreeCases),
                          [](const ::testing::TestParamInfo<TreeCase> &info) {
                            return std::string(info.param.title);
                          });
+
+// Without an encoding declaration node texts are in the locale's multibyte
+// encoding.
+TEST(TreeMode, WithoutDeclarationTextsFollowTheLocale) {
+  std::string saved = setlocale(LC_CTYPE, nullptr);
+  if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  event_test::TreeResult result = event_test::parseTree("<a v=\"\xC3\xBC\">caf\xC3\xA9</a>");
+  setlocale(LC_CTYPE, saved.c_str());
+  EXPECT_EQ(result.tree, "E a\n  A v=\"\\xC3\\xBC\"\n  T \"caf\\xC3\\xA9\"\n");
+}
 
 // A text delivered in thousands of pieces is one node holding all of them.
 TEST(TreeMode, ManyPiecesJoinIntoOneNode) {
