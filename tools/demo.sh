@@ -41,10 +41,18 @@ else
 fi
 
 quiet_step "Library (cmake --preset default)"
-if [ ! -f "$build_dir/build.ninja" ]; then
-  (cd "$root" && cmake --preset default -B "$build_dir" >/dev/null)
+mkdir -p "$build_dir"
+build_log=$build_dir/demo-build.log
+# The build's own output goes to a log, shown only when the build fails.
+if { [ -f "$build_dir/build.ninja" ] || (cd "$root" && cmake --preset default -B "$build_dir"); } \
+     >"$build_log" 2>&1 &&
+   cmake --build "$build_dir" --target cblxml >>"$build_log" 2>&1; then
+  echo "built $build_dir/libcblxml.so"
+else
+  cat "$build_log" >&2
+  echo "demo: the library did not build (log: $build_log)" >&2
+  exit 1
 fi
-cmake --build "$build_dir" --target cblxml | tail -n 1
 
 quiet_step "COBOL program (cobc examples/xmlparse-demo.cob)"
 mkdir -p "$program_dir"

@@ -165,7 +165,12 @@ void releaseParse(void **handle, void **text) {
 // The first call: parses the whole document and delivers its first event.
 void startParse(void **handle, const void *document, uint32_t document_length, uint32_t flags,
                 const EventRegisters &registers) {
-  if (document == nullptr) document_length = 0;
+  // A program without a document parses an empty one.
+  static const char kNoDocument[1] = {0};
+  if (document == nullptr) {
+    document = kNoDocument;
+    document_length = 0;
+  }
   xd_parse_info *head = static_cast<xd_parse_info *>(std::calloc(1, sizeof(xd_parse_info)));
   if (head == nullptr) {
     // Nothing can be delivered without memory; the program sees the generic

@@ -343,6 +343,18 @@ TEST(Interface, SetUpRejectionIsTheOnlyEventAndCarriesTheDocument) {
   }
 }
 
+TEST(Interface, EmptyOrMissingDocumentEndsWithAnException) {
+  for (bool missing : {false, true}) {
+    Registers registers("", 0);
+    if (missing) registers.document = nullptr;
+    std::vector<Event> events = allEvents(registers);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ("", events.front().text) << "missing " << missing;
+    EXPECT_EQ("EXCEPTION", events.back().name) << "missing " << missing;
+    EXPECT_NE(0, events.back().code) << "missing " << missing;
+  }
+}
+
 TEST(Interface, TwoParsesInProgressDoNotInterfere) {
   const std::string left = "<left>l</left>";
   const std::string right = "<right>r</right>";
