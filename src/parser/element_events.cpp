@@ -28,14 +28,26 @@ namespace {
 const XMLCh kEmptyText[1] = {0};
 
 // Reads the name of the reference at *cursor (which points at "&") into
-// destination (zero-filled by the caller, large enough), up to the next ";".
-// 0 with *cursor past the ";", or 1 when the text ends first.
+// destination (large enough), up to the next ";", and terminates it.  0 with
+// *cursor past the ";", or 1 when the text ends first.
 int readReferenceName(XMLCh *destination, const XMLCh **cursor) {
   const XMLCh *at = *cursor + 1;
   while (*at != 0 && *at != ';') *destination++ = *at++;
+  *destination = 0;
   if (*at == 0) return 1;
   *cursor = at + 1;
   return 0;
+}
+
+// Characters that readQuotedValue can copy from cursor: up to the closing
+// quote, or to the end of the text when there is none.
+size_t quotedValueExtent(const XMLCh *cursor) {
+  while (isXmlSpace(*cursor)) ++cursor;
+  if (*cursor != '"' && *cursor != '\'') return 0;
+  XMLCh quote = *cursor++;
+  const XMLCh *end = cursor;
+  while (*end != 0 && *end != quote) ++end;
+  return static_cast<size_t>(end - cursor);
 }
 
 // First occurrence of pattern (zero-terminated) in the zero-terminated text
@@ -115,7 +127,6 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
       advanceReported(reportedLength(cursor, run));
     }
     cursor = ampersand;
-    memset(name, 0, (rest_length + 1) * sizeof(XMLCh));
     if (readReferenceName(name, &cursor) != 0) {
       outcome = ValueOutcome::kStopElement;
       break;
@@ -194,8 +205,7 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
     while (*found != 0 && *found != '=') ++found;
     if (*found == 0) break;
     cursor = found + 1;
-    size_t rest = xercesc::XMLString::stringLen(cursor);
-    XMLCh *written = static_cast<XMLCh *>(calloc(rest + 1, sizeof(XMLCh)));
+    XMLCh *written = static_cast<XMLCh *>(calloc(quotedValueExtent(cursor) + 1, sizeof(XMLCh)));
     if (written == nullptr) break;
     if (readQuotedValue(written, &cursor) != 0) {
       free(written);

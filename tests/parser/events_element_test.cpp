@@ -104,6 +104,17 @@ const std::vector<EventCase> kElementCases = {
       withText("CONTENT-CHARACTERS", "\n"), withText("START-OF-ELEMENT", "b"), name("x"),
       run("1"), name("y"), single(">"), withText("END-OF-ELEMENT", "b"),
       withText("END-OF-ELEMENT", "a"), withoutText("END-OF-DOCUMENT")}},
+    // The parser's position stays at the reference, so the start tag found
+    // is that of the enclosing element: the first attribute is not in it.
+    {"ElementsFromAnEntityFindNoWrittenAttributes",
+     "<!DOCTYPE a [<!ENTITY e \"<b x='1' y='2'>t&lt;</b>\">]><a>&e;<d w=\"&#66;\"/></a>",
+     {withoutText("START-OF-DOCUMENT"),
+      withText("DOCUMENT-TYPE-DECLARATION", "<!DOCTYPE a [<!ENTITY e \"<b x='1' y='2'>t&lt;</b>\">]>"),
+      withText("START-OF-ELEMENT", "a"), withText("START-OF-ELEMENT", "b"), name("x"),
+      withText("CONTENT-CHARACTERS", "t"), withText("CONTENT-CHARACTERS", "<"),
+      withText("END-OF-ELEMENT", "b"), withText("START-OF-ELEMENT", "d"), name("w"),
+      national(std::string("B\0", 2)), withText("END-OF-ELEMENT", "d"),
+      withText("END-OF-ELEMENT", "a"), withoutText("END-OF-DOCUMENT")}},
 };
 
 class ElementEvents : public ::testing::TestWithParam<EventCase> {};
