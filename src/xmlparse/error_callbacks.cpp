@@ -12,10 +12,7 @@
 #include "parser/xml_dom_handlers.hpp"
 #include "xmlparse/exception_handlers.hpp"
 
-#if __has_include("host/parser_last_error.hpp")
 #include "host/parser_last_error.hpp"
-#define CBLXML_HAVE_PARSER_LAST_ERROR 1
-#endif
 
 namespace {
 
@@ -24,14 +21,8 @@ constexpr int32_t kGenericExceptionCode = 201;
 // The handler slot of the error being reported, from the parser's last-error
 // record; 0 when no record is available.
 int32_t slotOfReportedError(const XmlDomHandlers &handlers) {
-#ifdef CBLXML_HAVE_PARSER_LAST_ERROR
-  if (handlers.last_error != nullptr)
-    return xml_perr_index(handlers.last_error->code(),
-                          handlers.last_error->domain());
-#else
-  (void)handlers;
-#endif
-  return 0;
+  if (handlers.last_error == nullptr) return 0;
+  return xml_perr_index(handlers.last_error->code(), handlers.last_error->domain());
 }
 
 // The error offset into the decoded text, 0 .. text_length.

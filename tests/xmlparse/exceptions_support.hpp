@@ -1,0 +1,133 @@
+// Helpers of the exception tests: run a real parse and read its event queue,
+// or call one exception handler directly on a crafted text.
+#ifndef CBLXML_TESTS_XMLPARSE_EXCEPTIONS_SUPPORT_HPP
+#define CBLXML_TESTS_XMLPARSE_EXCEPTIONS_SUPPORT_HPP
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cblxml.h"
+#include "parser/parse_types.h"
+#include "parser/xml_dom_handlers.hpp"
+#include "xmlparse/exception_handlers.hpp"
+
+namespace exceptions_test {
+
+// One queued event, as read back from the queue.
+struct QueuedEvent {
+  std::string name;      // event_name without its space padding
+  int32_t code = 0;
+  std::string text;      // non-national: the bytes before the first zero byte
+  std::u16string units;  // national: the units before the first zero unit
+  bool has_text = false;
+};
+
+inline std::string eventName(const xd_parse_info *record) {
+  std::string name(record->event_name, XD_EVENT_NAME_SIZE);
+  size_t end = name.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+inline QueuedEvent readRecord(const xd_parse_info *record, bool national) {
+  QueuedEvent event;
+  event.name = eventName(record);
+  event.code = record->code;
+  event.has_text = record->text != nullptr;
+  if (record->text != nullptr) {
+    if (national) {
+      for (size_t i = 0;; i += 2) {
+        char16_t unit;
+        std::memcpy(&unit, record->text + i, 2);
+        if (unit == 0) break;
+        event.units.push_back(unit);
+      }
+    } else {
+      event.text = record->text;
+    }
+  }
+  return event;
+}
+
+// Reads and frees every record after head, the way the interface does.
+inline std::vector<QueuedEvent> drainQueue(xd_parse_info *head, bool national) {
+  std::vector<QueuedEvent> events;
+  xd_parse_info *record = head->next;
+  while (record != nullptr) {
+    xd_parse_info *next = record->next;
+    events.push_back(readRecord(record, national));
+    free(record->event_name);
+    free(record->text);
+    free(record);
+    record = next;
+  }
+  head->next = nullptr;
+  return events;
+}
+
+// Every event of an event-mode parse of document with the given flags.
+inline std::vector<QueuedEvent> parseEvents(const std::string &document, uint32_t flags = 0) {
+  xd_parse_info head = {};
+  xe_xmlparse(&head, document.data(), static_cast<uint32_t>(document.size()), flags);
+  return drainQueue(&head, (flags & XE_PARSE_NATIONAL) != 0);
+}
+
+// A national document: the ASCII text as UTF-16 in this machine's order.
+inline std::string nationalBytes(const std::u16string &text) {
+  return std::string(reinterpret_cast<const char *>(text.data()), text.size() * 2);
+}
+
+inline std::u16string widen(const std::string &ascii) {
+  return std::u16string(ascii.begin(), ascii.end());
+}
+
+// A record as the engine makes them, space padded name, no text.
+inline xd_parse_info *namedRecord(const char *name) {
+  auto *record = static_cast<xd_parse_info *>(calloc(1, sizeof(xd_parse_info)));
+  record->event_name = static_cast<char *>(malloc(XD_EVENT_NAME_SIZE));
+  std::memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
+  std::memcpy(record->event_name, name, std::strlen(name));
+  return record;
+}
+
+// Calls the handler of slot directly on text with the error at position.
+// previous names the event queued before the error (null: the queue head).
+// Returns the record and the one hung behind it, if any; national texts.
+inline std::vector<QueuedEvent> callHandler(int slot, const std::u16string &text,
+                                            int32_t position,
+                                            const char *previous = nullptr) {
+  // The handler object only serves the text conversion here: a national
+  // parse of a tiny document converts by copying UTF-16.
+  static const char16_t kDocument[] = u"<a/>";
+  xd_parse_info head = {};
+  xd_parse_info *head_address = &head;
+  XmlDomHandlers handlers(kDocument, 8, reinterpret_cast<void **>(&head_address), nullptr,
+                          XE_PARSE_NATIONAL);
+  xd_parse_info *before = previous != nullptr ? namedRecord(previous) : &head;
+  xd_parse_info *record = newExceptionRecord();
+  record->prev = before;
+  xml_perr_op_table[slot](record, text.c_str(), static_cast<uint32_t>(text.size()), position,
+                          1, &handlers);
+  std::vector<QueuedEvent> events;
+  xd_parse_info *current = record;
+  while (current != nullptr) {
+    xd_parse_info *next = current->next;
+    events.push_back(readRecord(current, true));
+    free(current->event_name);
+    free(current->text);
+    free(current);
+    current = next;
+  }
+  if (before != &head) {
+    free(before->event_name);
+    free(before);
+  }
+  drainQueue(&head, true);
+  return events;
+}
+
+}  // namespace exceptions_test
+
+#endif
