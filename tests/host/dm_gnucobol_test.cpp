@@ -1,14 +1,17 @@
 // The data conversion library checked against a real compiler: GnuCOBOL
-// compiles tests/host/cobol/dm_crosscheck.cob, which stores a set of
-// values into fields of every usage and sign form and writes each field's
-// bytes (fields.dat) and DISPLAY form (standard output).  Each field's
-// bytes are read with DMGetCblData and each text stored with DMSetCblData,
-// and the results must equal GnuCOBOL's own text and bytes.
+// compiles tests/host/cobol/dm_crosscheck.cob (and its decimal-comma copy
+// dm_crosscheck_comma.cob, checked with the decimal-comma handle), which
+// stores a set of values into fields of every usage and sign form and
+// writes each field's bytes (fields.dat) and DISPLAY form (standard
+// output).  Each field's bytes are read with DMGetCblData and each text
+// stored with DMSetCblData, and the results must equal GnuCOBOL's own text
+// and bytes.
 //
 // Where GnuCOBOL's DISPLAY form is not a faithful text of the value, only
 // the literal and the edited form are stored: DISPLAY of a COMP-5 item
-// with decimals shows the unscaled integer, and DISPLAY of a COMP-X item
-// shows only as many digits as its picture would have.
+// with decimals shows the unscaled integer, DISPLAY of a COMP-X item shows
+// only as many digits as its picture would have, and DISPLAY of a floating
+// point item writes a decimal point even under DECIMAL-POINT IS COMMA.
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -94,9 +97,17 @@ std::string sourceDirectory() {
   return slash == std::string::npos ? "." : file.substr(0, slash);
 }
 
-std::string runDirectory;
-std::vector<Row> rows;
-std::string setupFailure;
+// One compiled program and what it wrote.
+struct Variant {
+  const char *program;  // in tests/host/cobol
+  bool decimal_comma;
+};
+
+struct ProgramOutput {
+  std::string directory;
+  std::vector<Row> rows;
+  std::string failure;
+};
 
 bool haveCobc() { return system("command -v cobc > /dev/null 2>&1") == 0; }
 
@@ -106,23 +117,24 @@ std::string shellQuote(const std::string &text) {
   return quoted + "'";
 }
 
-// Compiles and runs the program once, then reads its two outputs.
-void compileAndRun() {
+// Compiles and runs the program, then reads its two outputs.
+void compileAndRun(const Variant &variant, ProgramOutput *output) {
   char pattern[] = "/tmp/cblxml-dmcheck-XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
-    setupFailure = "mkdtemp failed";
+    output->failure = "mkdtemp failed";
     return;
   }
-  runDirectory = pattern;
-  std::string source = sourceDirectory() + "/cobol/dm_crosscheck.cob";
-  std::string command = "cd " + shellQuote(runDirectory) + " && cobc -x -o dmcheck " +
+  output->directory = pattern;
+  std::string source = sourceDirectory() + "/cobol/" + variant.program;
+  std::string command = "cd " + shellQuote(output->directory) + " && cobc -x -o dmcheck " +
                         shellQuote(source) + " > cobc.log 2>&1 && ./dmcheck > display.txt";
   if (system(command.c_str()) != 0) {
-    setupFailure = "compiling or running " + source + " failed: see " + runDirectory;
+    output->failure = "compiling or running " + source + " failed: see " + output->directory;
     return;
   }
 
-  std::ifstream display(runDirectory + "/display.txt");
+  std::vector<Row> &rows = output->rows;
+  std::ifstream display(output->directory + "/display.txt");
   std::string line;
   while (std::getline(display, line)) {
     std::vector<std::string> columns;
@@ -134,18 +146,18 @@ void compileAndRun() {
   }
 
   // fields.dat: fixed records of name (8), length (2 digits), bytes (16).
-  std::ifstream data(runDirectory + "/fields.dat", std::ios::binary);
+  std::ifstream data(output->directory + "/fields.dat", std::ios::binary);
   std::string contents((std::istreambuf_iterator<char>(data)), std::istreambuf_iterator<char>());
   const size_t record = 26;
   if (contents.size() != rows.size() * record) {
-    setupFailure = "fields.dat does not match display.txt";
+    output->failure = "fields.dat does not match display.txt";
     return;
   }
   for (size_t i = 0; i < rows.size(); ++i) {
     std::string name = contents.substr(i * record, 8);
     name.erase(name.find_last_not_of(' ') + 1);
     if (name != rows[i].name) {
-      setupFailure = "record " + std::to_string(i) + " is " + name + ", not " + rows[i].name;
+      output->failure = "record " + std::to_string(i) + " is " + name + ", not " + rows[i].name;
       return;
     }
     size_t length = static_cast<size_t>(atoi(contents.substr(i * record + 8, 2).c_str()));
@@ -153,23 +165,48 @@ void compileAndRun() {
   }
 }
 
-class GnuCobolCrossCheck : public ::testing::Test {
+std::map<std::string, ProgramOutput> &outputs() {
+  static std::map<std::string, ProgramOutput> compiled;
+  return compiled;
+}
+
+std::string swapPointAndComma(std::string text) {
+  for (char &c : text) c = c == '.' ? ',' : c == ',' ? '.' : c;
+  return text;
+}
+
+class GnuCobolCrossCheck : public ::testing::TestWithParam<Variant> {
  protected:
-  static void SetUpTestSuite() {
-    if (haveCobc() && rows.empty() && setupFailure.empty()) compileAndRun();
-  }
   static void TearDownTestSuite() {
-    if (!runDirectory.empty() && setupFailure.empty())
-      system(("rm -rf " + shellQuote(runDirectory)).c_str());
+    for (auto &entry : outputs())
+      if (!entry.second.directory.empty() && entry.second.failure.empty())
+        system(("rm -rf " + shellQuote(entry.second.directory)).c_str());
+    outputs().clear();
   }
   void SetUp() override {
     if (!haveCobc()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-    ASSERT_EQ("", setupFailure);
-    ASSERT_FALSE(rows.empty());
-    handle_ = createConversionHandle(0, "ISO-8859-1", 0, 0);
+    const Variant &variant = GetParam();
+    auto found = outputs().find(variant.program);
+    if (found == outputs().end()) {
+      found = outputs().emplace(variant.program, ProgramOutput()).first;
+      compileAndRun(variant, &found->second);
+    }
+    ASSERT_EQ("", found->second.failure);
+    ASSERT_FALSE(found->second.rows.empty());
+    rows_ = &found->second.rows;
+    handle_ = variant.decimal_comma ? createConversionHandle(0, "ISO-8859-1", ',', '.')
+                                    : createConversionHandle(0, "ISO-8859-1", 0, 0);
     ASSERT_NE(nullptr, handle_);
   }
   void TearDown() override { DMTerm(handle_); }
+
+  const std::vector<Row> &rows() const { return *rows_; }
+
+  bool displayIsFaithful(const Field &field) const {
+    if (!field.display_is_faithful) return false;
+    bool floating = field.usage == DM_USAGE_FLOAT_SHORT || field.usage == DM_USAGE_FLOAT_LONG;
+    return !(floating && GetParam().decimal_comma);
+  }
 
   ConversionDescription describe(const Row &row, const Field &field) {
     ConversionDescription d{};
@@ -179,7 +216,9 @@ class GnuCobolCrossCheck : public ::testing::Test {
     d.sign = field.sign;
     d.format_byte_1 = static_cast<uint32_t>(field.digits) & 0xFF;
     d.format_byte_2 = static_cast<uint32_t>(field.scale) & 0xFF;
-    d.format = field.picture;
+    picture_ = field.picture == nullptr ? "" : field.picture;
+    if (GetParam().decimal_comma) picture_ = swapPointAndComma(picture_);
+    d.format = field.picture == nullptr ? nullptr : picture_.c_str();
     return d;
   }
 
@@ -199,6 +238,8 @@ class GnuCobolCrossCheck : public ::testing::Test {
   }
 
   DMHandle *handle_ = nullptr;
+  const std::vector<Row> *rows_ = nullptr;
+  std::string picture_;
 };
 
 std::string hex(const std::string &bytes) {
@@ -223,24 +264,25 @@ double storedFloat(const Field &field, const std::string &bytes) {
   return value;
 }
 
-TEST_F(GnuCobolCrossCheck, EveryFieldCoveredAndEveryFormRepresented) {
+TEST_P(GnuCobolCrossCheck, EveryFieldCoveredAndEveryFormRepresented) {
   std::map<std::string, int> seen;
-  for (const Row &row : rows) {
+  for (const Row &row : rows()) {
     ASSERT_EQ(1u, fields().count(row.name.substr(0, 3))) << row.name;
     ++seen[row.name.substr(0, 3)];
   }
   EXPECT_EQ(fields().size(), seen.size());
 }
 
-TEST_F(GnuCobolCrossCheck, BytesReadAsGnuCobolText) {
-  for (const Row &row : rows) {
+TEST_P(GnuCobolCrossCheck, BytesReadAsGnuCobolText) {
+  for (const Row &row : rows()) {
     SCOPED_TRACE(row.name + " bytes " + hex(row.bytes));
     const Field &field = fields().at(row.name.substr(0, 3));
     ConversionDescription d = describe(row, field);
     std::string text = get(d, row.bytes);
     if (field.usage == DM_USAGE_FLOAT_SHORT || field.usage == DM_USAGE_FLOAT_LONG) {
       // The shortest text that reads back to the very same value.
-      EXPECT_EQ(storedFloat(field, row.bytes), strtod(text.c_str(), nullptr)) << text;
+      std::string c_text = GetParam().decimal_comma ? swapPointAndComma(text) : text;
+      EXPECT_EQ(storedFloat(field, row.bytes), strtod(c_text.c_str(), nullptr)) << text;
       EXPECT_EQ(row.bytes, set(d, text));
     } else if (field.category == kEdited) {
       std::string trimmed = row.bytes;
@@ -270,8 +312,8 @@ bool floatsWithinOneUnit(const Field &field, const std::string &a, const std::st
   return x == y || nextafter(x, y) == y;
 }
 
-TEST_F(GnuCobolCrossCheck, LiteralsStoredAsGnuCobolBytes) {
-  for (const Row &row : rows) {
+TEST_P(GnuCobolCrossCheck, LiteralsStoredAsGnuCobolBytes) {
+  for (const Row &row : rows()) {
     SCOPED_TRACE(row.name + " literal " + row.literal);
     const Field &field = fields().at(row.name.substr(0, 3));
     std::string stored = set(describe(row, field), row.literal);
@@ -279,18 +321,22 @@ TEST_F(GnuCobolCrossCheck, LiteralsStoredAsGnuCobolBytes) {
       EXPECT_TRUE(floatsWithinOneUnit(field, row.bytes, stored))
           << hex(row.bytes) << " / " << hex(stored);
       // Ours is the nearest value: it reads back from the literal exactly.
-      EXPECT_EQ(strtod(row.literal.c_str(), nullptr), storedFloat(field, stored));
+      std::string c_literal =
+          GetParam().decimal_comma ? swapPointAndComma(row.literal) : row.literal;
+      double nearest = strtod(c_literal.c_str(), nullptr);
+      if (field.usage == DM_USAGE_FLOAT_SHORT) nearest = strtof(c_literal.c_str(), nullptr);
+      EXPECT_EQ(nearest, storedFloat(field, stored));
     } else {
       EXPECT_EQ(hex(row.bytes), hex(stored));
     }
   }
 }
 
-TEST_F(GnuCobolCrossCheck, DisplayFormsStoredAsGnuCobolBytes) {
-  for (const Row &row : rows) {
+TEST_P(GnuCobolCrossCheck, DisplayFormsStoredAsGnuCobolBytes) {
+  for (const Row &row : rows()) {
     SCOPED_TRACE(row.name + " display '" + row.display + "'");
     const Field &field = fields().at(row.name.substr(0, 3));
-    if (!field.display_is_faithful) continue;
+    if (!displayIsFaithful(field)) continue;
     ConversionDescription d = describe(row, field);
     std::string stored = set(d, row.display);
     if (field.usage == DM_USAGE_FLOAT_SHORT || field.usage == DM_USAGE_FLOAT_LONG) {
@@ -305,13 +351,21 @@ TEST_F(GnuCobolCrossCheck, DisplayFormsStoredAsGnuCobolBytes) {
 }
 
 // Also the minimal text (what DMGetCblData gives) stores GnuCOBOL's bytes.
-TEST_F(GnuCobolCrossCheck, MinimalFormsStoredAsGnuCobolBytes) {
-  for (const Row &row : rows) {
+TEST_P(GnuCobolCrossCheck, MinimalFormsStoredAsGnuCobolBytes) {
+  for (const Row &row : rows()) {
     if (row.minimal.empty()) continue;
     SCOPED_TRACE(row.name + " minimal " + row.minimal);
     const Field &field = fields().at(row.name.substr(0, 3));
     EXPECT_EQ(hex(row.bytes), hex(set(describe(row, field), row.minimal)));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, GnuCobolCrossCheck,
+                         ::testing::Values(Variant{"dm_crosscheck.cob", false},
+                                           Variant{"dm_crosscheck_comma.cob", true}),
+                         [](const ::testing::TestParamInfo<Variant> &info) {
+                           return std::string(info.param.decimal_comma ? "DecimalComma"
+                                                                       : "DecimalPoint");
+                         });
 
 }  // namespace
