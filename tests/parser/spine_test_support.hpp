@@ -1,0 +1,166 @@
+// Test support for the parse driver, set-up and queue tests: event-mode and
+// tree-mode parses through the C entries, with everything they hand back
+// collected and freed, and small helpers for UTF-16 and temporary files.
+#ifndef CBLXML_TESTS_PARSER_SPINE_TEST_SUPPORT_HPP
+#define CBLXML_TESTS_PARSER_SPINE_TEST_SUPPORT_HPP
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "cblxml.h"
+#include "parser/parse_types.h"
+#include "tree/dom_node.h"
+
+namespace spine_test {
+
+// One queued event: its name without padding, code and text bytes (up to
+// the first zero byte, or with national texts up to the first zero unit).
+struct Event {
+  std::string name;
+  int32_t code = 0;
+  std::string text;
+  bool has_text = false;
+  std::string raw_name;  // the 30 bytes of event_name
+};
+
+inline std::string trimmedName(const char *name) {
+  std::string padded(name, XD_EVENT_NAME_SIZE);
+  size_t end = padded.find_last_not_of(' ');
+  return end == std::string::npos ? "" : padded.substr(0, end + 1);
+}
+
+inline std::string textOf(const char *text, bool national) {
+  if (text == nullptr) return "";
+  if (!national) return std::string(text);
+  size_t n = 0;
+  while (text[2 * n] != 0 || text[2 * n + 1] != 0) ++n;
+  return std::string(text, 2 * n);
+}
+
+// Takes and frees the queue after head.
+inline std::vector<Event> takeEvents(xd_parse_info &head, bool national) {
+  std::vector<Event> events;
+  xd_parse_info *record = head.next;
+  while (record != nullptr) {
+    Event event;
+    event.raw_name.assign(record->event_name, XD_EVENT_NAME_SIZE);
+    event.name = trimmedName(record->event_name);
+    event.code = record->code;
+    event.has_text = record->text != nullptr;
+    event.text = textOf(record->text, national);
+    events.push_back(event);
+    xd_parse_info *next = record->next;
+    free(record->event_name);
+    free(record->text);
+    free(record);
+    record = next;
+  }
+  head.next = nullptr;
+  return events;
+}
+
+struct EventParse {
+  int32_t status = -1;
+  std::vector<Event> events;
+  // For a set-up "EXCEPTION": the raw bytes of the text, as long as the
+  // document plus its terminator.
+  std::string first_raw_text;
+};
+
+inline EventParse parseEvents(const std::string &document, uint32_t flags) {
+  xd_parse_info head{};
+  EventParse parse;
+  parse.status = xe_xmlparse(&head, document.data(), uint32_t(document.size()), flags);
+  if (head.next != nullptr && head.next->text != nullptr)
+    parse.first_raw_text.assign(head.next->text, document.size() + 1);
+  parse.events = takeEvents(head, (flags & XE_PARSE_NATIONAL) != 0);
+  return parse;
+}
+
+struct TreeParse {
+  int32_t status = -1;
+  DomNode *document = nullptr;
+  xd_parse_error report{};
+  std::string message;
+
+  TreeParse() = default;
+  TreeParse(const TreeParse &) = delete;
+  TreeParse &operator=(const TreeParse &) = delete;
+  ~TreeParse() { xe_xml_dom_free_node(document, 0); }
+};
+
+// A tree-mode parse; with build false no result pointer is passed.
+inline void parseTree(TreeParse &parse, const std::string &document, uint32_t mode,
+                      const char *schemas = nullptr, bool build = true) {
+  void *result = nullptr;
+  xd_parse_error *report = &parse.report;
+  parse.status = xe_xml_dom_parse(schemas, document.data(), uint32_t(document.size()),
+                                  build ? &result : nullptr, &report, mode);
+  parse.document = static_cast<DomNode *>(result);
+  if (parse.report.message != nullptr) parse.message = parse.report.message;
+  free(parse.report.message);
+  parse.report.message = nullptr;
+}
+
+// The first element child of node with the given name, or null.
+inline DomNode *childElement(DomNode *node, const char *name) {
+  for (DomNode *child = node != nullptr ? node->first_child : nullptr; child != nullptr;
+       child = child->next_sibling) {
+    if (child->kind == DOM_ELEMENT && child->name != nullptr && strcmp(child->name, name) == 0)
+      return child;
+  }
+  return nullptr;
+}
+
+// UTF-16 code units of an ASCII text.
+inline std::u16string units(const char *ascii) {
+  std::u16string out;
+  for (const char *c = ascii; *c != 0; ++c) out += static_cast<char16_t>(*c);
+  return out;
+}
+
+// The document in UTF-16 (LE or BE) or UCS-4 (LE or BE) from ASCII text.
+inline std::string wide(const std::string &ascii, int width, bool big_endian) {
+  std::string out;
+  for (unsigned char c : ascii) {
+    std::string unit(size_t(width), '\0');
+    unit[big_endian ? size_t(width - 1) : 0] = static_cast<char>(c);
+    out += unit;
+  }
+  return out;
+}
+
+// A file under the temporary directory, removed at the end of the test.
+class TemporaryFile {
+ public:
+  TemporaryFile(const std::string &suffix, const std::string &content) {
+    char pattern[] = "/tmp/cblxml-spine-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd >= 0) close(fd);
+    base_ = pattern;
+    path_ = base_ + suffix;
+    std::ofstream(path_, std::ios::binary) << content;
+  }
+  ~TemporaryFile() {
+    unlink(path_.c_str());
+    unlink(base_.c_str());
+  }
+  TemporaryFile(const TemporaryFile &) = delete;
+  TemporaryFile &operator=(const TemporaryFile &) = delete;
+  const std::string &path() const { return path_; }
+
+ private:
+  std::string base_;
+  std::string path_;
+};
+
+}  // namespace spine_test
+
+#endif
