@@ -115,12 +115,17 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  *   Binary and packed items only ask whether the word is 0.
  *
  * format_byte_1: the number of digit positions of the picture (9s, and P
- *   scaling positions not counted), 1 to 38.  0 for items without digits.
+ *   scaling positions not counted), 1 to 38; 0 for items without digits.
+ *   Display items count their digits from their size instead; packed and
+ *   COMP items drop high-order digits beyond it (a MOVE); COMP-X items
+ *   may give 0.
  * format_byte_2: the scale, a signed byte: digits after the implied decimal
  *   point (V); a negative value -n is n P positions after the digits
  *   (PIC 9PP has digits 1, scale -2).
  * format string: the PICTURE string of a numeric-edited item (repeats
- *   written out or as 9(5)); null or empty for every other item.
+ *   written out or as 9(5); symbols: data_conversion_edited.cpp); null or
+ *   empty for every other item.  Edited items are display items whatever
+ *   their usage word says.
  * description->size: the item's bytes.  flag (word 3) is not read.
  *
  * Display text of a numeric value: an optional '-', the integer digits
@@ -130,7 +135,14 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  * shortest text that reads back to the same value, in C's %G style with
  * the handle's decimal point ("1.5", "-2.5E+10").  Numeric-edited items
  * give their stored text without leading and trailing spaces; text items
- * give all their bytes.
+ * give all their bytes; national items their characters in the program's
+ * set ('?' for those it lacks).
+ *
+ * Storage: display digits are '0'..'9' of the program's set, so 0x30..0x39
+ * in ASCII-based sets and 0xF0..0xF9 in EBCDIC ones, with the embedded sign
+ * as tabled in data_conversion_zoned.cpp; packed sign nibbles are 0xC,
+ * 0xD and 0xF for unsigned items (data_conversion_binary.cpp); binary
+ * items hold two's complement when signed.
  *
  * Reading text into a numeric item accepts what a person writes: spaces
  * before and after; a sign '+' or '-' before the number (spaces may follow
@@ -144,8 +156,8 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  * dropped; an unsigned item keeps the magnitude.  Empty or blank text
  * stores zero.  Text that is not a number stores zero and returns 2.
  *
- * GnuCOBOL: its storage agrees with the above for every usage, with two
- * differences that the converter accepts:
+ * GnuCOBOL 3.1 (the test compiler) stores every usage as above.  Where
+ * compilers differ, the converter reads both forms:
  *   - negative overpunch in ASCII: GnuCOBOL and we write 0x70 | digit
  *     ('p' to 'y'); we also read the EBCDIC-derived letters ('{', 'A'..'I'
  *     positive, '}', 'J'..'R' negative) that other compilers write;
@@ -155,8 +167,10 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  *     GnuCOBOL keeps the low-order bytes (wraps).  COMP (big-endian binary)
  *     drops high-order digits down to the picture in both;
  *   - floating point: we store the double nearest to the text; GnuCOBOL
- *     3.1 may store one a unit in the last place away (-0.1 in COMP-2).
- *     Either reads back as the value's shortest text of its own.
+ *     3.1 may store the one a unit in the last place away (-0.1 in
+ *     COMP-2).  Either reads back as the shortest text of its own value.
+ *   GnuCOBOL 3.1 has no finished national support, so national items are
+ *   checked against our own definition only.
  */
 
 /* The category, usage and sign words, as tabled above. */

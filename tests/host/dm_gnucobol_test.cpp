@@ -103,6 +103,8 @@ struct Variant {
   bool decimal_comma;
 };
 
+void PrintTo(const Variant &variant, std::ostream *stream) { *stream << variant.program; }
+
 struct ProgramOutput {
   std::string directory;
   std::vector<Row> rows;
