@@ -7,8 +7,8 @@
 #
 # Runs as root (or through sudo when it is there), never reads standard
 # input.  The 32-bit build needs the i386 architecture and the i386 Xerces
-# development package; GoogleTest for it is compiled from /usr/src/googletest
-# by the build itself.
+# and libcurl development packages; GoogleTest for it is compiled from
+# /usr/src/googletest by the build itself.
 set -euo pipefail
 
 native_packages=(
@@ -20,7 +20,7 @@ native_packages=(
   valgrind python3
   g++-multilib
 )
-i386_packages=(libxerces-c-dev:i386)
+i386_packages=(libxerces-c-dev:i386 libcurl4-openssl-dev:i386)
 
 native_architecture=$(dpkg --print-architecture)
 
