@@ -6,7 +6,7 @@ if(NOT CBLXML_VALGRIND OR NOT TARGET test_xmlparse)
 endif()
 find_program(CBLXML_VALGRIND_PROGRAM valgrind REQUIRED)
 add_test(NAME test_xmlparse_memcheck
-  COMMAND ${CBLXML_VALGRIND_PROGRAM} --error-exitcode=1 --leak-check=full
+  COMMAND ${CBLXML_VALGRIND_PROGRAM} --error-exitcode=1 --leak-check=full --num-callers=50
           --errors-for-leak-kinds=definite,indirect,possible
           --suppressions=${CMAKE_CURRENT_LIST_DIR}/valgrind.supp
           $<TARGET_FILE:test_xmlparse>)

@@ -59,6 +59,7 @@ run_target() {
   mkdir -p "$work/$target"
   cp "$fuzz_dir/corpus/$corpus"/* "$work/$target/"
   "$binary" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -dict="$fuzz_dir/xml.dict" \
     -artifact_prefix="$work/" -print_final_stats=1 "$work/$target"
 }
 
