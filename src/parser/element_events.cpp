@@ -101,9 +101,10 @@ int numericReferenceUnits(const XMLCh *name, XMLCh units[2]) {
 enum class ValueOutcome { kComplete, kStopElement };
 
 // Queues the value events of one attribute, whose written value is the
-// zero-terminated written, and whose reported value is reported.
+// zero-terminated written, and whose reported value is reported.  name is a
+// work buffer as long as written, for the names of references.
 ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
-                              const XMLCh *reported) {
+                              const XMLCh *reported, XMLCh *name) {
   XMLSize_t reported_length = xercesc::XMLString::stringLen(reported);
   XMLSize_t reported_cursor = 0;
   auto advanceReported = [&](XMLSize_t count) {
@@ -113,9 +114,6 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
   if (reported_length == 0) handlers.queueEvent("ATTRIBUTE-CHARACTERS", kEmptyText, 0, 0);
 
   const XMLCh *cursor = written;
-  XMLSize_t rest_length = xercesc::XMLString::stringLen(written);
-  XMLCh *name = static_cast<XMLCh *>(calloc(rest_length + 1, sizeof(XMLCh)));
-  if (name == nullptr) return ValueOutcome::kStopElement;
   ValueOutcome outcome = ValueOutcome::kComplete;
   for (;;) {
     const XMLCh *ampersand = cursor;
@@ -168,7 +166,6 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
   }
   if (outcome == ValueOutcome::kComplete && *cursor != 0)
     handlers.queueEvent("ATTRIBUTE-CHARACTERS", cursor, xercesc::XMLString::stringLen(cursor), 0);
-  free(name);
   return outcome;
 }
 
@@ -189,10 +186,16 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
     while (tag_start > 0 && text[tag_start] != '<') --tag_start;
     have_tag = text[tag_start] == '<';
   }
+  // One block holds the zero-terminated copy of the tag and two work
+  // buffers as long as it: the written value and the reference names.
   size_t tag_length = have_tag ? static_cast<size_t>(tag_end - tag_start) + 1 : 0;
-  XMLCh *tag = static_cast<XMLCh *>(calloc(tag_length + 1, sizeof(XMLCh)));
+  size_t slot = tag_length + 1;
+  XMLCh *tag = static_cast<XMLCh *>(malloc(3 * slot * sizeof(XMLCh)));
   if (tag == nullptr) return;
   if (tag_length > 0) memcpy(tag, text + tag_start, tag_length * sizeof(XMLCh));
+  tag[tag_length] = 0;
+  XMLCh *written = tag + slot;
+  XMLCh *reference_name = tag + 2 * slot;
 
   const XMLCh *cursor = tag;
   for (XMLSize_t i = 0; i < count; ++i) {
@@ -205,16 +208,11 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
     while (*found != 0 && *found != '=') ++found;
     if (*found == 0) break;
     cursor = found + 1;
-    XMLCh *written = static_cast<XMLCh *>(calloc(quotedValueExtent(cursor) + 1, sizeof(XMLCh)));
-    if (written == nullptr) break;
-    if (readQuotedValue(written, &cursor) != 0) {
-      free(written);
-      break;
-    }
+    memset(written, 0, (quotedValueExtent(cursor) + 1) * sizeof(XMLCh));
+    if (readQuotedValue(written, &cursor) != 0) break;
     const XMLCh *reported = attributes.getValue(i);
-    ValueOutcome outcome =
-        queueValueEvents(handlers, written, reported != nullptr ? reported : kEmptyText);
-    free(written);
+    ValueOutcome outcome = queueValueEvents(
+        handlers, written, reported != nullptr ? reported : kEmptyText, reference_name);
     if (outcome == ValueOutcome::kStopElement) break;
   }
   free(tag);

@@ -125,10 +125,10 @@ TEST(TreeMode, ManyPiecesJoinIntoOneNode) {
   EXPECT_EQ(result.link_problems, "");
 }
 
-// Depth comes from the document, not from the stack: the walk and the build
-// are loops.
+// Every level up to the nesting limit is built, and the text at the bottom
+// lands in the innermost element.
 TEST(TreeMode, DeepNestingBuildsEveryLevel) {
-  const int depth = 2000;
+  const int depth = CBLXML_MAX_NESTING_DEPTH;
   std::string document;
   for (int i = 0; i < depth; ++i) document += "<e>";
   document += "t";
