@@ -129,7 +129,8 @@ int main(int argc, char **argv) {
     check(handle == NULL, "release call leaves the handle null", NULL);
   }
 
-  dlclose(module);
+  /* No dlclose: a host keeps the module loaded for the life of the process,
+   * since the parser library it starts is never shut down. */
   if (failures != 0) {
     fprintf(stderr, "%d check(s) failed\n", failures);
     return 1;
