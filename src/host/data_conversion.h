@@ -18,7 +18,7 @@
  *   b, c: not used (callers pass 0).
  *   decimal_point / digit_separator: 0 for the defaults '.' and ',';
  *   (',', '.') swaps them (the decimal-comma handle).  Both must be ASCII
- *   and differ from each other.
+ *   punctuation other than + - $ *, and differ from each other.
  * Returns null on failure (unknown kind, bad characters, a character set
  * that iconv cannot convert, no memory).  DMTerm releases the handle (null
  * does nothing).  A handle is used by one thread at a time.

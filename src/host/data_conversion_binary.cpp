@@ -192,8 +192,11 @@ void writeBinary(const ItemView &item, const DecimalNumber &number, unsigned cha
   // COMP-5 and COMP-X keep any value their bytes hold; COMP stops at the
   // picture like a MOVE.
   if (item.usage() != DM_USAGE_BINARY) {
-    whole = digitsToInteger(alignDigits(number, 20, item.scale()), &magnitude) &&
-            fitsStorage(item, magnitude, negative);
+    // 40 digits so that a value of more than 20 integer digits is seen as
+    // too big rather than cut to its low-order 20.
+    std::string all = alignDigits(number, 40, item.scale());
+    whole = all.compare(0, 20, std::string(20, '0')) == 0 &&
+            digitsToInteger(all.substr(20), &magnitude) && fitsStorage(item, magnitude, negative);
   }
   if (!whole) {
     int picture_digits = item.digits() > 0 ? item.digits() : storageDigits(item);

@@ -1,4 +1,5 @@
 // Life of a data conversion handle: DMInit and DMTerm.
+#include <ctype.h>
 #include <string.h>
 
 #include <new>
@@ -9,6 +10,14 @@
 #include "host/host_runtime.h"
 
 namespace {
+
+// A decimal point or digit separator: 0 (the default) or an ASCII
+// punctuation mark that no number uses otherwise.
+bool isPunctuation(int character) {
+  if (character == 0) return true;
+  if (character < 0 || character > 0x7F || !ispunct(character)) return false;
+  return strchr("+-$*", character) == nullptr;
+}
 
 const char *documentCharset(DocumentKind kind, const char *program_charset) {
   return kind == DOCUMENT_NATIONAL ? NATIONAL_CHARSET : program_charset;
@@ -63,8 +72,7 @@ DMHandle *createConversionHandle(int kind, const char *program_charset, int deci
   if (kind != DOCUMENT_NATIONAL && kind != DOCUMENT_ALPHANUMERIC) return nullptr;
   char point = decimal_point == 0 ? '.' : static_cast<char>(decimal_point);
   char separator = digit_separator == 0 ? ',' : static_cast<char>(digit_separator);
-  if (decimal_point < 0 || decimal_point > 0x7F || digit_separator < 0 || digit_separator > 0x7F ||
-      point == separator)
+  if (!isPunctuation(decimal_point) || !isPunctuation(digit_separator) || point == separator)
     return nullptr;
 
   DMHandle *handle = nullptr;

@@ -176,6 +176,9 @@ TEST(DataConversionDocument, InitArguments) {
       {"point equals separator", 0, ',', ',', false},
       {"point equals default separator", 0, ',', 0, false},
       {"non-ASCII point", 0, 0xE9, 0, false},
+      {"digit as point", 0, '5', 0, false},
+      {"minus as separator", 0, 0, '-', false},
+      {"apostrophe separator", 0, 0, '\'', true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -127,6 +127,7 @@ TEST(DataConversionRecord, StorageBytesPerPictureAndUsage) {
       {"S9(4) COMP-5 -2", computational(DM_USAGE_NATIVE_BINARY, 2, DM_SIGN_TRAILING, 4, 0), "-2", bytes({0xFE, 0xFF}), "-2"},
       {"S9(4) COMP-5 keeps 12345", computational(DM_USAGE_NATIVE_BINARY, 2, DM_SIGN_TRAILING, 4, 0), "12345", bytes({0x39, 0x30}), "12345"},
       {"S9(4) COMP-5 40000 to picture", computational(DM_USAGE_NATIVE_BINARY, 2, DM_SIGN_TRAILING, 4, 0), "40000", bytes({0x00, 0x00}), "0"},
+      {"S9(4) COMP-5 beyond 20 digits", computational(DM_USAGE_NATIVE_BINARY, 2, DM_SIGN_TRAILING, 4, 0), "123456789012345678901234", bytes({0xD2, 0x04}), "1234"},
       {"9(4) COMP-5 unsigned 65535", computational(DM_USAGE_NATIVE_BINARY, 2, DM_SIGN_NONE, 4, 0), "65535", bytes({0xFF, 0xFF}), "65535"},
       {"S9(18) COMP-5 min", computational(DM_USAGE_NATIVE_BINARY, 8, DM_SIGN_TRAILING, 18, 0), "-999999999999999999", bytes({0x01, 0x00, 0x9C, 0x58, 0x4C, 0x49, 0x1F, 0xF2}), "-999999999999999999"},
       {"X(2) COMP-X", computational(DM_USAGE_BYTE_BINARY, 2, DM_SIGN_NONE, 0, 0), "258", bytes({0x01, 0x02}), "258"},
