@@ -1,7 +1,7 @@
 // xmlparse-bench: the throughput and peak memory of the XML PARSE event
 // path beside a plain Xerces-C SAX2 parse of the same bytes.
 //
-//   xmlparse-bench [--quick] [--budget SECONDS] DOCUMENT...
+//   xmlparse-bench [--quick] [--budget SECONDS] [--only events|sax2] DOCUMENT...
 //
 // For each document, three child processes run one after the other (fork),
 // so that each peak resident size (wait4's ru_maxrss) belongs to one job:
@@ -16,7 +16,8 @@
 //               handlers that do nothing.
 // Each timed job repeats until it has run for the time budget (default 2 s;
 // --quick: once) and reports its fastest run; both paths first parse a tiny
-// document so that one-time initialisation is not timed.
+// document so that one-time initialisation is not timed.  --only runs just
+// one of the two paths (for a profiler: perf and valgrind follow the fork).
 //
 // Output: one row per document with both throughputs (10^6 bytes per
 // second), their ratio, nanoseconds per byte and the three peaks.  Then, for
@@ -71,12 +72,15 @@ struct JobResult {
 struct Measurement {
   JobResult result;
   long peak_kilobytes;        // ru_maxrss of the child
+  bool attempted;             // the job was asked for (see --only)
   bool ran;                   // the child exited normally and reported
 };
 
 struct Settings {
   bool quick = false;
   double budget_seconds = 2.0;
+  bool run_events = true;
+  bool run_sax2 = true;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -208,6 +212,7 @@ void runJob(Job job, const char *path, const Settings &settings, JobResult &resu
 // Runs a job in a child process; its peak resident size is the child's own.
 Measurement measure(Job job, const char *path, const Settings &settings) {
   Measurement measurement{};
+  measurement.attempted = true;
   int channel[2];
   if (pipe(channel) != 0) {
     snprintf(measurement.result.detail, sizeof measurement.result.detail, "pipe: %s",
@@ -290,7 +295,7 @@ void printRow(const Row &row) {
   std::string name = row.path.substr(row.path.find_last_of('/') + 1);
   const double event_rate = megabytesPerSecond(row.bytes, row.events.result.best_seconds);
   const double sax2_rate = megabytesPerSecond(row.bytes, row.sax2.result.best_seconds);
-  printf("%-22s %9.2f %10llu %9.1f %9.1f %6.2f %8.1f %8.1f %7.1f %9.1f %9.1f\n", name.c_str(),
+  printf("%-22s %9.2f %10llu %9.1f %9.1f %6.2f %8.1f %8.1f %8.1f %9.1f %9.1f\n", name.c_str(),
          row.bytes / kBytesPerMegabyte, static_cast<unsigned long long>(row.events.result.events),
          event_rate, sax2_rate, sax2_rate > 0 ? event_rate / sax2_rate : 0.0,
          nanosecondsPerByte(row.bytes, row.events.result.best_seconds),
@@ -300,7 +305,7 @@ void printRow(const Row &row) {
   const Measurement *const jobs[] = {&row.load, &row.events, &row.sax2};
   const char *const job_names[] = {"load", "event path", "plain SAX2"};
   for (int index = 0; index < 3; ++index) {
-    if (!jobs[index]->result.ok) {
+    if (!jobs[index]->result.ok && jobs[index]->attempted) {
       printf("  ! %s: %s\n", job_names[index], jobs[index]->result.detail);
     }
   }
@@ -374,9 +379,10 @@ void printNestedBesideFlat(const std::vector<Row> &rows) {
 }
 
 const char kUsage[] =
-    "usage: xmlparse-bench [--quick] [--budget SECONDS] DOCUMENT...\n"
+    "usage: xmlparse-bench [--quick] [--budget SECONDS] [--only events|sax2] DOCUMENT...\n"
     "  --quick           time one run of each job\n"
-    "  --budget SECONDS  repeat each timed job for this long (default 2)\n";
+    "  --budget SECONDS  repeat each timed job for this long (default 2)\n"
+    "  --only PATH       run only the event path (events) or plain SAX2 (sax2)\n";
 
 }  // namespace
 
@@ -394,6 +400,14 @@ int main(int argc, char **argv) {
         fputs(kUsage, stderr);
         return 2;
       }
+    } else if (argument == "--only" && index + 1 < argc) {
+      const std::string path = argv[++index];
+      if (path != "events" && path != "sax2") {
+        fputs(kUsage, stderr);
+        return 2;
+      }
+      settings.run_events = path == "events";
+      settings.run_sax2 = path == "sax2";
     } else if (argument.empty() || argument[0] == '-') {
       fputs(kUsage, stderr);
       return 2;
@@ -406,9 +420,9 @@ int main(int argc, char **argv) {
     return 2;
   }
 
-  printf("%-22s %9s %10s %9s %9s %6s %8s %8s %7s %9s %9s\n", "document", "MB", "events",
-         "event MB/s", "SAX2 MB/s", "ratio", "ev ns/B", "SAX ns/B", "load MB", "event MB",
-         "SAX2 MB");
+  printf("%-22s %9s %10s %9s %9s %6s %8s %8s %8s %9s %9s\n", "document", "MB", "events",
+         "ev MB/s", "SAX MB/s", "ratio", "ev ns/B", "SAX ns/B", "load MiB", "ev MiB",
+         "SAX MiB");
   std::vector<Row> rows;
   bool all_ok = true;
   for (const std::string &path : paths) {
@@ -418,14 +432,15 @@ int main(int argc, char **argv) {
       all_ok = false;
       continue;
     }
-    Row row;
+    Row row{};
     row.path = path;
     row.bytes = static_cast<uint64_t>(status.st_size);
     row.load = measure(Job::kLoad, path.c_str(), settings);
-    row.events = measure(Job::kEventPath, path.c_str(), settings);
-    row.sax2 = measure(Job::kPlainSax2, path.c_str(), settings);
+    if (settings.run_events) row.events = measure(Job::kEventPath, path.c_str(), settings);
+    if (settings.run_sax2) row.sax2 = measure(Job::kPlainSax2, path.c_str(), settings);
     printRow(row);
-    all_ok = all_ok && row.load.result.ok && row.events.result.ok && row.sax2.result.ok;
+    all_ok = all_ok && row.load.result.ok && (row.events.result.ok || !settings.run_events) &&
+             (row.sax2.result.ok || !settings.run_sax2);
     rows.push_back(row);
   }
   printScaling(rows);
