@@ -345,7 +345,7 @@ void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t 
   }
 }
 
-void XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t length,
+bool XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t length,
                                               const XMLCh *probe, uint32_t probe_length,
                                               const XMLCh *detected) {
   // The declaration ends at the first "?>".
@@ -357,7 +357,7 @@ void XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
     }
   }
   auto *declaration = static_cast<XMLCh *>(malloc((size_t(end) + 1) * sizeof(XMLCh)));
-  if (declaration == nullptr) return;
+  if (declaration == nullptr) return false;
   memcpy(declaration, probe, size_t(end) * sizeof(XMLCh));
   declaration[end] = 0;
   bool found = false;
@@ -378,17 +378,20 @@ void XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
     } else if (XMLString::equals(detected, kIbm1140)) {
       rejectDocument(bytes, length, kEbcdicDocumentInNativeProgram);
     }
-    return;
+    return false;
   }
-  if (value == nullptr) return;
+  if (value == nullptr) return false;
+  bool replaced = false;
   const XMLCh *declared = normalizeEncodingName(value);
   if (!xercesc::XMLString::equals(declared, detected) &&
       !xercesc::XMLString::equals(declared, kGenericUtf16) &&
       !xercesc::XMLString::equals(declared, kGenericUcs4)) {
     delete transcoder;
     transcoder = makeTranscoder(declared);
+    replaced = true;
   }
   free(value);
+  return replaced;
 }
 
 void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void **result) {
@@ -408,9 +411,9 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     static constexpr XMLCh kDeclarationStart[] = u"<?xml";
     if (probe != nullptr && probe_length >= 5 &&
         memcmp(probe, kDeclarationStart, 5 * sizeof(XMLCh)) == 0) {
-      xercesc::XMLTranscoder *detected_transcoder = transcoder;
-      checkEncodingDeclaration(bytes, length, probe, probe_length, detection.name);
-      if (!abandon && transcoder != detected_transcoder) {
+      bool replaced =
+          checkEncodingDeclaration(bytes, length, probe, probe_length, detection.name);
+      if (!abandon && replaced) {
         // The declaration chose another encoding: decode again with it.
         free(probe);
         probe = decodeDocument(transcoder, bytes, length, &probe_length);

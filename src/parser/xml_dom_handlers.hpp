@@ -177,8 +177,8 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // Queues the set-up "EXCEPTION" with the raw document and sets abandon.
   void rejectDocument(const XMLByte *bytes, uint32_t length, int32_t code);
   // Checks the XML declaration at the start of probe against the detected
-  // encoding; may replace transcoder or reject the document.
-  void checkEncodingDeclaration(const XMLByte *bytes, uint32_t length, const XMLCh *probe,
+  // encoding; may reject the document, or replace transcoder (true).
+  bool checkEncodingDeclaration(const XMLByte *bytes, uint32_t length, const XMLCh *probe,
                                 uint32_t probe_length, const XMLCh *detected);
   // Decodes through the data conversion library (no encoding name found).
   void decodeThroughDataConversion(const XMLByte *bytes, uint32_t length);
