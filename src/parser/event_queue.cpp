@@ -42,9 +42,7 @@ bool isHighSurrogate(XMLCh c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(XMLCh c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // A new copy of count units of source in which every unpaired surrogate is
-// the replacement character U+FFFD; null when memory runs out.  Transcoders
-// throw on an unpaired surrogate, so a text that made one throw is retried
-// in this form.
+// the replacement character U+FFFD; null when memory runs out.
 XMLCh *copyWithPairedSurrogates(const XMLCh *source, XMLSize_t count) {
   if (count > SIZE_MAX / sizeof(XMLCh) - 1) return nullptr;
   auto *copy = static_cast<XMLCh *>(malloc((count + 1) * sizeof(XMLCh)));
@@ -65,18 +63,37 @@ XMLCh *copyWithPairedSurrogates(const XMLCh *source, XMLSize_t count) {
   return copy;
 }
 
+// Whether count units of source hold a surrogate that is not part of a pair.
+bool hasUnpairedSurrogate(const XMLCh *source, XMLSize_t count) {
+  for (XMLSize_t i = 0; i < count; ++i) {
+    if (isHighSurrogate(source[i])) {
+      if (i + 1 < count && isLowSurrogate(source[i + 1])) {
+        ++i;
+        continue;
+      }
+      return true;
+    }
+    if (isLowSurrogate(source[i])) return true;
+  }
+  return false;
+}
+
 // Transcodes count units into at most capacity bytes of destination with the
 // replacement character for what the encoding lacks; returns the bytes
-// written (0 when the transcoder fails even on the repaired text).
+// written (0 when the transcoder fails even on the repaired text).  Some
+// transcoders throw on an unpaired surrogate and the UTF-8 one pairs it with
+// whatever follows, so such a text is repaired first.
 size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh *source,
                                 XMLSize_t count, char *destination, size_t capacity) {
   if (count == 0 || capacity == 0) return 0;
   XMLSize_t eaten = 0;
   auto *bytes = reinterpret_cast<XMLByte *>(destination);
-  try {
-    return transcoder->transcodeTo(source, count, bytes, capacity, eaten,
-                                   xercesc::XMLTranscoder::UnRep_RepChar);
-  } catch (const xercesc::XMLException &) {
+  if (!hasUnpairedSurrogate(source, count)) {
+    try {
+      return transcoder->transcodeTo(source, count, bytes, capacity, eaten,
+                                     xercesc::XMLTranscoder::UnRep_RepChar);
+    } catch (const xercesc::XMLException &) {
+    }
   }
   XMLCh *repaired = copyWithPairedSurrogates(source, count);
   if (repaired == nullptr) return 0;

@@ -1,0 +1,266 @@
+// The event queue and text services: queueEvent and its records, the four
+// cases of convertText, the line-start table, charOffset and
+// readQuotedValue.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "parser/parse_driver.hpp"
+#include "parser/xml_dom_handlers.hpp"
+#include "spine_test_support.hpp"
+
+namespace {
+
+using spine_test::units;
+
+std::vector<uint32_t> lineStarts(const std::u16string &text) {
+  uint32_t count = 99;
+  uint32_t *table = buildLineStarts(text.c_str(), uint32_t(text.size()), &count);
+  std::vector<uint32_t> out(table, table + count);
+  free(table);
+  return out;
+}
+
+TEST(LineStarts, LineEndsOfEachKind) {
+  EXPECT_EQ(lineStarts(u""), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(lineStarts(u"abc"), (std::vector<uint32_t>{0}));
+  EXPECT_EQ(lineStarts(u"a\r\nb"), (std::vector<uint32_t>{0, 3}));
+  EXPECT_EQ(lineStarts(u"a\n\rb"), (std::vector<uint32_t>{0, 2, 3}));
+  EXPECT_EQ(lineStarts(u"a\rb\nc"), (std::vector<uint32_t>{0, 2, 4}));
+  EXPECT_EQ(lineStarts(u"\n"), (std::vector<uint32_t>{0, 1}));
+  EXPECT_EQ(lineStarts(u"a\r"), (std::vector<uint32_t>{0, 2}));
+}
+
+TEST(LineStarts, ManyBlocksMakeOneContiguousTable) {
+  // Line k (from 0) starts at 2k: lines of one character and a line feed;
+  // enough lines to fill several blocks of 2048 and a part of one more.
+  for (uint32_t line_ends : {2047u, 2048u, 2049u, 4096u, 10000u}) {
+    SCOPED_TRACE(line_ends);
+    std::u16string text;
+    for (uint32_t i = 0; i < line_ends; ++i) text += u"x\n";
+    std::vector<uint32_t> table = lineStarts(text);
+    ASSERT_EQ(table.size(), size_t(line_ends) + 1);
+    for (uint32_t k = 0; k < table.size(); ++k) ASSERT_EQ(table[k], 2 * k) << k;
+  }
+}
+
+// A handler of a parse in event mode over document (UTF-8 unless it says
+// otherwise), for the services that need one.
+struct EventHandlers {
+  xd_parse_info head{};
+  XmlDomHandlers *handlers = nullptr;
+  explicit EventHandlers(const std::string &document, uint32_t mode = 0) {
+    EXPECT_TRUE(initialiseParserOnce());
+    void *result = &head;
+    handlers =
+        new XmlDomHandlers(document.data(), uint32_t(document.size()), &result, nullptr, mode);
+  }
+  ~EventHandlers() {
+    delete handlers;
+    spine_test::takeEvents(head, false);
+  }
+};
+
+TEST(CharOffset, PositionsAndBounds) {
+  EventHandlers setup("<a>\n<b/>\r\n<c/></a>");
+  const XmlDomHandlers &h = *setup.handlers;
+  ASSERT_EQ(h.text_length, 18u);
+  ASSERT_EQ(h.line_count, 3u);
+  EXPECT_EQ(h.charOffset(1, 1), 0u);
+  EXPECT_EQ(h.charOffset(2, 2), 5u);
+  EXPECT_EQ(h.charOffset(1, 3), 10u);
+  EXPECT_EQ(h.charOffset(8, 3), 17u);
+  // At or past the end, beyond the table, and the impossible zero line or
+  // column all give the text length.
+  EXPECT_EQ(h.charOffset(9, 3), 18u);
+  EXPECT_EQ(h.charOffset(1000, 3), 18u);
+  EXPECT_EQ(h.charOffset(1, 4), 18u);
+  EXPECT_EQ(h.charOffset(1, 0), 18u);
+  EXPECT_EQ(h.charOffset(0, 1), 18u);
+  EXPECT_EQ(h.charOffset(~XMLFileLoc(0), ~XMLFileLoc(0)), 18u);
+}
+
+// A tree-mode handler: no transcoder and no data conversion handle, so
+// convertText takes its national or locale case.
+struct PlainHandlers {
+  XmlDomHandlers *handlers = nullptr;
+  PlainHandlers() {
+    EXPECT_TRUE(initialiseParserOnce());
+    handlers = new XmlDomHandlers("<a/>", 4, nullptr, nullptr, XE_PARSE_BUILD_TREE);
+  }
+  ~PlainHandlers() { delete handlers; }
+};
+
+TEST(ConvertText, NationalWritesTheUnitsLowByteFirst) {
+  PlainHandlers plain;
+  const std::u16string source = u"A\u00E9\u4E2D";
+  std::vector<char> destination(2 * source.size() + 2, 0);
+  plain.handlers->convertText(source.data(), destination.data(), source.size(), 1);
+  EXPECT_EQ(std::string(destination.data(), destination.size()),
+            std::string("A\0\xE9\0\x2D\x4E\0\0", 8));
+}
+
+TEST(ConvertText, LocaleCaseMarksWhatTheLocaleCannotWrite) {
+  PlainHandlers plain;
+  const std::u16string source = u"ab\u00E9c";
+  char *converted = plain.handlers->convertedCopy(source.data(), source.size(), 0);
+  ASSERT_NE(converted, nullptr);
+  // The C locale writes ASCII only.
+  EXPECT_STREQ(converted, "ab?c");
+  free(converted);
+}
+
+TEST(ConvertText, TheDocumentsTranscoderWritesItsEncoding) {
+  const std::u16string cjk = u"\u4E2D\u6587\u6587\u672C";
+  {
+    SCOPED_TRACE("UTF-8: the whole text, although it is longer than 2 x count");
+    EventHandlers setup("<a/>");
+    char *converted = setup.handlers->convertedCopy(cjk.data(), cjk.size(), 0);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_STREQ(converted, "\xE4\xB8\xAD\xE6\x96\x87\xE6\x96\x87\xE6\x9C\xAC");
+    free(converted);
+    // The fixed-size form never passes 2 x count bytes.
+    std::vector<char> destination(2 * cjk.size() + 2, 0);
+    setup.handlers->convertText(cjk.data(), destination.data(), cjk.size(), 0);
+    EXPECT_EQ(strlen(destination.data()), 6u);
+  }
+  {
+    SCOPED_TRACE("UTF-16LE");
+    EventHandlers setup(std::string("\xFF\xFE", 2) + spine_test::wide("<a/>", 2, false));
+    const std::u16string source = u"hi";
+    char *converted = setup.handlers->convertedCopy(source.data(), source.size(), 0);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(std::string(converted, 6), std::string("h\0i\0\0\0", 6));
+    free(converted);
+  }
+  {
+    SCOPED_TRACE("unrepresentable characters become the replacement character");
+    EventHandlers setup("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>");
+    const std::u16string source = u"a\u4E2Db";
+    char *converted = setup.handlers->convertedCopy(source.data(), source.size(), 0);
+    ASSERT_NE(converted, nullptr);
+    ASSERT_EQ(strlen(converted), 3u);
+    EXPECT_EQ(converted[0], 'a');
+    EXPECT_NE(converted[1], 0);
+    EXPECT_EQ(converted[2], 'b');
+    free(converted);
+  }
+  {
+    SCOPED_TRACE("an unpaired surrogate does not lose the text");
+    EventHandlers setup("<a/>");
+    const std::u16string source = u"a\xD800" u"b";
+    char *converted = setup.handlers->convertedCopy(source.data(), source.size(), 0);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_STREQ(converted, "a\xEF\xBF\xBD" "b");
+    free(converted);
+  }
+}
+
+TEST(ConvertText, DataConversionTurnsTextsBackIntoTheProgramsForm) {
+  {
+    SCOPED_TRACE("national document: UTF-16 texts, none cut");
+    EventHandlers setup(spine_test::wide("<a/>", 2, false), XE_PARSE_NATIONAL);
+    ASSERT_NE(setup.handlers->dm_handle, nullptr);
+    const std::u16string cjk = u"\u4E2D\u6587x";
+    char *converted = setup.handlers->convertedCopy(cjk.data(), cjk.size(), 1);
+    ASSERT_NE(converted, nullptr);
+    EXPECT_EQ(std::string(converted, 8), std::string("\x2D\x4E\x87\x65x\0\0\0", 8));
+    free(converted);
+  }
+  {
+    SCOPED_TRACE("EBCDIC program");
+    const char *old = getenv("CBLXML_PROGRAM_CHARSET");
+    std::string saved = old != nullptr ? old : "";
+    setenv("CBLXML_PROGRAM_CHARSET", "IBM1140", 1);
+    {
+      EventHandlers setup(std::string("\x4C\x81\x61\x6E"), XE_PARSE_EBCDIC);
+      ASSERT_NE(setup.handlers->dm_handle, nullptr);
+      const std::u16string source = u"a\u00E9";
+      char *converted = setup.handlers->convertedCopy(source.data(), source.size(), 0);
+      ASSERT_NE(converted, nullptr);
+      EXPECT_STREQ(converted, "\x81\x51");
+      free(converted);
+    }
+    if (old != nullptr) {
+      setenv("CBLXML_PROGRAM_CHARSET", saved.c_str(), 1);
+    } else {
+      unsetenv("CBLXML_PROGRAM_CHARSET");
+    }
+  }
+}
+
+TEST(QueueEvent, RecordsArePaddedLinkedAndConverted) {
+  EventHandlers setup("<a/>");
+  XmlDomHandlers &h = *setup.handlers;
+  const std::u16string text = u"hello";
+  xd_parse_info *first = h.queueEvent("CONTENT-CHARACTERS", text.data(), text.size(), 0);
+  xd_parse_info *second = h.queueEvent("END-OF-DOCUMENT", nullptr, 0, 0);
+  xd_parse_info *third = h.queueEvent("EXCEPTION", text.data(), 0, 201);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(setup.head.next, first);
+  EXPECT_EQ(first->prev, &setup.head);
+  EXPECT_EQ(first->next, second);
+  EXPECT_EQ(second->prev, first);
+  EXPECT_EQ(third->prev, second);
+  EXPECT_EQ(third->next, nullptr);
+  EXPECT_EQ(h.tail, third);
+
+  std::vector<spine_test::Event> events = spine_test::takeEvents(setup.head, false);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].raw_name, "CONTENT-CHARACTERS            ");
+  EXPECT_EQ(events[0].text, "hello");
+  EXPECT_FALSE(events[1].has_text);
+  EXPECT_EQ(events[1].raw_name, "END-OF-DOCUMENT               ");
+  EXPECT_TRUE(events[2].has_text);
+  EXPECT_EQ(events[2].text, "");
+  EXPECT_EQ(events[2].code, 201);
+}
+
+TEST(QueueEvent, WithoutAQueueNothingIsKept) {
+  PlainHandlers plain;
+  const std::u16string text = u"x";
+  EXPECT_EQ(plain.handlers->queueEvent("COMMENT", text.data(), 1, 0), nullptr);
+  char *owned = static_cast<char *>(malloc(4));
+  EXPECT_EQ(plain.handlers->queueEventOwned("COMMENT", owned, 0), nullptr);
+}
+
+TEST(ReadQuotedValue, QuotesSpacesAndFailures) {
+  struct Case {
+    const char *input;
+    int result;
+    const char *value;
+    size_t consumed;
+  } cases[] = {
+      {"\"UTF-8\"?>", 0, "UTF-8", 7},
+      {"  \t'ISO-8859-1' ", 0, "ISO-8859-1", 15},
+      {"'it\"s'", 0, "it\"s", 6},
+      {"\"\"", 0, "", 2},
+      {"UTF-8", 1, "", 0},
+      {"\"unterminated", 1, "unterminated", 0},
+      {"", 1, "", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.input);
+    std::u16string input = units(c.input);
+    std::u16string destination(input.size() + 1, u'\0');
+    const XMLCh *cursor = input.c_str();
+    EXPECT_EQ(readQuotedValue(&destination[0], &cursor), c.result);
+    EXPECT_EQ(std::u16string(destination.c_str()), units(c.value));
+    if (c.result == 0) EXPECT_EQ(size_t(cursor - input.c_str()), c.consumed);
+    if (c.result == 1) EXPECT_EQ(cursor, input.c_str());
+  }
+}
+
+TEST(IsXmlSpace, TheFourSpaceCharacters) {
+  for (XMLCh c = 0; c < 0x100; ++c)
+    EXPECT_EQ(isXmlSpace(c), c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A) << int(c);
+  EXPECT_FALSE(isXmlSpace(0x00A0));
+  EXPECT_FALSE(isXmlSpace(0x3000));
+}
+
+}  // namespace
