@@ -47,7 +47,8 @@ run_ctest() {
     return 0
   fi
   # The failing tests' own output, then ctest's list of them.
-  grep -vE '^ +(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed )' "$log" | tail -n 200 >&2
+  grep -vE '^ *(Start +[0-9]+:|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed +[0-9.]+ sec$)' "$log" |
+    tail -n 200 >&2
   return 1
 }
 
