@@ -16,6 +16,7 @@
 #include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include "parser/xml_dom_handlers.hpp"
 
@@ -159,22 +160,59 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
   free(declaration);
 }
 
-// Writes literal, then the conversion of value (not national), then a
-// quotation mark, at *cursor; advances *cursor.  false when memory runs out.
-bool appendPseudoAttribute(XmlDomHandlers &handlers, char **cursor, const char *literal,
-                           const XMLCh *value, size_t value_length) {
-  char *converted = handlers.convertedCopy(value, value_length, 0);
-  if (converted == nullptr) return false;
-  size_t literal_length = strlen(literal);
-  memcpy(*cursor, literal, literal_length);
-  *cursor += literal_length;
-  size_t converted_length = strlen(converted);
-  memcpy(*cursor, converted, converted_length);
-  *cursor += converted_length;
-  **cursor = '"';
-  *cursor += 1;
-  free(converted);
-  return true;
+// True when the transcoder writes ASCII as one non-zero byte per character,
+// as the NUL-terminated byte strings of the tree require.
+bool writesSingleBytes(xercesc::XMLTranscoder *transcoder) {
+  static const XMLCh kProbe[] = {'<', '?', 0};
+  XMLByte bytes[16] = {0};
+  XMLSize_t eaten = 0;
+  XMLSize_t written = 0;
+  try {
+    written = transcoder->transcodeTo(kProbe, 2, bytes, sizeof bytes, eaten,
+                                      xercesc::XMLTranscoder::UnRep_RepChar);
+  } catch (...) {
+    return false;
+  }
+  return written == 2 && bytes[0] != 0 && bytes[1] != 0;
+}
+
+xercesc::XMLTranscoder *makeTranscoder(const XMLCh *encoding) {
+  xercesc::XMLTransService::Codes result;
+  return xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding, result, 4096);
+}
+
+// The data of the "xml" processing instruction: version="v", then
+// encoding="e" and standalone="s" when given, single spaces between them.
+// Values are converted (not national).  Null when memory runs out.
+char *declarationData(XmlDomHandlers &handlers, const XMLCh *const values[3]) {
+  static const char *const kOpeners[3] = {"version=\"", " encoding=\"", " standalone=\""};
+  char *converted[3] = {nullptr, nullptr, nullptr};
+  size_t size = 1;
+  bool complete = true;
+  for (int i = 0; i < 3; ++i) {
+    if (!isGiven(values[i])) continue;
+    converted[i] =
+        handlers.convertedCopy(values[i], xercesc::XMLString::stringLen(values[i]), 0);
+    if (converted[i] == nullptr) complete = false;
+    else size += strlen(kOpeners[i]) + strlen(converted[i]) + 1;
+  }
+  char *data = complete ? static_cast<char *>(malloc(size)) : nullptr;
+  if (data != nullptr) {
+    char *cursor = data;
+    for (int i = 0; i < 3; ++i) {
+      if (converted[i] == nullptr) continue;
+      size_t length = strlen(kOpeners[i]);
+      memcpy(cursor, kOpeners[i], length);
+      cursor += length;
+      length = strlen(converted[i]);
+      memcpy(cursor, converted[i], length);
+      cursor += length;
+      *cursor++ = '"';
+    }
+    *cursor = 0;
+  }
+  for (char *value : converted) free(value);
+  return data;
 }
 
 }  // namespace
@@ -300,40 +338,34 @@ void XmlDomHandlers::endCDATA() {
 void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
                                     const XMLCh *standalone) {
   if (!build_tree) return;
+  const XMLCh *tree_encoding = encoding;
   if (isGiven(encoding)) {
-    // Node texts converted from here on are in the declared encoding.
-    xercesc::XMLTransService::Codes result;
-    xercesc::XMLTranscoder *declared =
-        xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding, result, 4096);
+    // Node texts converted from here on are in the declared encoding.  One
+    // whose characters take zero bytes (UTF-16, UCS-4) cannot live in the
+    // tree's NUL-terminated strings: the tree then holds UTF-8 and its "xml"
+    // instruction says so, so that a written copy reads back as it is.
+    xercesc::XMLTranscoder *declared = makeTranscoder(encoding);
+    if (declared != nullptr && !writesSingleBytes(declared)) {
+      delete declared;
+      tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;
+      declared = makeTranscoder(tree_encoding);
+    }
     delete transcoder;
     transcoder = declared;
   }
   if (!isGiven(version) || current_node == nullptr) return;
 
-  // version="v" [ encoding="e"] [ standalone="s"]: each converted value takes
-  // at most two bytes per character.
-  XMLSize_t version_length = xercesc::XMLString::stringLen(version);
-  XMLSize_t encoding_length = isGiven(encoding) ? xercesc::XMLString::stringLen(encoding) : 0;
-  XMLSize_t standalone_length =
-      isGiven(standalone) ? xercesc::XMLString::stringLen(standalone) : 0;
-  size_t size = sizeof("version=\"\" encoding=\"\" standalone=\"\"") +
-                2 * (static_cast<size_t>(version_length) + encoding_length + standalone_length);
-  char *data = static_cast<char *>(calloc(size, 1));
+  const XMLCh *const values[3] = {version, tree_encoding, standalone};
+  char *data = declarationData(*this, values);
   char *target = static_cast<char *>(malloc(4));
+  DomNode *node = nullptr;
   if (data == nullptr || target == nullptr) {
     free(data);
     free(target);
     return;
   }
   memcpy(target, "xml", 4);
-  char *cursor = data;
-  bool written = appendPseudoAttribute(*this, &cursor, "version=\"", version, version_length) &&
-                 (encoding_length == 0 ||
-                  appendPseudoAttribute(*this, &cursor, " encoding=\"", encoding, encoding_length)) &&
-                 (standalone_length == 0 || appendPseudoAttribute(*this, &cursor, " standalone=\"",
-                                                                  standalone, standalone_length));
-  DomNode *node = nullptr;
-  if (!written || xe_xml_dom_pi_node(document_node, &node, target, data) != 0) {
+  if (xe_xml_dom_pi_node(document_node, &node, target, data) != 0) {
     free(target);
     free(data);
     return;
