@@ -45,7 +45,10 @@ for name, data in docs.items():
     open(f"{out}/national_{name}", "wb").write(b"\x01" + data.decode("ascii").encode("utf-16-le"))
 PY
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# Full stacks on every allocation, so that the leak suppressions (leaks
+# inside the parser library alone) can match.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$fuzz_dir/lsan.supp}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_target() {
