@@ -50,6 +50,7 @@ const DocumentCase kDocuments[] = {
     {"element name missing", "<>", 124, "<>"},
     {"element name missing, nested", "<a><1/></a>", 135, "<a><1"},
     {"attribute name missing", "<a =\"1\"/>", 130, "<a ="},
+    {"control character for an attribute name", "<a \x01/>", 125, "<a \x01"},
     {"equal sign missing in tag", "<a x \"1\"/>", 127, "<a x \""},
     {"attribute value unquoted", "<a x=1/>", 128, "<a x=1"},
     {"start tag / then more", "<a/x>", 132, "<a/x"},
@@ -201,6 +202,10 @@ TEST(ExceptionDocuments, NationalParseGivesUtf16Texts) {
       {u"<a x=\"1\" x=\"2\"/>", 3, u"<a x=\"1\" x=\"2\"/>"},
       {u"<a>\x00E9\x01</a>", 6, u"<a>\x00E9\x01"},
       {u"<a>&foo;</a>", 161, u"<a>&foo;"},
+      // Non-characters that only a UTF-16 document can hold.
+      {u"<a/>\xFFFF", 1, u"<a/>\xFFFF"},
+      {u"<a\xFFFF/>", 125, u"<a\xFFFF"},
+      {u"<?pi x\xFFFF y?><a/>", 11, u"<?pi x\xFFFF"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.document.begin(), c.document.end()));
