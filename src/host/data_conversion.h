@@ -117,8 +117,8 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  * format_byte_1: the number of digit positions of the picture (9s, and P
  *   scaling positions not counted), 1 to 38; 0 for items without digits.
  *   Display items count their digits from their size instead; packed and
- *   COMP items drop high-order digits beyond it (a MOVE); COMP-X items
- *   may give 0.
+ *   COMP items drop high-order digits beyond it (a MOVE); binary items
+ *   that give 0 keep any value their bytes hold, as COMP-5 does.
  * format_byte_2: the scale, a signed byte: digits after the implied decimal
  *   point (V); a negative value -n is n P positions after the digits
  *   (PIC 9PP has digits 1, scale -2).

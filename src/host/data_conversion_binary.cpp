@@ -20,7 +20,8 @@ namespace {
 // Written: 0xC / 0xD for signed items, 0xF for unsigned ones.
 // Policy: a digit nibble above 9 or a sign nibble 0x0..0x9 makes the item
 // invalid, except an item that is all low-values (0x00) or all spaces
-// (0x20 or 0x40), which reads as zero.
+// (0x20 or 0x40), which reads as zero.  The sign nibble is read as it
+// stands also in an unsigned item: a 0xD there reads as negative.
 
 enum SignNibble : signed char { kInvalidSign = -1, kPositive = 0, kNegative = 1 };
 
@@ -190,8 +191,8 @@ void writeBinary(const ItemView &item, const DecimalNumber &number, unsigned cha
   uint64_t magnitude = 0;
   bool whole = false;
   // COMP-5 and COMP-X keep any value their bytes hold; COMP stops at the
-  // picture like a MOVE.
-  if (item.usage() != DM_USAGE_BINARY) {
+  // picture like a MOVE, unless it has no digit count to stop at.
+  if (item.usage() != DM_USAGE_BINARY || item.digits() == 0) {
     // 40 digits so that a value of more than 20 integer digits is seen as
     // too big rather than cut to its low-order 20.
     std::string all = alignDigits(number, 40, item.scale());

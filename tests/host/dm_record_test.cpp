@@ -121,6 +121,7 @@ TEST(DataConversionRecord, StorageBytesPerPictureAndUsage) {
       // binary big-endian
       {"S9(4) COMP -2", computational(DM_USAGE_BINARY, 2, DM_SIGN_TRAILING, 4, 0), "-2", bytes({0xFF, 0xFE}), "-2"},
       {"9(4) COMP 12345", computational(DM_USAGE_BINARY, 2, DM_SIGN_NONE, 4, 0), "12345", bytes({0x09, 0x29}), "2345"},
+      {"COMP without digit count keeps what its bytes hold", computational(DM_USAGE_BINARY, 2, DM_SIGN_NONE, 0, 0), "40000", bytes({0x9C, 0x40}), "40000"},
       {"S9(9)V99 COMP", computational(DM_USAGE_BINARY, 8, DM_SIGN_TRAILING, 11, 2), "-1.01", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x9B}), "-1.01"},
       {"9(18) COMP max", computational(DM_USAGE_BINARY, 8, DM_SIGN_NONE, 18, 0), "999999999999999999", bytes({0x0D, 0xE0, 0xB6, 0xB3, 0xA7, 0x63, 0xFF, 0xFF}), "999999999999999999"},
       // binary little-endian
