@@ -1,6 +1,8 @@
 // Record items through the data conversion library: exact storage bytes
 // per picture and usage, display text, what a person may write, MOVE
 // truncation, bad data, the decimal-comma handle and EBCDIC.
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -306,6 +308,63 @@ TEST(DataConversionRecord, NationalTextCodesCountNoTerminator) {
   EXPECT_EQ("?i", fetch(h.handle, national, bytes({0x00, 0xD8, 'i', 0})));
   // Odd size: the last byte is padded with a space.
   EXPECT_EQ(bytes({'a', 0, 0x20}), store(h.handle, Item{3, kNumeric, DM_USAGE_NATIONAL, 0, 0, 0, nullptr}, "a"));
+}
+
+// Every value of every two-byte storage form: whatever reads as a number
+// stores back as bytes that read as the same text; binary bytes come back
+// unchanged.  Under both handles, in ASCII and in EBCDIC.
+TEST(DataConversionRecord, EveryTwoByteValueRoundTrips) {
+  const Item forms[] = {
+      display(2, DM_SIGN_NONE, 2, 1),
+      display(2, DM_SIGN_TRAILING, 2, 0),
+      display(2, DM_SIGN_LEADING, 2, 2),
+      display(2, DM_SIGN_TRAILING_SEPARATE, 1, 0),
+      display(2, DM_SIGN_LEADING_SEPARATE, 1, 1),
+      computational(DM_USAGE_PACKED, 2, DM_SIGN_TRAILING, 3, 1),
+      computational(DM_USAGE_PACKED, 2, DM_SIGN_NONE, 0, 0),
+      computational(DM_USAGE_BINARY, 2, DM_SIGN_TRAILING, 0, 2),
+      computational(DM_USAGE_BINARY, 2, DM_SIGN_NONE, 0, 0),
+      computational(DM_USAGE_NATIVE_BINARY, 2, DM_SIGN_TRAILING, 4, 0),
+      computational(DM_USAGE_NATIVE_BINARY, 2, DM_SIGN_NONE, 4, 3),
+      computational(DM_USAGE_BYTE_BINARY, 2, DM_SIGN_NONE, 0, 0),
+  };
+  const struct {
+    const char *charset;
+    int point, separator;
+  } handles[] = {{"ISO-8859-1", 0, 0}, {"ISO-8859-1", ',', '.'}, {"IBM1140", 0, 0}};
+  for (const auto &setting : handles) {
+    Handle h(setting.charset, setting.point, setting.separator);
+    ASSERT_NE(nullptr, h.handle);
+    for (const Item &item : forms) {
+      SCOPED_TRACE(std::string(setting.charset) + " usage " + std::to_string(item.usage) +
+                   " sign " + std::to_string(item.sign));
+      ConversionDescription d = item.description();
+      bool binary = item.usage == DM_USAGE_BINARY || item.usage == DM_USAGE_NATIVE_BINARY ||
+                    item.usage == DM_USAGE_BYTE_BINARY;
+      int failures = 0;
+      for (int value = 0; value < 0x10000 && failures < 5; ++value) {
+        unsigned char original[2] = {static_cast<unsigned char>(value >> 8),
+                                     static_cast<unsigned char>(value)};
+        char text[40];
+        uint32_t size = 0;
+        if (DMGetCblData(h.handle, &d, original, DM_TEXT_PLAIN, text, &size) != DM_OK) continue;
+        std::string first(text, size - 1);
+        // An unsigned packed item may hold a negative sign nibble: it reads
+        // as negative but cannot be stored so.
+        if (!binary && item.sign == DM_SIGN_NONE && (text[0] == '-' || text[0] == '\x60')) continue;
+        unsigned char stored[2] = {0x5A, 0x5A};
+        EXPECT_EQ(DM_OK, DMSetCblData(h.handle, &d, stored, DM_TEXT_PLAIN, text, size - 1));
+        ASSERT_EQ(DM_OK, DMGetCblData(h.handle, &d, stored, DM_TEXT_PLAIN, text, &size));
+        bool same = first == std::string(text, size - 1) &&
+                    (!binary || memcmp(original, stored, 2) == 0);
+        if (!same) {
+          ++failures;
+          ADD_FAILURE() << "bytes " << value << ": '" << first << "' came back as '"
+                        << std::string(text, size - 1) << "'";
+        }
+      }
+    }
+  }
 }
 
 TEST(DataConversionRecord, WidestValuesFitTheDestination) {
