@@ -4,13 +4,33 @@
 // reader's last-error query; xml_domain is set (never cleared) by a fatal
 // error of the XML error domain, which is what the driver's status 1 and 2
 // look for.
+//
+// A document with nothing but a prolog (empty, white space, a declaration,
+// comments) is reported by this parser
+// version as InvalidDocumentStructure at the end of the input, where earlier
+// versions reported EmptyMainEntity;
+// the report gives EmptyMainEntity for it, so that such a document (the end
+// of a source that holds several documents) keeps its own status.
 #include <cstdlib>
 
+#include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/internal/ReaderMgr.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include "host/parser_last_error.hpp"
 #include "parser/xml_dom_handlers.hpp"
+
+namespace {
+
+// Whether the parser has read the whole input (the locator the parser hands
+// out is its reader manager).
+bool atEndOfInput(const xercesc::Locator *locator) {
+  const auto *readers = dynamic_cast<const xercesc::ReaderMgr *>(locator);
+  return readers != nullptr && readers->atEOF();
+}
+
+}  // namespace
 
 void XmlDomHandlers::reportTreeError(const xercesc::SAXParseException &exc, bool fatal) {
   if (error_report == nullptr) return;
@@ -23,9 +43,13 @@ void XmlDomHandlers::reportTreeError(const xercesc::SAXParseException &exc, bool
   } else {
     error_report->code = 0;
   }
-  if (fatal && domain != nullptr &&
-      xercesc::XMLString::equals(domain, xercesc::XMLUni::fgXMLErrDomain))
+  bool xml_domain =
+      domain != nullptr && xercesc::XMLString::equals(domain, xercesc::XMLUni::fgXMLErrDomain);
+  if (fatal && xml_domain) {
     error_report->xml_domain = 1;
+    if (error_report->code == xercesc::XMLErrs::InvalidDocumentStructure && atEndOfInput(locator))
+      error_report->code = xercesc::XMLErrs::EmptyMainEntity;
+  }
   const XMLCh *message = exc.getMessage();
   XMLSize_t length = message != nullptr ? xercesc::XMLString::stringLen(message) : 0;
   free(error_report->message);

@@ -171,6 +171,19 @@ int32_t parseStatus(bool failed, uint32_t mode, const xd_parse_error *report) {
   return XE_PARSE_FAILED;
 }
 
+// Whether the document's characters are single bytes or sequences of them:
+// no UTF-16 or UCS-4 byte-order mark, and not the zero bytes that every
+// ASCII character has in UTF-16 and UCS-4 (in the same places of its first
+// two units).
+bool hasByteUnits(const XMLByte *bytes, size_t size) {
+  if (size >= 2 && ((bytes[0] == 0xFE && bytes[1] == 0xFF) || (bytes[0] == 0xFF && bytes[1] == 0xFE)))
+    return false;
+  if (size < 4) return true;
+  bool zeros_repeat = (bytes[0] == 0) == (bytes[2] == 0) && (bytes[1] == 0) == (bytes[3] == 0);
+  bool some_zero = bytes[0] == 0 || bytes[1] == 0;
+  return !(some_zero && zeros_repeat);
+}
+
 // Event mode: a parse that an exception broke off ends with a generic
 // "EXCEPTION" whose text is the whole decoded document, so the program sees
 // the failure instead of a queue that just stops.
@@ -234,6 +247,14 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
         if (length != 0) memcpy(own_copy, document, length);
         bytes = reinterpret_cast<const XMLByte *>(own_copy);
         size = length;
+        // Document loading hands its text over with the terminating zero
+        // byte.  A zero byte is never part of an XML document, so the parser
+        // reads the text without it: a text of nothing but a prolog then ends
+        // at the end of the input, as an empty document, and not at an
+        // invalid character.
+        if ((mode & XE_PARSE_BUILD_TREE) != 0 && size > 0 && bytes[size - 1] == 0 &&
+            hasByteUnits(bytes, size))
+          --size;
       }
       input = new BufferInputSource(bytes, size);
       reader->parse(*input);
