@@ -2,9 +2,10 @@
 // Every value passes through display text in the program's character set;
 // numbers go through a DecimalNumber in ASCII, mapped to and from the
 // program's set by the handle's byte tables.
+#include <stdint.h>
 #include <string.h>
 
-#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "host/data_conversion.h"
@@ -17,8 +18,11 @@ namespace {
 uint64_t getCapacity(const ItemView &item) { return uint64_t{16} * item.size(); }
 
 // A UTF-16 unit gives at most three bytes of text, a pair of units four.
+// Saturated where size_t is 32 bits wide: the allocation then fails and
+// the entry reports DM_NO_MEMORY.
 size_t nationalTextCapacity(const ItemView &item) {
-  return static_cast<size_t>(uint64_t{2} * item.size() + 4);
+  uint64_t capacity = uint64_t{2} * item.size() + 4;
+  return capacity > SIZE_MAX / 2 ? SIZE_MAX / 2 : static_cast<size_t>(capacity);
 }
 
 NumberPunctuation punctuationOf(const DMHandle &handle) {
@@ -179,8 +183,9 @@ bool isTextCode(uint32_t text_code) {
          text_code == DM_TEXT_NATIONAL_82;
 }
 
-// Work buffers are std::strings: an allocation failure must not leave
-// through the C entries, so each entry catches it.
+// Work buffers are std::strings: an allocation failure (bad_alloc, or
+// length_error for an absurd size) must not leave through the C entries,
+// so each entry catches it.
 int getItemText(DMHandle *handle, const ConversionDescription *description, const void *data,
                 uint32_t text_code, void *destination, uint32_t *size) {
   if (size == nullptr) return DM_BAD_CALL;
@@ -232,7 +237,7 @@ int DMGetCblData(DMHandle *handle, const ConversionDescription *description, con
                  uint32_t text_code, void *destination, uint32_t *size) {
   try {
     return getItemText(handle, description, data, text_code, destination, size);
-  } catch (const std::bad_alloc &) {
+  } catch (const std::exception &) {
     if (size != nullptr) *size = 0;
     return DM_NO_MEMORY;
   }
@@ -242,7 +247,7 @@ int DMSetCblData(DMHandle *handle, const ConversionDescription *description, voi
                  uint32_t text_code, const void *text, uint32_t text_length) {
   try {
     return setItemText(handle, description, destination, text_code, text, text_length);
-  } catch (const std::bad_alloc &) {
+  } catch (const std::exception &) {
     return DM_NO_MEMORY;
   }
 }
