@@ -30,20 +30,21 @@ trap 'rm -rf "$work"' EXIT
 # Giant documents, too big to keep in the repository: a million levels of
 # nesting, a 4 MB attribute value and a 4 MB text.
 mkdir -p "$work/giant"
-python3 - "$work/giant" <<'PY'
-import sys
-out = sys.argv[1]
-docs = {
-    "deep_million": b"<a>" * 1_000_000 + b"</a>" * 1_000_000,
-    "deep_million_unclosed": b"<a>" * 1_000_000,
-    "huge_attribute": b'<a v="' + b"y" * (4 << 20) + b'"/>',
-    "long_text": b"<a>" + b"x" * (4 << 20) + b"</a>",
+repeat() {  # repeat TEXT COUNT: TEXT written COUNT times
+  (set +o pipefail; yes "$1" | tr -d '\n' | head -c $(( ${#1} * $2 )))
 }
-for name, data in docs.items():
-    open(f"{out}/tree_{name}", "wb").write(data)
-    open(f"{out}/events_{name}", "wb").write(b"\x00" + data)
-    open(f"{out}/national_{name}", "wb").write(b"\x01" + data.decode("ascii").encode("utf-16-le"))
-PY
+{
+  repeat '<a>' 1000000 >"$work/giant/deep_million_unclosed"
+  cat "$work/giant/deep_million_unclosed" >"$work/giant/deep_million"
+  repeat '</a>' 1000000 >>"$work/giant/deep_million"
+  { printf '<a v="'; repeat y $((4 << 20)); printf '"/>'; } >"$work/giant/huge_attribute"
+  { printf '<a>'; repeat x $((4 << 20)); printf '</a>'; } >"$work/giant/long_text"
+}
+for name in deep_million deep_million_unclosed huge_attribute long_text; do
+  mv "$work/giant/$name" "$work/giant/tree_$name"
+  { printf '\000'; cat "$work/giant/tree_$name"; } >"$work/giant/events_$name"
+  { printf '\001'; iconv -f ASCII -t UTF-16LE "$work/giant/tree_$name"; } >"$work/giant/national_$name"
+done
 
 # Full stacks on every allocation, so that the leak suppressions (leaks
 # inside the parser library alone) can match.
