@@ -104,6 +104,7 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  *   7 long floating point (COMP-2, IEEE binary64, native order)  | 8
  *   8 display                              | 0 (no USAGE), 1 (DISPLAY), 11
  *   9 unsigned binary sized by its bytes (COMP-X), big-endian    | 12
+ *     (numeric whatever the category word: COMP-X items are PIC X)
  *   (4 is not produced; it and any other value fail the call.)
  *
  * Sign word (description->sign)            | item sign_code

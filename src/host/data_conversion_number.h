@@ -48,9 +48,14 @@ class ItemView {
            category() == DM_CATEGORY_NUMERIC_EDITED_BLANK_ZERO;
   }
   bool blank_when_zero() const { return category() == DM_CATEGORY_NUMERIC_EDITED_BLANK_ZERO; }
+  /* Numeric items, converted by their usage.  COMP-X items are declared
+   * with PIC X, so they count as numeric whatever their category says. */
+  bool is_numeric() const {
+    return category() == DM_CATEGORY_NUMERIC || usage() == DM_USAGE_BYTE_BINARY;
+  }
   /* Text items: stored bytes are the value (alphanumeric, group, ...). */
   bool is_text() const {
-    return category() >= DM_CATEGORY_ALPHANUMERIC &&
+    return !is_numeric() && category() >= DM_CATEGORY_ALPHANUMERIC &&
            category() <= DM_CATEGORY_ALPHANUMERIC_JUSTIFIED;
   }
   bool is_justified() const { return category() == DM_CATEGORY_ALPHANUMERIC_JUSTIFIED; }

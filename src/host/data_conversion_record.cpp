@@ -82,7 +82,7 @@ int itemText(DMHandle &handle, const ItemView &item, const unsigned char *data, 
                 : stored.substr(first, stored.find_last_not_of(space) - first + 1);
     return DM_OK;
   }
-  if (item.category() != DM_CATEGORY_NUMERIC || !numericItemIsValid(item)) return DM_BAD_CALL;
+  if (!item.is_numeric() || !numericItemIsValid(item)) return DM_BAD_CALL;
 
   NumberPunctuation punctuation = punctuationOf(handle);
   DecimalNumber number;
@@ -141,7 +141,7 @@ void storeNational(DMHandle &handle, const ItemView &item, unsigned char *destin
 
 int storeNumber(DMHandle &handle, const ItemView &item, unsigned char *destination,
                 const unsigned char *text, size_t length) {
-  if (!item.is_edited() && (item.category() != DM_CATEGORY_NUMERIC || !numericItemIsValid(item)))
+  if (!item.is_edited() && (!item.is_numeric() || !numericItemIsValid(item)))
     return DM_BAD_CALL;
 
   NumberPunctuation punctuation = punctuationOf(handle);

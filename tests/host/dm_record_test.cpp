@@ -134,6 +134,7 @@ TEST(DataConversionRecord, StorageBytesPerPictureAndUsage) {
       {"9(4) COMP-5 unsigned 65535", computational(DM_USAGE_NATIVE_BINARY, 2, DM_SIGN_NONE, 4, 0), "65535", bytes({0xFF, 0xFF}), "65535"},
       {"S9(18) COMP-5 min", computational(DM_USAGE_NATIVE_BINARY, 8, DM_SIGN_TRAILING, 18, 0), "-999999999999999999", bytes({0x01, 0x00, 0x9C, 0x58, 0x4C, 0x49, 0x1F, 0xF2}), "-999999999999999999"},
       {"X(2) COMP-X", computational(DM_USAGE_BYTE_BINARY, 2, DM_SIGN_NONE, 0, 0), "258", bytes({0x01, 0x02}), "258"},
+      {"X(2) COMP-X as an alphanumeric picture", Item{2, DM_CATEGORY_ALPHANUMERIC, DM_USAGE_BYTE_BINARY, 0, 0, 0, nullptr}, "65535", bytes({0xFF, 0xFF}), "65535"},
       // floating point
       {"COMP-1 1.5", computational(DM_USAGE_FLOAT_SHORT, 4, DM_SIGN_TRAILING, 0, 0), "1.5", bytes({0x00, 0x00, 0xC0, 0x3F}), "1.5"},
       {"COMP-2 -0.1", computational(DM_USAGE_FLOAT_LONG, 8, DM_SIGN_TRAILING, 0, 0), "-0.1", bytes({0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0xBF}), "-0.1"},
