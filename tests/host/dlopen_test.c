@@ -2,9 +2,11 @@
  * A host written in plain C: loads libcblxml.so with dlopen, finds the
  * registration record _qzdllinfo with dlsym and walks it, checks that the
  * exported entries are the ones the record names, and calls two entries
- * found through it.  Exits 0 when every check holds.
+ * found through it.  With the committed list of exported names, also checks
+ * that every exported symbol is an entry of the record.  Exits 0 when every
+ * check holds.
  *
- *   host_dlopen_caller path/to/libcblxml.so
+ *   host_dlopen_caller path/to/libcblxml.so [cblxml_entry_names.txt]
  */
 #include <dlfcn.h>
 #include <stdint.h>
@@ -40,9 +42,31 @@ static void elfSymbolOf(const char *name, char *symbol, size_t size) {
   symbol[index] = '\0';
 }
 
+/* Every name of the list but the record itself is the ELF symbol of a row
+ * of the record, at the same address. */
+static void checkExportedNames(void *module, const cblxml_entry *table, const char *names_path) {
+  FILE *names = fopen(names_path, "r");
+  check(names != NULL, "cannot read the names file", names_path);
+  if (names == NULL) return;
+  char line[256];
+  while (fgets(line, sizeof line, names) != NULL) {
+    line[strcspn(line, "\r\n")] = '\0';
+    if (line[0] == '\0' || strcmp(line, "_qzdllinfo") == 0) continue;
+    void *address = dlsym(module, line);
+    int found = 0;
+    for (const cblxml_entry *row = table; row->name != NULL && !found; ++row) {
+      char symbol[128];
+      elfSymbolOf(row->name, symbol, sizeof symbol);
+      found = strcmp(symbol, line) == 0 && row->address == address;
+    }
+    check(found, "exported symbol without its row in the record", line);
+  }
+  fclose(names);
+}
+
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    fprintf(stderr, "usage: %s LIBRARY\n", argv[0]);
+  if (argc != 2 && argc != 3) {
+    fprintf(stderr, "usage: %s LIBRARY [NAMES_FILE]\n", argv[0]);
     return 2;
   }
   void *module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
@@ -91,6 +115,8 @@ int main(int argc, char **argv) {
   for (size_t index = 0; index < sizeof required / sizeof required[0]; ++index) {
     check(findRow(table, required[index]) != NULL, "missing row", required[index]);
   }
+  if (argc == 3) checkExportedNames(module, table, argv[2]);
+
   /* Internal entries are reached through the record, not by symbol. */
   check(dlsym(module, "xe_xml_dom_parse") == NULL, "internal entry exported", "xe_xml_dom_parse");
   check(dlsym(module, "cobstringconvert") == NULL, "host service exported", "cobstringconvert");
