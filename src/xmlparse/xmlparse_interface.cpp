@@ -101,7 +101,8 @@ struct EventRegisters {
 //   - "END-OF-DOCUMENT": no text, length 0.
 //   - first event "START-OF-DOCUMENT": a copy of the document itself.
 //   - otherwise the record's text, measured by xmlparseTextLength; an empty
-//     text is a one-byte buffer holding 0.
+//     text (or none) is delivered as an address where the program finds a
+//     zero byte.
 // A failed allocation delivers a null text of length 0: the event itself
 // still reaches the program.
 void *takeEventText(xd_parse_info *record, bool first_call, const void *document,
@@ -114,8 +115,8 @@ void *takeEventText(xd_parse_info *record, bool first_call, const void *document
     return copy;
   }
   size_t text_length = xmlparseTextLength(record, national);
-  if (text_length == 0) {
-    // A one-byte buffer holding 0 (the terminator pair costs nothing more).
+  if (text_length == 0 && (record->text == nullptr || record->text[0] != 0)) {
+    // No text of its own, or one too short to hold a whole national unit.
     return copyWithTerminator(nullptr, 0);
   }
   *length = clampTextLength(text_length);
