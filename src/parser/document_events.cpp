@@ -176,7 +176,26 @@ bool writesSingleBytes(xercesc::XMLTranscoder *transcoder) {
   return written == 2 && bytes[0] != 0 && bytes[1] != 0;
 }
 
+// True for a well-formed encoding name (a letter, then letters, digits,
+// ".", "_" and "-") short enough for every transcoding service: longer or
+// other names are not handed to the service, which copies them into a fixed
+// buffer of its own.
+bool isUsableEncodingName(const XMLCh *name) {
+  const size_t kLongestName = 59;
+  auto isLetter = [](XMLCh c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (!isLetter(name[0])) return false;
+  size_t length = 1;
+  for (; name[length] != 0; ++length) {
+    XMLCh c = name[length];
+    if (length >= kLongestName) return false;
+    if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return false;
+  }
+  return true;
+}
+
+// A transcoder for the encoding name, or null when there is none.
 xercesc::XMLTranscoder *makeTranscoder(const XMLCh *encoding) {
+  if (!isUsableEncodingName(encoding)) return nullptr;
   xercesc::XMLTransService::Codes result;
   return xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding, result, 4096);
 }
