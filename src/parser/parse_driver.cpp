@@ -184,6 +184,16 @@ bool hasByteUnits(const XMLByte *bytes, size_t size) {
   return !(some_zero && zeros_repeat);
 }
 
+// Event mode: whether the queue ends in an "EXCEPTION", as it does when a
+// handler has ended the parse over a document it cannot report (an empty
+// one) without the parser counting an error.
+bool endsInException(const XmlDomHandlers &handlers) {
+  if (handlers.build_tree || handlers.tail == nullptr || handlers.tail->event_name == nullptr)
+    return false;
+  static constexpr char kException[] = "EXCEPTION ";
+  return memcmp(handlers.tail->event_name, kException, sizeof kException - 1) == 0;
+}
+
 // Event mode: a parse that an exception broke off ends with a generic
 // "EXCEPTION" whose text is the whole decoded document, so the program sees
 // the failure instead of a queue that just stops.
@@ -285,7 +295,7 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
   free(own_copy);
   handlers.last_error = nullptr;
   delete reader;
-  return failed || handlers.nesting_limit_reached;
+  return failed || handlers.nesting_limit_reached || endsInException(handlers);
 }
 
 }  // namespace
