@@ -2,20 +2,23 @@
 // node into its holder's child or attribute list, unlinking it, and freeing
 // a node with everything below it.
 //
-// Nodes and their strings come from the C allocator (malloc/free): the
-// parse handlers grow a text node's value in place with realloc.  No walk
-// here recurses per level: freeing climbs back through parent links, so a
-// document nested a million levels deep is freed in constant stack.
+// Nodes and their strings come from the C allocator through treeAllocate
+// and go back with free: the parse handlers grow a text node's value in
+// place with realloc.  No walk here recurses per level: freeing climbs back
+// through parent links, so a document nested a million levels deep is
+// freed in constant stack.
 #include "tree/dom_node.h"
 
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "tree/tree_allocation.h"
+
 namespace {
 
 DomNode *newNode(int32_t kind, DomNode *owner) {
-  DomNode *node = static_cast<DomNode *>(calloc(1, sizeof(DomNode)));
+  DomNode *node = static_cast<DomNode *>(treeAllocate(sizeof(DomNode), 1));
   if (node == nullptr) return nullptr;
   node->kind = kind;
   node->owner = owner;
@@ -26,7 +29,7 @@ DomNode *newNode(int32_t kind, DomNode *owner) {
 // allocation fails or length + 1 would overflow.
 char *copyBytes(const char *bytes, size_t length) {
   if (length == SIZE_MAX) return nullptr;
-  char *copy = static_cast<char *>(malloc(length + 1));
+  char *copy = static_cast<char *>(treeAllocate(length + 1, 0));
   if (copy == nullptr) return nullptr;
   if (length > 0) memcpy(copy, bytes, length);
   copy[length] = 0;

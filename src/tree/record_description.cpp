@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "tree/tree_allocation.h"
+
 namespace {
 
 // Counters are program memory: read and written whole words by memcpy.
@@ -324,7 +326,7 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
       memset(out, 0, sizeof *out);
       return 1;
     }
-    char *format = static_cast<char *>(malloc(static_cast<size_t>(item->format_length) + 1));
+    char *format = static_cast<char *>(treeAllocate(static_cast<size_t>(item->format_length) + 1, 0));
     if (format == nullptr) {
       memset(out, 0, sizeof *out);
       return 1;

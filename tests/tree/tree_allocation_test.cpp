@@ -1,0 +1,88 @@
+// Allocation failures: every constructor, and the conversion description,
+// is run with its first, second, ... allocation failing until it succeeds.
+// Each failure must report 1 with a null result and leave nothing behind
+// (leaks show under the sanitize preset).
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <functional>
+#include <string>
+
+#include "tree/dom_node.h"
+#include "tree/record_description.h"
+#include "tree/record_layout_builder.hpp"
+#include "tree/tree_allocation.h"
+
+namespace {
+
+struct AllocationFailures : ::testing::Test {
+  DomNode *document = nullptr;
+  void SetUp() override { ASSERT_EQ(xe_xml_dom_doc_node(&document), 0); }
+  void TearDown() override {
+    treeFailAllocationsAfter(-1);
+    xe_xml_dom_free_node(document, 1);
+  }
+
+  // Runs make with failures armed after 0, 1, 2, ... allocations until it
+  // succeeds; returns how many allocations success took.
+  long sweep(const char *label, const std::function<int(DomNode **)> &make) {
+    for (long allowed = 0; allowed < 16; ++allowed) {
+      DomNode *node = document;  // must be overwritten
+      treeFailAllocationsAfter(allowed);
+      int result = make(&node);
+      treeFailAllocationsAfter(-1);
+      if (result == 0) {
+        EXPECT_NE(node, nullptr) << label;
+        xe_xml_dom_free_node(node, 0);
+        return allowed;
+      }
+      EXPECT_EQ(result, 1) << label << " after " << allowed;
+      EXPECT_EQ(node, nullptr) << label << " after " << allowed;
+    }
+    ADD_FAILURE() << label << " never succeeded";
+    return -1;
+  }
+};
+
+TEST_F(AllocationFailures, ConstructorsCleanUp) {
+  EXPECT_EQ(sweep("document", [](DomNode **out) { return xe_xml_dom_doc_node(out); }), 2);
+  EXPECT_EQ(sweep("element", [&](DomNode **out) {
+              return xe_xml_dom_element_node(document, out, "e", "urn:e");
+            }), 3);
+  EXPECT_EQ(sweep("attribute", [&](DomNode **out) {
+              return xe_xml_dom_attr_node(document, out, "a", "urn:a", "v");
+            }), 4);
+  EXPECT_EQ(sweep("text", [&](DomNode **out) {
+              return xe_xml_dom_text_node(document, out, "t", 1, 0);
+            }), 3);
+  // A failed instruction node leaves target and data with the caller.
+  char *target = strdup("target");
+  char *data = strdup("data");
+  long taken = sweep("instruction", [&](DomNode **out) {
+    int result = xe_xml_dom_pi_node(document, out, target, data);
+    if (result != 0) {
+      EXPECT_STREQ(target, "target");
+    }
+    return result;
+  });
+  EXPECT_EQ(taken, 1);  // freed target and data with the node
+}
+
+TEST_F(AllocationFailures, ConversionDescriptionFormatCopy) {
+  cblxml_test::RecordLayout layout{"01 r", "05 amount PIC ZZ9.99"};
+  RecordDescription record = layout.description();
+  xe_xml_rec_link(&record, 1);
+  ConversionDescription description;
+  treeFailAllocationsAfter(0);
+  EXPECT_EQ(fillConversionDescription(layout.item("amount"), &description), 1);
+  treeFailAllocationsAfter(-1);
+  ConversionDescription zero;
+  memset(&zero, 0, sizeof zero);
+  EXPECT_EQ(memcmp(&description, &zero, sizeof zero), 0);
+  ASSERT_EQ(fillConversionDescription(layout.item("amount"), &description), 0);
+  releaseConversionDescription(&description);
+}
+
+}  // namespace
