@@ -167,6 +167,9 @@ bool readStream(FILE *stream, std::vector<unsigned char> &bytes) {
   return ferror(stream) == 0;
 }
 
+// The XML PARSE call counts the document in a 32-bit word.
+bool exceedsDocumentLength(uint64_t size) { return size > UINT32_MAX; }
+
 // Reads the named file (or standard input for "-") whole.  On failure prints
 // the reason and returns false.  The XML PARSE call takes a 32-bit length, so
 // a document of 4 GiB or more is refused rather than cut short.
@@ -197,7 +200,7 @@ bool readDocument(const std::string &name, std::vector<unsigned char> &bytes) {
       return false;
     }
   }
-  if (static_cast<uint64_t>(bytes.size()) > UINT32_MAX) {
+  if (exceedsDocumentLength(bytes.size())) {
     fprintf(stderr, "xmlparse-events: %s is 4 GiB or more, larger than XML PARSE takes\n",
             name.c_str());
     return false;
