@@ -253,4 +253,14 @@ void xe_xml_dom_free_node(DomNode *node, int unlink) {
   freeSubtree(node);
 }
 
+DomNode *nextInDocumentOrder(const DomNode *node, const DomNode *root) {
+  if (node == nullptr) return nullptr;
+  if (node->first_child != nullptr) return node->first_child;
+  while (node != root && node != nullptr) {
+    if (node->next_sibling != nullptr) return node->next_sibling;
+    node = node->parent;
+  }
+  return nullptr;
+}
+
 }  // extern "C"

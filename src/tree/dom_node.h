@@ -91,6 +91,13 @@ void xe_xml_dom_delete(void *control_block, DomNode *node);
  * so the depth of the tree does not matter. */
 void xe_xml_dom_free_node(DomNode *node, int unlink);
 
+/* The node after node in document order within the subtree of root (root
+ * itself comes first, then its children's subtrees in order; attribute
+ * lists are not entered), or null when the subtree is done.  Walks with
+ * the first_child / next_sibling / parent links in constant stack:
+ *   for (DomNode *n = root; n; n = nextInDocumentOrder(n, root)) ... */
+DomNode *nextInDocumentOrder(const DomNode *node, const DomNode *root);
+
 #ifdef __cplusplus
 }
 #endif

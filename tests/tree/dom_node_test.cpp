@@ -461,6 +461,9 @@ TEST(DomDepth, MillionLevels) {
   }
   EXPECT_EQ(levels, depth);
   EXPECT_EQ(walk, text);
+  long nodes = 0;
+  for (DomNode *n = document.node; n != nullptr; n = nextInDocumentOrder(n, document.node)) ++nodes;
+  EXPECT_EQ(nodes, depth + 2L) << "document, the elements and the text";
   EXPECT_EQ(checkDomInvariants(document.node), "");
 
   DomNode *holder = middle->parent;
@@ -469,5 +472,32 @@ TEST(DomDepth, MillionLevels) {
   EXPECT_EQ(holder->last_child, nullptr);
   EXPECT_EQ(checkDomInvariants(document.node), "");
 }  // the remaining half a million levels go with the document
+
+}  // namespace
+
+namespace {
+
+TEST(DomWalk, DocumentOrderWithinASubtree) {
+  Document document;
+  DomNode *root = document.element("root");
+  appendChildNode(document.node, root);
+  DomNode *a = document.element("a");
+  DomNode *b = document.element("b");
+  DomNode *c = document.element("c");
+  appendChildNode(root, a);
+  appendChildNode(a, document.attribute("skipped", "1"));
+  appendChildNode(a, b);
+  appendChildNode(b, document.text("t"));
+  appendChildNode(root, c);
+  std::string order;
+  for (DomNode *n = document.node; n != nullptr; n = nextInDocumentOrder(n, document.node))
+    order += std::string(n->name) + " ";
+  EXPECT_EQ(order, "Document root a b text c ");
+  order.clear();
+  for (DomNode *n = a; n != nullptr; n = nextInDocumentOrder(n, a)) order += std::string(n->name) + " ";
+  EXPECT_EQ(order, "a b text ") << "the walk stays inside the subtree";
+  EXPECT_EQ(nextInDocumentOrder(c, c), nullptr);
+  EXPECT_EQ(nextInDocumentOrder(nullptr, root), nullptr);
+}
 
 }  // namespace
