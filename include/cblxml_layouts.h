@@ -55,7 +55,8 @@ struct ItemDescriptor;
 
 /* ---- DocumentState ------------------------------------------------------
  * The loaded document of an open file: allocated zero-filled by the runtime
- * when a document is loaded or first built, freed with its tree.
+ * when a document is loaded or first built, freed with its tree.  Its three
+ * words keep this layout: the control block's first word points at it.
  *
  *   32-bit  64-bit  width     field
  *   0x00    0x00    4 / 8     document_node
@@ -79,7 +80,8 @@ CBLXML_CHECK_SIZE(DocumentState, 0x0c, 0x18);
 
 /* ---- XmlFileControlBlock ------------------------------------------------
  * One per XML file of a program, laid out by the compiler and read and
- * written in place.  P = the program fills it, R = the runtime does.
+ * written in place; its offsets are fixed by compiled programs.
+ * P = the program fills it, R = the runtime does.
  *
  *   32-bit  64-bit  width  by  field
  *   0x00    0x00    4/8    R   document                (DocumentState or null)
@@ -230,7 +232,8 @@ CBLXML_CHECK_SIZE(XmlFileControlBlock, 0x5c, 0x88);
 #define CBLXML_STATUS_STREAM_CLOSE      (-15)
 
 /* ---- RecordDescription --------------------------------------------------
- * One entry of the table that XmlFileControlBlock.records points to.
+ * One entry of the table that XmlFileControlBlock.records points to; its
+ * offsets are fixed by compiled programs.
  *
  *   32-bit  64-bit  width  field
  *   0x00    0x00    4/8    root_item     (first descriptor of the record)
@@ -268,7 +271,8 @@ CBLXML_CHECK_SIZE(RecordDescription, 0x30, 0x40);
 #define CBLXML_RECORDS_LINKED 0x1u
 
 /* ---- ItemDescriptor -----------------------------------------------------
- * One data item of a record.  The descriptors of a record lie back to back
+ * One data item of a record; its offsets are fixed by compiled programs.
+ * The descriptors of a record lie back to back
  * in data-description order (the root first, every item followed by its
  * subordinates).  Each is this fixed part, one more unused word when any of
  * bits 8 to 15 of item_flags is set, then the variable part: up to three
@@ -400,7 +404,8 @@ CBLXML_LAYOUT_CHECK(CBLXML_ITEM_EXTENDED_SIZE == CBLXML_OFFSET(96, 144),
 
 /* ---- ConversionDescription ----------------------------------------------
  * Built from an item for each value given to the data conversion library
- * (codes: src/host/data_conversion.h).
+ * (codes: src/host/data_conversion.h); its offsets are fixed by the
+ * converter's interface, which compiled programs' runtimes share.
  *
  *   32-bit  64-bit  width  word  field
  *   0x00    0x00    4      0     size
