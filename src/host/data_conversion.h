@@ -148,14 +148,16 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  * Reading text into a numeric item accepts what a person writes: spaces
  * before and after; a sign '+' or '-' before the number (spaces may follow
  * it) or after it, or "CR"/"DB" after it (negative); a currency sign '$'
- * before the digits, and check-protection '*'s; the handle's decimal
- * point; the handle's digit separator between digits before the point, or
- * a space before a group of exactly three digits ("1 234"); an exponent
- * "E+n"/"e-n".
- * The value is then moved like a COBOL MOVE: digits beyond the item's
- * decimals are dropped, high-order digits beyond its integer digits are
- * dropped; an unsigned item keeps the magnitude.  Empty or blank text
- * stores zero.  Text that is not a number stores zero and returns 2.
+ * before the digits (spaces may follow it) and check-protection '*'s; the
+ * handle's decimal point; the handle's digit separator between digits
+ * before the point, or a space before a group of exactly three digits
+ * ("1 234"); an exponent "E+n"/"e-n".  A numeric-edited item also takes
+ * back its own edited form (a '/' of its picture is dropped: "31/12/2026"
+ * for 99/99/9999).  The value is then moved like a COBOL MOVE: digits
+ * beyond the item's decimals are dropped, high-order digits beyond its
+ * integer digits are dropped; an unsigned item keeps the magnitude.  Empty
+ * or blank text stores zero.  Text that is not a number stores zero and
+ * returns 2.
  *
  * GnuCOBOL 3.1 (the test compiler) stores every usage as above.  Where
  * compilers differ, the converter reads both forms:

@@ -51,7 +51,10 @@ bool parseNumberText(const char *text, size_t length, NumberPunctuation punctuat
     ++at;
     skipBlanks();
   }
-  if (at < length && text[at] == '$') ++at;
+  if (at < length && text[at] == '$') {
+    ++at;
+    skipBlanks();
+  }
   while (at < length && text[at] == '*') ++at;  // check-protection fill
 
   bool any_digit = false;

@@ -139,6 +139,17 @@ void storeNational(DMHandle &handle, const ItemView &item, unsigned char *destin
   }
 }
 
+// An edited item's own form ("31/12/2026" from 99/99/9999): the picture's
+// '/' insertions dropped, the rest read as any number.
+bool parseEditedForm(const ItemView &item, const std::string &ascii,
+                     NumberPunctuation punctuation, DecimalNumber *number) {
+  if (item.picture() == nullptr || strchr(item.picture(), '/') == nullptr) return false;
+  std::string digits;
+  for (char c : ascii)
+    if (c != '/') digits.push_back(c);
+  return parseNumberText(digits.data(), digits.size(), punctuation, number);
+}
+
 int storeNumber(DMHandle &handle, const ItemView &item, unsigned char *destination,
                 const unsigned char *text, size_t length) {
   if (!item.is_edited() && (!item.is_numeric() || !numericItemIsValid(item)))
@@ -148,7 +159,8 @@ int storeNumber(DMHandle &handle, const ItemView &item, unsigned char *destinati
   std::string ascii = programToAscii(handle, text, length);
   DecimalNumber number;
   int result = DM_OK;
-  if (!parseNumberText(ascii.data(), ascii.size(), punctuation, &number)) {
+  if (!parseNumberText(ascii.data(), ascii.size(), punctuation, &number) &&
+      !(item.is_edited() && parseEditedForm(item, ascii, punctuation, &number))) {
     number = DecimalNumber();
     result = DM_NOT_A_NUMBER;
   }

@@ -78,6 +78,17 @@ const std::map<std::string, Field> &fields() {
       {"F30", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "ZZZ.ZZ", true}},
       {"F31", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "-9B999", true}},
       {"F32", {DM_CATEGORY_ALPHANUMERIC, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, nullptr, true}},
+      {"F33", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "----9.99", true}},
+      {"F34", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "$ZZ,ZZ9.99", true}},
+      {"F35", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "+ZZZ9", true}},
+      {"F36", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "ZZ9.99DB", true}},
+      {"F37", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "$**,**9.99", true}},
+      {"F38", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "99/99/9999", true}},
+      {"F39", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "Z(5)", true}},
+      {"F40", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "-$$$,$$9.99", true}},
+      {"F41", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "ZZZ,ZZZ.ZZ", true}},
+      {"F42", {kEdited, DM_USAGE_DISPLAY, DM_SIGN_NONE, 0, 0, "++,+++.99", true}},
+      {"F43", {kNumeric, DM_USAGE_DISPLAY, DM_SIGN_NONE, 5, 2, nullptr, true}},
   };
   return table;
 }

@@ -152,6 +152,10 @@ TEST(DataConversionRecord, StorageBytesPerPictureAndUsage) {
       {"9(3).99DB positive", edited(8, "999.99DB"), "7.1", "007.10  ", "007.10"},
       {"99/99/99", edited(8, "99/99/99"), "311226", "31/12/26", "31/12/26"},
       {"-9B999", edited(6, "-9B999"), "-1234", "-1 234", "-1 234"},
+      // A fixed sign before a floating currency string (GnuCOBOL 3.1 writes
+      // "- $1,234.50" for this positive value).
+      {"-$$$,$$9.99 positive", edited(11, "-$$$,$$9.99"), "1234.5", "  $1,234.50", "$1,234.50"},
+      {"99/99/9999 from its own form", edited(10, "99/99/9999"), "31/12/2026", "31/12/2026", "31/12/2026"},
       // text
       {"X(5)", text(DM_CATEGORY_ALPHANUMERIC, 5), "ab", "ab   ", "ab   "},
       {"X(3) cut", text(DM_CATEGORY_ALPHANUMERIC, 3), "abcdef", "abc", "abc"},

@@ -86,6 +86,28 @@
           05 F31 PIC -9B999.
        01 G-F32.
           05 F32 PIC X(8).
+       01 G-F33.
+          05 F33 PIC ----9.99.
+       01 G-F34.
+          05 F34 PIC $ZZ,ZZ9.99.
+       01 G-F35.
+          05 F35 PIC +ZZZ9.
+       01 G-F36.
+          05 F36 PIC ZZ9.99DB.
+       01 G-F37.
+          05 F37 PIC $**,**9.99.
+       01 G-F38.
+          05 F38 PIC 99/99/9999.
+       01 G-F39.
+          05 F39 PIC Z(5).
+       01 G-F40.
+          05 F40 PIC -$$$,$$9.99.
+       01 G-F41.
+          05 F41 PIC ZZZ,ZZZ.ZZ.
+       01 G-F42.
+          05 F42 PIC ++,+++.99.
+       01 G-F43.
+          05 F43 PIC 9(3)V99.
        PROCEDURE DIVISION.
            OPEN OUTPUT OUT-FILE.
            MOVE 123 TO F01.
@@ -932,5 +954,184 @@
            MOVE G-F32 TO OUT-RAW.
            WRITE OUT-REC.
            DISPLAY "F32-2|abcdefgh|" F32 "||".
+           MOVE -1234.5 TO F33.
+           MOVE "F33-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F33 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F33 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F33-1|-1234.5|" F33 "||".
+           MOVE 0.5 TO F33.
+           MOVE "F33-2" TO OUT-NAME.
+           MOVE LENGTH OF G-F33 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F33 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F33-2|0.5|" F33 "||".
+           MOVE 0 TO F33.
+           MOVE "F33-3" TO OUT-NAME.
+           MOVE LENGTH OF G-F33 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F33 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F33-3|0|" F33 "||".
+           MOVE -0.25 TO F33.
+           MOVE "F33-4" TO OUT-NAME.
+           MOVE LENGTH OF G-F33 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F33 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F33-4|-0.25|" F33 "||".
+           MOVE 1234.5 TO F34.
+           MOVE "F34-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F34 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F34 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F34-1|1234.5|" F34 "||".
+           MOVE 0 TO F34.
+           MOVE "F34-2" TO OUT-NAME.
+           MOVE LENGTH OF G-F34 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F34 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F34-2|0|" F34 "||".
+           MOVE -12 TO F35.
+           MOVE "F35-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F35 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F35 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F35-1|-12|" F35 "||".
+           MOVE 12 TO F35.
+           MOVE "F35-2" TO OUT-NAME.
+           MOVE LENGTH OF G-F35 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F35 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F35-2|12|" F35 "||".
+           MOVE 0 TO F35.
+           MOVE "F35-3" TO OUT-NAME.
+           MOVE LENGTH OF G-F35 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F35 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F35-3|0|" F35 "||".
+           MOVE -1.5 TO F36.
+           MOVE "F36-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F36 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F36 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F36-1|-1.5|" F36 "||".
+           MOVE 1.5 TO F36.
+           MOVE "F36-2" TO OUT-NAME.
+           MOVE LENGTH OF G-F36 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F36 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F36-2|1.5|" F36 "||".
+           MOVE 12.5 TO F37.
+           MOVE "F37-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F37 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F37 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F37-1|12.5|" F37 "||".
+           MOVE 0 TO F37.
+           MOVE "F37-2" TO OUT-NAME.
+           MOVE LENGTH OF G-F37 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F37 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F37-2|0|" F37 "||".
+           MOVE 31122026 TO F38.
+           MOVE "F38-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F38 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F38 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F38-1|31122026|" F38 "||".
+           MOVE 0 TO F39.
+           MOVE "F39-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F39 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F39 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F39-1|0|" F39 "||".
+           MOVE 42 TO F39.
+           MOVE "F39-2" TO OUT-NAME.
+           MOVE LENGTH OF G-F39 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F39 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F39-2|42|" F39 "||".
+           MOVE -12.5 TO F40.
+           MOVE "F40-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F40 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F40 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F40-1|-12.5|" F40 "||".
+           MOVE 0.05 TO F41.
+           MOVE "F41-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F41 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F41 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F41-1|0.05|" F41 "||".
+           MOVE 1234.5 TO F41.
+           MOVE "F41-2" TO OUT-NAME.
+           MOVE LENGTH OF G-F41 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F41 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F41-2|1234.5|" F41 "||".
+           MOVE 0 TO F41.
+           MOVE "F41-3" TO OUT-NAME.
+           MOVE LENGTH OF G-F41 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F41 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F41-3|0|" F41 "||".
+           MOVE -0.5 TO F42.
+           MOVE "F42-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F42 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F42 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F42-1|-0.5|" F42 "||".
+           MOVE 1234 TO F42.
+           MOVE "F42-2" TO OUT-NAME.
+           MOVE LENGTH OF G-F42 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F42 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F42-2|1234|" F42 "||".
+           MOVE 0 TO F42.
+           MOVE "F42-3" TO OUT-NAME.
+           MOVE LENGTH OF G-F42 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F42 TO OUT-RAW.
+           WRITE OUT-REC.
+           DISPLAY "F42-3|0|" F42 "||".
+           MOVE 1.999 TO F43.
+           MOVE "F43-1" TO OUT-NAME.
+           MOVE LENGTH OF G-F43 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F43 TO OUT-RAW.
+           WRITE OUT-REC.
+           MOVE F43 TO E-2.
+           DISPLAY "F43-1|1.999|" F43 "|"
+               FUNCTION TRIM(E-2) "|".
+           MOVE 1234.5 TO F43.
+           MOVE "F43-2" TO OUT-NAME.
+           MOVE LENGTH OF G-F43 TO OUT-LEN.
+           MOVE SPACES TO OUT-RAW.
+           MOVE G-F43 TO OUT-RAW.
+           WRITE OUT-REC.
+           MOVE F43 TO E-2.
+           DISPLAY "F43-2|1234.5|" F43 "|"
+               FUNCTION TRIM(E-2) "|".
            CLOSE OUT-FILE.
            STOP RUN.
