@@ -251,8 +251,11 @@ TEST(ReadQuotedValue, QuotesSpacesAndFailures) {
     const XMLCh *cursor = input.c_str();
     EXPECT_EQ(readQuotedValue(&destination[0], &cursor), c.result);
     EXPECT_EQ(std::u16string(destination.c_str()), units(c.value));
-    if (c.result == 0) EXPECT_EQ(size_t(cursor - input.c_str()), c.consumed);
-    if (c.result == 1) EXPECT_EQ(cursor, input.c_str());
+    if (c.result == 0) {
+      EXPECT_EQ(size_t(cursor - input.c_str()), c.consumed);
+    } else {
+      EXPECT_EQ(cursor, input.c_str());
+    }
   }
 }
 
