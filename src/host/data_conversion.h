@@ -172,6 +172,9 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  *   - floating point: we store the double nearest to the text; GnuCOBOL
  *     3.1 may store the one a unit in the last place away (-0.1 in
  *     COMP-2).  Either reads back as the shortest text of its own value.
+ *   - a fixed '-' before a floating '$' string (-$$$,$$9.99): GnuCOBOL
+ *     3.1 writes '-' for a positive value too; we write the space that a
+ *     '-' symbol stands for with a positive value.
  *   GnuCOBOL 3.1 has no finished national support, so national items are
  *   checked against our own definition only.
  */
