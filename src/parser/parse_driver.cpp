@@ -142,6 +142,8 @@ bool loadSchemaList(SAX2XMLReader *reader, const char *schemas) {
 
 // The features of the parse.  Namespaces are always on; validation and
 // namespace prefixes as the mode asks; resolution of anything external off.
+// The reader keeps its default scanner: choosing another one after these
+// are set would lose some of them.
 void setFeatures(SAX2XMLReader *reader, uint32_t mode) {
   bool validating = (mode & (XE_PARSE_VALIDATE | XE_PARSE_VALIDATE_ONLY)) != 0;
   bool prefixes = validating || (mode & XE_PARSE_BUILD_TREE) == 0;

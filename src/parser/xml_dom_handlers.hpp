@@ -7,11 +7,16 @@
 //
 // The operations are defined by concern:
 //   handlers_setup.cpp      construction, encodings, destruction
+//   encoding_names.cpp      the encoding alias table
 //   event_queue.cpp         queueEvent, convertText, charOffset, line starts
+//   nesting_limit.cpp       enterElement, leaveElement, NestingLimitHandler
+//   error_report.cpp        the tree-mode error report (reportTreeError)
 //   document_events.cpp     document, declaration, DTD, PI, comment, CDATA
 //   element_events.cpp      startElement and attributes
 //   content_events.cpp      characters and endElement
 //   ../xmlparse/error_callbacks.cpp  warning, error, fatalError
+// The parse driver (parse_driver.cpp) and the parser's last-error query
+// (../host/parser_last_error.hpp) make and feed it.
 #ifndef CBLXML_PARSER_XML_DOM_HANDLERS_HPP
 #define CBLXML_PARSER_XML_DOM_HANDLERS_HPP
 
