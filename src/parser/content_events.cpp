@@ -78,6 +78,7 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
   // No tree is being built, or the text stands outside the document element,
   // where the document node takes none.
   if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
+  if (count >= SIZE_MAX / sizeof(XMLCh)) return;
   XMLCh *piece = static_cast<XMLCh *>(malloc((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
   if (piece == nullptr) return;
   memcpy(piece, chars, count * sizeof(XMLCh));

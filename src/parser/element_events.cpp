@@ -16,6 +16,7 @@
 // cursor by the code units it stands for.  The reported value supplies the
 // characters of references and, after a reference to a declared entity, the
 // rest of the value with the entity expanded.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -190,6 +191,7 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
   // buffers as long as it: the written value and the reference names.
   size_t tag_length = have_tag ? static_cast<size_t>(tag_end - tag_start) + 1 : 0;
   size_t slot = tag_length + 1;
+  if (slot > SIZE_MAX / (3 * sizeof(XMLCh))) return;
   XMLCh *tag = static_cast<XMLCh *>(malloc(3 * slot * sizeof(XMLCh)));
   if (tag == nullptr) return;
   if (tag_length > 0) memcpy(tag, text + tag_start, tag_length * sizeof(XMLCh));
