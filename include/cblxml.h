@@ -56,8 +56,9 @@ CBLXML_API extern const cblxml_entry _qzdllinfo[];
 
 /* Elements open at once past which a parse ends as a fatal error does.  The
  * parser's namespace scan costs time in proportion to the depth for every
- * element; at this depth a document costs about 1.15 times a flat one per
- * byte, and record files (at most 49 COBOL levels) stay far below it. */
+ * element; at this depth an XML PARSE of a document costs 1.15 to 1.4 times
+ * a flat one per byte (at 10000 levels: 16 times), and record files (at most
+ * 49 COBOL levels) stay far below it. */
 #define CBLXML_MAX_NESTING_DEPTH 256
 
 /*
