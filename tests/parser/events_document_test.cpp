@@ -146,6 +146,28 @@ TEST(DocumentEvents, EndOfDocumentIsLastAndHasNoText) {
   EXPECT_EQ(events.front(), kStart);
 }
 
+// A national parse: every document-level text is UTF-16LE of even length.
+TEST(DocumentEvents, NationalParseGivesUtf16Texts) {
+  using event_test::utf16le;
+  std::vector<event_test::Event> events = event_test::parseEvents(
+      utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE a [<!--i-->]>"
+              "<?p d?><!--c--><a/>"),
+      XE_PARSE_NATIONAL);
+  std::vector<event_test::Event> expected = {
+      kStart,
+      withText("VERSION-INFORMATION", utf16le("1.0")),
+      withText("ENCODING-DECLARATION", utf16le("UTF-16")),
+      withText("DOCUMENT-TYPE-DECLARATION", utf16le("<!DOCTYPE a [<!--i-->]>")),
+      withText("PROCESSING-INSTRUCTION-TARGET", utf16le("p")),
+      withText("PROCESSING-INSTRUCTION-DATA", utf16le("d")),
+      withText("COMMENT", utf16le("c")),
+      withText("START-OF-ELEMENT", utf16le("a")),
+      withText("END-OF-ELEMENT", utf16le("a")),
+      kEnd};
+  EXPECT_EQ(events, expected);
+  for (const event_test::Event &event : events) EXPECT_EQ(event.text.size() % 2, 0u) << event;
+}
+
 // A locator that stands where the test puts it, for the one handler path
 // that Xerces 3.2 cannot reach on a real document: it reports a second
 // document type declaration as a fatal error before calling startDTD again.
