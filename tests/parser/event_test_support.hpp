@@ -5,6 +5,8 @@
 #ifndef CBLXML_TESTS_PARSER_EVENT_TEST_SUPPORT_HPP
 #define CBLXML_TESTS_PARSER_EVENT_TEST_SUPPORT_HPP
 
+#include <iconv.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -144,6 +146,23 @@ inline void PrintTo(const EventCase &row, std::ostream *out) { *out << row.title
 
 inline std::string rowName(const ::testing::TestParamInfo<EventCase> &info) {
   return info.param.title;
+}
+
+// EBCDIC (code page 1140) bytes of a Latin-1 string, through the C
+// library's converter; empty when the converter is missing.
+inline std::string ebcdic(const std::string &latin) {
+  iconv_t converter = iconv_open("IBM1140", "ISO-8859-1");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string out(latin.size() * 4 + 4, '\0');
+  char *in = const_cast<char *>(latin.data());
+  size_t in_left = latin.size();
+  char *at = &out[0];
+  size_t out_left = out.size();
+  size_t result = iconv(converter, &in, &in_left, &at, &out_left);
+  iconv_close(converter);
+  if (result == static_cast<size_t>(-1)) return "";
+  out.resize(out.size() - out_left);
+  return out;
 }
 
 // UTF-16LE bytes of an ASCII or Latin-1 string.

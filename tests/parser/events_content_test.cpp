@@ -1,6 +1,7 @@
 // Character content and end tags on real parses: plain text, references at
 // the start of a piece, CDATA content, white space between tags, entities,
 // and a national (UTF-16) parse.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,55 @@ TEST(ContentEvents, NationalParseGivesUtf16TextsOfEvenLength) {
                                  withoutText("END-OF-DOCUMENT")};
   EXPECT_EQ(events, expected);
   for (const Event &event : events) EXPECT_EQ(event.text.size() % 2, 0u) << event;
+}
+
+// A document in EBCDIC that declares its encoding parses in a native
+// program, and its texts come back in EBCDIC.
+TEST(ContentEvents, EbcdicDocumentGivesEbcdicTexts) {
+  using event_test::ebcdic;
+  std::string document =
+      ebcdic("<?xml version=\"1.0\" encoding=\"IBM-1140\"?><a x=\"1&lt;\">t&amp;\xE9</a>");
+  ASSERT_FALSE(document.empty()) << "no IBM1140 converter";
+  std::vector<Event> events = event_test::parseEvents(document);
+  std::vector<Event> expected = {withoutText("START-OF-DOCUMENT"),
+                                 withText("VERSION-INFORMATION", ebcdic("1.0")),
+                                 withText("ENCODING-DECLARATION", ebcdic("IBM-1140")),
+                                 withText("START-OF-ELEMENT", ebcdic("a")),
+                                 withText("ATTRIBUTE-NAME", ebcdic("x")),
+                                 withText("ATTRIBUTE-CHARACTERS", ebcdic("1")),
+                                 withText("ATTRIBUTE-CHARACTER", ebcdic("<")),
+                                 text(ebcdic("t")),
+                                 single(ebcdic("&")),
+                                 text(ebcdic("\xE9")),
+                                 withText("END-OF-ELEMENT", ebcdic("a")),
+                                 withoutText("END-OF-DOCUMENT")};
+  EXPECT_EQ(events, expected);
+}
+
+// An EBCDIC program's document in EBCDIC goes through the data conversion
+// library and its texts come back in the program's EBCDIC.
+TEST(ContentEvents, EbcdicProgramGetsEbcdicTexts) {
+  using event_test::ebcdic;
+  std::string document = ebcdic("<a x=\"1&gt;\">t&lt;u</a>");
+  ASSERT_FALSE(document.empty()) << "no IBM1140 converter";
+  // The host names the program's character set in its environment.
+  const char *outside = getenv("CBLXML_PROGRAM_CHARSET");
+  std::string saved = outside != nullptr ? outside : "";
+  setenv("CBLXML_PROGRAM_CHARSET", "IBM1140", 1);
+  std::vector<Event> events = event_test::parseEvents(document, XE_PARSE_EBCDIC);
+  if (outside != nullptr) setenv("CBLXML_PROGRAM_CHARSET", saved.c_str(), 1);
+  else unsetenv("CBLXML_PROGRAM_CHARSET");
+  std::vector<Event> expected = {withoutText("START-OF-DOCUMENT"),
+                                 withText("START-OF-ELEMENT", ebcdic("a")),
+                                 withText("ATTRIBUTE-NAME", ebcdic("x")),
+                                 withText("ATTRIBUTE-CHARACTERS", ebcdic("1")),
+                                 withText("ATTRIBUTE-CHARACTER", ebcdic(">")),
+                                 text(ebcdic("t")),
+                                 single(ebcdic("<")),
+                                 text(ebcdic("u")),
+                                 withText("END-OF-ELEMENT", ebcdic("a")),
+                                 withoutText("END-OF-DOCUMENT")};
+  EXPECT_EQ(events, expected);
 }
 
 // A long text made of many references: every reference is its own event and
