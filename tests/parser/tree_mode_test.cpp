@@ -3,12 +3,14 @@
 // nodes joined from the pieces the parser delivers.  Each tree is checked
 // by walking it, and its links by the invariant checker.
 #include <clocale>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "parser/event_test_support.hpp"
+#include "parser/xml_dom_handlers.hpp"
 
 namespace {
 
@@ -118,6 +120,34 @@ TEST(TreeMode, WithoutDeclarationTextsFollowTheLocale) {
   event_test::TreeResult result = event_test::parseTree("<a v=\"\xC3\xBC\">caf\xC3\xA9</a>");
   setlocale(LC_CTYPE, saved.c_str());
   EXPECT_EQ(result.tree, "E a\n  A v=\"\\xC3\\xBC\"\n  T \"caf\\xC3\\xA9\"\n");
+}
+
+// The declaration handler hands the transcoding service no name it could
+// overrun: a long non-ASCII name gives no transcoder, and the declaration
+// node is still made.  (The parser rejects such a name before it calls the
+// handler; this drives the handler directly.)
+TEST(TreeMode, UnusableEncodingNameGivesNoTranscoder) {
+  const std::string document = "<a/>";
+  void *root = nullptr;
+  xd_parse_error report{};
+  xd_parse_error *report_pointer = &report;
+  std::u16string name(50, u'\u9F8D');
+  {
+    XmlDomHandlers handlers(document.data(), static_cast<uint32_t>(document.size()), &root,
+                            &report_pointer, XE_PARSE_BUILD_TREE);
+    handlers.xmlDeclaration(u"1.0", name.c_str(), nullptr);
+    EXPECT_EQ(handlers.transcoder, nullptr);
+    handlers.xmlDeclaration(u"1.0", u"ISO-8859-1", u"no");
+    EXPECT_NE(handlers.transcoder, nullptr);
+  }
+  DomNode *tree = static_cast<DomNode *>(root);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_NE(tree->first_child, nullptr);
+  EXPECT_STREQ(tree->first_child->name, "xml");
+  ASSERT_NE(tree->last_child, nullptr);
+  EXPECT_STREQ(tree->last_child->value, "version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"");
+  xe_xml_dom_free_node(tree, 0);
+  free(report.message);
 }
 
 // A text delivered in thousands of pieces is one node holding all of them.
