@@ -110,6 +110,38 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
   return written;
 }
 
+// UTF-8 of count UTF-16 units into destination (3 x count bytes), an
+// unpaired surrogate as U+FFFD; returns the bytes written.  Serves the data
+// conversion case when no UTF-8 transcoder could be made.
+size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination) {
+  size_t written = 0;
+  for (XMLSize_t i = 0; i < count; ++i) {
+    uint32_t c = source[i];
+    if (isHighSurrogate(source[i]) && i + 1 < count && isLowSurrogate(source[i + 1])) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(source[i + 1]) - 0xDC00);
+      ++i;
+    } else if (isHighSurrogate(source[i]) || isLowSurrogate(source[i])) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      destination[written++] = static_cast<char>(c);
+    } else if (c < 0x800) {
+      destination[written++] = static_cast<char>(0xC0 | (c >> 6));
+      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      destination[written++] = static_cast<char>(0xE0 | (c >> 12));
+      destination[written++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      destination[written++] = static_cast<char>(0xF0 | (c >> 18));
+      destination[written++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      destination[written++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return written;
+}
+
 // UTF-16 code units as bytes, low byte first, whole units only.
 size_t writeNational(const XMLCh *source, XMLSize_t count, char *destination,
                      size_t capacity) {
@@ -174,12 +206,13 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
                                        char *destination, size_t capacity) {
   if (source == nullptr || destination == nullptr || count == 0 || capacity == 0) return 0;
   if (dm_handle != nullptr) {
-    if (transcoder == nullptr) return 0;
     if (count > SIZE_MAX / kUtf8BytesPerUnit) return 0;
     size_t work_size = count * kUtf8BytesPerUnit;
     char *work = static_cast<char *>(calloc(work_size, 1));
     if (work == nullptr) return 0;
-    size_t utf8_length = transcodeWithReplacement(transcoder, source, count, work, work_size);
+    size_t utf8_length = transcoder != nullptr
+                             ? transcodeWithReplacement(transcoder, source, count, work, work_size)
+                             : writeUtf8(source, count, work);
     dm_length = capacity > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(capacity);
     uint32_t text_length =
         utf8_length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(utf8_length);

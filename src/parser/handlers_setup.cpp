@@ -33,6 +33,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "host/data_conversion.h"
+#include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -125,10 +126,19 @@ Detection detectEncoding(const XMLByte *bytes, uint32_t length, bool ebcdic_prog
   return {nullptr, 0};
 }
 
+// Longest encoding name handed to the transcoding service.
+constexpr XMLSize_t kMaximumEncodingNameLength = 40;
+
 // A new transcoder for name, or null when the transcoding service does not
-// know it.
+// know it.  Only a well-formed encoding name (ASCII letters, digits, ".",
+// "_" and "-", a letter first) of a sane length reaches the service: its
+// converter lookup copies a name into a fixed buffer after converting it to
+// UTF-8, and a long name of other characters overran that buffer.
 xercesc::XMLTranscoder *makeTranscoder(const XMLCh *name) {
   if (name == nullptr || xercesc::XMLPlatformUtils::fgTransService == nullptr) return nullptr;
+  if (xercesc::XMLString::stringLen(name) > kMaximumEncodingNameLength ||
+      !xercesc::XMLString::isValidEncName(name))
+    return nullptr;
   try {
     xercesc::XMLTransService::Codes result;
     return xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
@@ -268,6 +278,9 @@ XMLCh *XmlDomHandlers::decodeDocument(xercesc::XMLTranscoder *with, const XMLByt
 XmlDomHandlers::XmlDomHandlers(const void *document, uint32_t length, void **result,
                                xd_parse_error **report, uint32_t mode_word)
     : mode(mode_word) {
+  // The transcoding service exists only once the parser is initialised; a
+  // handler made outside the driver initialises it too.
+  initialiseParserOnce();
   const auto *bytes = static_cast<const XMLByte *>(document);
   if (bytes == nullptr) length = 0;
   if (mode & 0x04u) {

@@ -223,6 +223,19 @@ TEST(EncodingDeclaration, TheDeclarationWinsOverTheDetection) {
   }
 }
 
+TEST(EncodingDeclaration, ANameThatIsNoEncodingNameGetsNoTranscoder) {
+  std::string non_ascii = "IBM";
+  for (int i = 0; i < 40; ++i) non_ascii += "\xC3\xBF";
+  for (const std::string &name : {non_ascii, std::string(200, 'A'), std::string("1BAD")}) {
+    SCOPED_TRACE(name.size());
+    HandlerSetUp setup("<?xml version=\"1.0\" encoding=\"" + name + "\"?><a/>", 0);
+    EXPECT_FALSE(setup.handlers->abandon);
+    EXPECT_EQ(setup.handlers->transcoder, nullptr);
+    // The locale decodes instead; the text is still there.
+    EXPECT_GT(setup.handlers->text_length, 0u);
+  }
+}
+
 TEST(EncodingDeclaration, TheDocumentIsDecodedWithTheDeclaredEncoding) {
   HandlerSetUp setup("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>", 0);
   ASSERT_GT(setup.handlers->text_length, 47u);
