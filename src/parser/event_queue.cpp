@@ -92,7 +92,7 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
     try {
       return transcoder->transcodeTo(source, count, bytes, capacity, eaten,
                                      xercesc::XMLTranscoder::UnRep_RepChar);
-    } catch (const xercesc::XMLException &) {
+    } catch (...) {  // a transcoding error, or the parser's out-of-memory report
     }
   }
   XMLCh *repaired = copyWithPairedSurrogates(source, count);
@@ -102,7 +102,7 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
     memset(destination, 0, capacity);
     written = transcoder->transcodeTo(repaired, count, bytes, capacity, eaten,
                                       xercesc::XMLTranscoder::UnRep_RepChar);
-  } catch (const xercesc::XMLException &) {
+  } catch (...) {
     memset(destination, 0, capacity);
     written = 0;
   }

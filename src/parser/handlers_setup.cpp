@@ -143,7 +143,7 @@ xercesc::XMLTranscoder *makeTranscoder(const XMLCh *name) {
     xercesc::XMLTransService::Codes result;
     return xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
         name, result, kTranscoderBlockSize, xercesc::XMLPlatformUtils::fgMemoryManager);
-  } catch (const xercesc::XMLException &) {
+  } catch (...) {  // a transcoding error, or the parser's out-of-memory report
     return nullptr;
   }
 }
@@ -173,7 +173,7 @@ bool transcodeWhole(xercesc::XMLTranscoder *transcoder, const XMLByte *bytes, si
       done += eaten;
       written += made;
     }
-  } catch (const xercesc::XMLException &) {
+  } catch (...) {  // a transcoding error, or the parser's out-of-memory report
     return false;
   }
   *produced = written;
