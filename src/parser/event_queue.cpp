@@ -184,6 +184,13 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
   return written;
 }
 
+// Whether record is named "EXCEPTION" (its name is space padded).
+bool isExceptionRecord(const xd_parse_info *record) {
+  static constexpr char kException[] = "EXCEPTION ";
+  return record->event_name != nullptr &&
+         memcmp(record->event_name, kException, sizeof kException - 1) == 0;
+}
+
 // Frees a record that could not be linked, with any record hung behind it.
 void freeRecordChain(xd_parse_info *record) {
   while (record != nullptr) {
@@ -263,6 +270,8 @@ xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_tex
   auto *record = static_cast<xd_parse_info *>(calloc(1, sizeof(xd_parse_info)));
   char *event_name = static_cast<char *>(malloc(XD_EVENT_NAME_SIZE));
   if (record == nullptr || event_name == nullptr || tail == nullptr) {
+    // The report is lost, the error it tells of still counts.
+    if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
     free(record);
     free(event_name);
     free(event_text);
@@ -293,6 +302,14 @@ xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_t
 
 void XmlDomHandlers::linkRecord(xd_parse_info *record) {
   if (record == nullptr) return;
+  // The exception handlers may rename the first record of a pair and hang
+  // the "EXCEPTION" behind it.
+  for (const xd_parse_info *linked = record; linked != nullptr; linked = linked->next) {
+    if (isExceptionRecord(linked)) {
+      ++exceptions_queued;
+      break;
+    }
+  }
   if (tail == nullptr) {
     freeRecordChain(record);
     return;

@@ -186,16 +186,6 @@ bool hasByteUnits(const XMLByte *bytes, size_t size) {
   return !(some_zero && zeros_repeat);
 }
 
-// Event mode: whether the queue ends in an "EXCEPTION", as it does when a
-// handler has ended the parse over a document it cannot report (an empty
-// one) without the parser counting an error.
-bool endsInException(const XmlDomHandlers &handlers) {
-  if (handlers.build_tree || handlers.tail == nullptr || handlers.tail->event_name == nullptr)
-    return false;
-  static constexpr char kException[] = "EXCEPTION ";
-  return memcmp(handlers.tail->event_name, kException, sizeof kException - 1) == 0;
-}
-
 // Event mode: a parse that an exception broke off ends with a generic
 // "EXCEPTION" whose text is the whole decoded document, so the program sees
 // the failure instead of a queue that just stops.
@@ -297,7 +287,11 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
   free(own_copy);
   handlers.last_error = nullptr;
   delete reader;
-  return failed || handlers.nesting_limit_reached || endsInException(handlers);
+  // An "EXCEPTION" of the parse (not of set-up, which returned before) is a
+  // reported error even where the parser counted none: a handler may end
+  // the parse over a document it cannot report (an empty one).
+  bool exception_queued = !handlers.build_tree && handlers.exceptions_queued > 0;
+  return failed || handlers.nesting_limit_reached || exception_queued;
 }
 
 }  // namespace

@@ -173,6 +173,9 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   uint32_t converted_size = 0;
   // The nesting limit ended the parse: the driver counts it as a fatal error.
   bool nesting_limit_reached = false;
+  // "EXCEPTION" events queued (or meant for a queue that is missing), and
+  // records linked by linkRecord: the driver's event-mode status counts them.
+  uint32_t exceptions_queued = 0;
 
  private:
   // Reports the nesting limit at the locator's position.

@@ -166,6 +166,14 @@ TEST(EventMode, StatusIs0For_AGoodDocumentAnd3ForAnyError) {
   }
 }
 
+TEST(EventMode, WithoutAQueueHeadNothingIsQueuedAndNothingLeaks) {
+  EXPECT_EQ(xe_xml_dom_parse(nullptr, "<a>x</a>", 8, nullptr, nullptr, 0), XE_PARSE_OK);
+  EXPECT_EQ(xe_xml_dom_parse(nullptr, "<a></b>", 7, nullptr, nullptr, 0), XE_PARSE_FAILED);
+  // Rejected at set-up: not parsed.
+  EXPECT_EQ(xe_xml_dom_parse(nullptr, "<a/>", 4, nullptr, nullptr, XE_PARSE_EBCDIC), XE_PARSE_OK);
+  EXPECT_EQ(xe_xml_dom_parse(nullptr, nullptr, 5, nullptr, nullptr, 0), XE_PARSE_FAILED);
+}
+
 TEST(EventMode, TheParserReadsWhatTheDataConversionLibraryMade) {
   const char *old = getenv("CBLXML_PROGRAM_CHARSET");
   std::string saved = old != nullptr ? old : "";
