@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 struct HostNameHandle {
@@ -217,6 +218,14 @@ extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle
     file = std::fopen(name->path, mode);
     if (file == nullptr) {
       storeWorkWord(work_word, static_cast<uint32_t>(errno));
+      return nullptr;
+    }
+    // A folder opens for reading but reads nothing: refuse it here, where
+    // the caller reports that the name cannot be opened.
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+      std::fclose(file);
+      storeWorkWord(work_word, EISDIR);
       return nullptr;
     }
   }

@@ -190,12 +190,14 @@ TEST_F(HostStreamTest, ReadingAWriteOnlyStreamSetsTheErrorWord) {
   EXPECT_EQ(0, out->operations->release(out));
 }
 
-TEST_F(HostStreamTest, MissingFileGivesNoStreamAndItsErrno) {
+TEST_F(HostStreamTest, MissingFileOrFolderGivesNoStreamAndItsErrno) {
   uint32_t work_word = 0;
   EXPECT_EQ(nullptr, open(path("missing.xml"), HOST_ACCESS_READ, &work_word));
   EXPECT_EQ(static_cast<uint32_t>(ENOENT), work_word);
   EXPECT_EQ(nullptr, open(path("missing.xml"), HOST_ACCESS_READ_WRITE, &work_word));
   EXPECT_EQ(nullptr, open(path("nowhere/x.xml"), HOST_ACCESS_WRITE, &work_word));
+  EXPECT_EQ(nullptr, open(folder_, HOST_ACCESS_READ, &work_word)) << "a folder is no file";
+  EXPECT_EQ(static_cast<uint32_t>(EISDIR), work_word);
 }
 
 TEST_F(HostStreamTest, UnknownAccessOrReservedWordGivesNoStream) {
