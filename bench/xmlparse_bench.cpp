@@ -10,10 +10,10 @@
 //   event path  takes every event through CBL_XMLPARSE_INTERFACE, from the
 //               first call (which parses the whole document and queues every
 //               event) to the last event, as a COBOL program would;
-//   plain SAX2  parses the same bytes from a MemBufInputSource with the
-//               reader features of an event-mode parse (namespaces and
-//               namespace prefixes on, no validation, no external DTD) and
-//               handlers that do nothing.
+//   plain SAX2  parses the same bytes from a MemBufInputSource read in
+//               place, with the reader features of an event-mode parse
+//               (namespaces and namespace prefixes on, no validation, no
+//               external DTD) and handlers that do nothing.
 // Each timed job repeats until it has run for the time budget (default 2 s;
 // --quick: once) and reports its fastest run; both paths first parse a tiny
 // document so that one-time initialisation is not timed.  --only runs just
@@ -159,6 +159,8 @@ XMLSize_t parseWithEmptyHandlers(const std::vector<char> &document) {
   {
     MemBufInputSource source(reinterpret_cast<const XMLByte *>(document.data()), document.size(),
                              "bench", false);
+    // The parse driver reads its buffer in place too.
+    source.setCopyBufToStream(false);
     reader->parse(source);
     errors = reader->getErrorCount();
   }
