@@ -369,8 +369,13 @@ void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
       tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;
       declared = makeTranscoder(tree_encoding);
     }
-    delete transcoder;
-    transcoder = declared;
+    if (declared != nullptr) {
+      delete transcoder;
+      transcoder = declared;
+    } else {
+      // No transcoder for the declared name: the texts stay UTF-8.
+      tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;
+    }
   }
   if (!isGiven(version) || current_node == nullptr) return;
 

@@ -293,6 +293,13 @@ XmlDomHandlers::XmlDomHandlers(const void *document, uint32_t length, void **res
 void XmlDomHandlers::setUpTreeMode(void **result, xd_parse_error **report) {
   build_tree = true;
   national = false;
+  // Node texts of a document that declares no encoding are UTF-8, the
+  // encoding such a document has; the locale's conversion would turn every
+  // character outside a C locale's ASCII into "?".  A declared encoding
+  // replaces this transcoder when the declaration is read.
+  xercesc::XMLTransService::Codes result_code;
+  transcoder = xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+      xercesc::XMLUni::fgUTF8EncodingString, result_code, 4096);
   if (result != nullptr) {
     DomNode *node = nullptr;
     if (xe_xml_dom_doc_node(&node) == 0 && node != nullptr) {

@@ -83,13 +83,15 @@ TEST(CharOffset, PositionsAndBounds) {
   EXPECT_EQ(h.charOffset(~XMLFileLoc(0), ~XMLFileLoc(0)), 18u);
 }
 
-// A tree-mode handler: no transcoder and no data conversion handle, so
-// convertText takes its national or locale case.
+// A tree-mode handler stripped of its UTF-8 transcoder: no transcoder and no
+// data conversion handle, so convertText takes its national or locale case.
 struct PlainHandlers {
   XmlDomHandlers *handlers = nullptr;
   PlainHandlers() {
     EXPECT_TRUE(initialiseParserOnce());
     handlers = new XmlDomHandlers("<a/>", 4, nullptr, nullptr, XE_PARSE_BUILD_TREE);
+    delete handlers->transcoder;
+    handlers->transcoder = nullptr;
   }
   ~PlainHandlers() { delete handlers; }
 };

@@ -112,21 +112,18 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeMode, ::testing::ValuesIn(kTreeCases),
                            return std::string(info.param.title);
                          });
 
-// Without an encoding declaration node texts are in the locale's multibyte
-// encoding.
-TEST(TreeMode, WithoutDeclarationTextsFollowTheLocale) {
-  std::string saved = setlocale(LC_CTYPE, nullptr);
-  if (setlocale(LC_CTYPE, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+// Without an encoding declaration node texts are UTF-8, whatever the locale
+// (the tests run in the C locale, which writes ASCII only).
+TEST(TreeMode, WithoutDeclarationTextsAreUtf8) {
   event_test::TreeResult result = event_test::parseTree("<a v=\"\xC3\xBC\">caf\xC3\xA9</a>");
-  setlocale(LC_CTYPE, saved.c_str());
   EXPECT_EQ(result.tree, "E a\n  A v=\"\\xC3\\xBC\"\n  T \"caf\\xC3\\xA9\"\n");
 }
 
 // The declaration handler hands the transcoding service no name it could
-// overrun: a long non-ASCII name gives no transcoder, and the declaration
-// node is still made.  (The parser rejects such a name before it calls the
-// handler; this drives the handler directly.)
-TEST(TreeMode, UnusableEncodingNameGivesNoTranscoder) {
+// overrun: a long non-ASCII name gives no new transcoder (the texts stay
+// UTF-8), and the declaration node is still made.  (The parser rejects such a
+// name before it calls the handler; this drives the handler directly.)
+TEST(TreeMode, UnusableEncodingNameKeepsUtf8Texts) {
   const std::string document = "<a/>";
   void *root = nullptr;
   xd_parse_error report{};
@@ -135,8 +132,9 @@ TEST(TreeMode, UnusableEncodingNameGivesNoTranscoder) {
   {
     XmlDomHandlers handlers(document.data(), static_cast<uint32_t>(document.size()), &root,
                             &report_pointer, XE_PARSE_BUILD_TREE);
+    xercesc::XMLTranscoder *utf8 = handlers.transcoder;
     handlers.xmlDeclaration(u"1.0", name.c_str(), nullptr);
-    EXPECT_EQ(handlers.transcoder, nullptr);
+    EXPECT_EQ(handlers.transcoder, utf8);
     handlers.xmlDeclaration(u"1.0", u"ISO-8859-1", u"no");
     EXPECT_NE(handlers.transcoder, nullptr);
   }
@@ -144,6 +142,7 @@ TEST(TreeMode, UnusableEncodingNameGivesNoTranscoder) {
   ASSERT_NE(tree, nullptr);
   ASSERT_NE(tree->first_child, nullptr);
   EXPECT_STREQ(tree->first_child->name, "xml");
+  EXPECT_STREQ(tree->first_child->value, "version=\"1.0\" encoding=\"UTF-8\"");
   ASSERT_NE(tree->last_child, nullptr);
   EXPECT_STREQ(tree->last_child->value, "version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"");
   xe_xml_dom_free_node(tree, 0);
