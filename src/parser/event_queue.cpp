@@ -35,6 +35,8 @@ constexpr size_t kMaximumBytesPerUnit = 4;
 // UTF-8 bytes per UTF-16 code unit at most (a surrogate pair, two units,
 // makes four bytes).
 constexpr size_t kUtf8BytesPerUnit = 3;
+// Converted texts up to this size go through the handler's work area.
+constexpr size_t kShortTextCapacity = 4096;
 // Entries of one block of the line-start table.
 constexpr uint32_t kLineBlockEntries = 2048;
 
@@ -251,6 +253,21 @@ void XmlDomHandlers::convertText(const XMLCh *source, char *destination, XMLSize
 char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int national_text) {
   size_t capacity = convertedCapacity(count);
   if (capacity == 0) return nullptr;
+  if (capacity <= kShortTextCapacity) {
+    // Most event texts are short: convert into the reusable work area and
+    // allocate only what the text needs, one allocation per text.
+    if (conversion_scratch == nullptr) {
+      conversion_scratch = static_cast<char *>(malloc(kShortTextCapacity));
+      if (conversion_scratch == nullptr) return nullptr;
+    }
+    memset(conversion_scratch, 0, capacity);
+    size_t written = convertTextInto(source, count, national_text, conversion_scratch,
+                                     capacity - kTerminatorBytes);
+    size_t kept = written + kTerminatorBytes;
+    char *copy = static_cast<char *>(malloc(kept));
+    if (copy != nullptr) memcpy(copy, conversion_scratch, kept);
+    return copy;
+  }
   char *buffer = static_cast<char *>(calloc(capacity, 1));
   if (buffer == nullptr) return nullptr;
   size_t written = convertTextInto(source, count, national_text, buffer,

@@ -454,6 +454,7 @@ XmlDomHandlers::~XmlDomHandlers() {
   free(text);
   free(line_starts);
   free(converted_document);
+  free(conversion_scratch);
   delete transcoder;
   if (dm_handle != nullptr) DMTerm(dm_handle);
 }

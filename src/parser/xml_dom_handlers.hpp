@@ -176,6 +176,9 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // "EXCEPTION" events queued (or meant for a queue that is missing), and
   // records linked by linkRecord: the driver's event-mode status counts them.
   uint32_t exceptions_queued = 0;
+  // Work area of convertedCopy for short texts (kShortTextCapacity bytes at
+  // most), reused from one event to the next; owned.
+  char *conversion_scratch = nullptr;
 
  private:
   // Reports the nesting limit at the locator's position.
