@@ -46,6 +46,11 @@ for name in deep_million deep_million_unclosed huge_attribute long_text; do
   { printf '\001'; iconv -f ASCII -t UTF-16LE "$work/giant/tree_$name"; } >"$work/giant/national_$name"
 done
 
+# Inputs that earlier fuzzing found interesting (minimised, up to 2 KB
+# each), kept compressed: corpus/found.tar.gz holds events/ and tree/.
+mkdir -p "$work/found"
+tar -xzf "$fuzz_dir/corpus/found.tar.gz" -C "$work/found"
+
 # Full stacks on every allocation, so that the leak suppressions (leaks
 # inside the parser library alone) can match.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
@@ -58,10 +63,11 @@ run_target() {
   local binary="$build_dir/tests/xmlparse/fuzz/$target"
   echo "== $target: seed corpus"
   # Each file given by name is run once, whole, whatever its size.
-  "$binary" -timeout=60 -rss_limit_mb=4096 "$fuzz_dir/corpus/$corpus"/* "$@"
+  "$binary" -timeout=60 -rss_limit_mb=4096 "$fuzz_dir/corpus/$corpus"/* \
+    "$work/found/$corpus"/* "$@"
   echo "== $target: fuzzing for $seconds s"
   mkdir -p "$work/$target"
-  cp "$fuzz_dir/corpus/$corpus"/* "$work/$target/"
+  cp "$fuzz_dir/corpus/$corpus"/* "$work/found/$corpus"/* "$work/$target/"
   "$binary" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
     -dict="$fuzz_dir/xml.dict" \
     -artifact_prefix="$work/" -print_final_stats=1 "$work/$target"
