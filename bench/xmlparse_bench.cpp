@@ -14,8 +14,9 @@
 //               place, with the reader features of an event-mode parse
 //               (namespaces and namespace prefixes on, no validation, no
 //               external DTD) and handlers that do nothing.
-// Each timed job repeats until it has run for the time budget (default 2 s;
-// --quick: once) and reports its fastest run; both paths first parse a tiny
+// The two timed jobs take turns in three rounds, each round repeating its
+// job for a third of the time budget (default 2 s in all; --quick: one run
+// in one round); the fastest run counts.  Both paths first parse a tiny
 // document so that one-time initialisation is not timed.  --only runs just
 // one of the two paths (for a profiler: perf and valgrind follow the fork).
 //
@@ -267,6 +268,26 @@ Measurement measure(Job job, const char *path, const Settings &settings) {
   return measurement;
 }
 
+// Rounds in which the two paths take turns; each gets a share of the budget.
+constexpr int kRounds = 3;
+
+// Merges one round into the job's figures: the fastest run, the highest
+// peak, and the first failure.
+void keepBetter(Measurement &kept, const Measurement &round) {
+  if (!kept.attempted) {
+    kept = round;
+    return;
+  }
+  if (!round.result.ok) {
+    if (kept.result.ok) kept.result = round.result;
+  } else if (kept.result.ok && round.result.best_seconds < kept.result.best_seconds) {
+    kept.result.best_seconds = round.result.best_seconds;
+  }
+  if (kept.result.ok) kept.result.runs += round.result.runs;
+  if (round.peak_kilobytes > kept.peak_kilobytes) kept.peak_kilobytes = round.peak_kilobytes;
+  kept.ran = kept.ran && round.ran;
+}
+
 // The document's kind and size from a name of the form KIND-SIZE.xml.
 bool splitName(const std::string &path, std::string &kind, std::string &size) {
   std::string name = path.substr(path.find_last_of('/') + 1);
@@ -438,8 +459,19 @@ int main(int argc, char **argv) {
     row.path = path;
     row.bytes = static_cast<uint64_t>(status.st_size);
     row.load = measure(Job::kLoad, path.c_str(), settings);
-    if (settings.run_events) row.events = measure(Job::kEventPath, path.c_str(), settings);
-    if (settings.run_sax2) row.sax2 = measure(Job::kPlainSax2, path.c_str(), settings);
+    // The two paths take turns, so that a busy spell of the machine falls
+    // on both rather than on one.
+    Settings round_settings = settings;
+    round_settings.budget_seconds = settings.budget_seconds / kRounds;
+    const int rounds = settings.quick ? 1 : kRounds;
+    for (int round = 0; round < rounds; ++round) {
+      if (settings.run_events) {
+        keepBetter(row.events, measure(Job::kEventPath, path.c_str(), round_settings));
+      }
+      if (settings.run_sax2) {
+        keepBetter(row.sax2, measure(Job::kPlainSax2, path.c_str(), round_settings));
+      }
+    }
     printRow(row);
     all_ok = all_ok && row.load.result.ok && (row.events.result.ok || !settings.run_events) &&
              (row.sax2.result.ok || !settings.run_sax2);
