@@ -74,7 +74,7 @@ int itemText(DMHandle &handle, const ItemView &item, const unsigned char *data, 
     return DM_OK;
   }
   if (item.is_edited()) {
-    char space = static_cast<char>(handle.ascii_byte_to_program[' ']);
+    char space = static_cast<char>(handle.ascii_byte_to_program[static_cast<unsigned char>(' ')]);
     std::string stored(reinterpret_cast<const char *>(data), item.size());
     size_t first = stored.find_first_not_of(space);
     *text = first == std::string::npos
@@ -112,7 +112,7 @@ int itemText(DMHandle &handle, const ItemView &item, const unsigned char *data, 
 void storeText(DMHandle &handle, const ItemView &item, unsigned char *destination,
                const unsigned char *text, size_t length) {
   size_t size = item.size();
-  unsigned char space = handle.ascii_byte_to_program[' '];
+  unsigned char space = handle.ascii_byte_to_program[static_cast<unsigned char>(' ')];
   size_t kept = length < size ? length : size;
   if (item.is_justified()) {
     memset(destination, space, size - kept);
