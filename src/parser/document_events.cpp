@@ -160,22 +160,6 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
   free(declaration);
 }
 
-// True when the transcoder writes ASCII as one non-zero byte per character,
-// as the NUL-terminated byte strings of the tree require.
-bool writesSingleBytes(xercesc::XMLTranscoder *transcoder) {
-  static const XMLCh kProbe[] = {'<', '?', 0};
-  XMLByte bytes[16] = {0};
-  XMLSize_t eaten = 0;
-  XMLSize_t written = 0;
-  try {
-    written = transcoder->transcodeTo(kProbe, 2, bytes, sizeof bytes, eaten,
-                                      xercesc::XMLTranscoder::UnRep_RepChar);
-  } catch (...) {
-    return false;
-  }
-  return written == 2 && bytes[0] != 0 && bytes[1] != 0;
-}
-
 // True for a well-formed encoding name (a letter, then letters, digits,
 // ".", "_" and "-") short enough for every transcoding service: longer or
 // other names are not handed to the service, which copies them into a fixed
@@ -364,7 +348,7 @@ void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
     // tree's NUL-terminated strings: the tree then holds UTF-8 and its "xml"
     // instruction says so, so that a written copy reads back as it is.
     xercesc::XMLTranscoder *declared = makeTranscoder(encoding);
-    if (declared != nullptr && !writesSingleBytes(declared)) {
+    if (declared != nullptr && !transcoderWritesSingleBytes(declared)) {
       delete declared;
       tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;
       declared = makeTranscoder(tree_encoding);

@@ -7,7 +7,9 @@
 //   1. a data conversion handle (the document was decoded by the data
 //      conversion library): UTF-16 -> UTF-8 by the UTF-8 transcoder, then
 //      UTF-8 -> the program's representation by DMSetCblData;
-//   2. a transcoder (the document's own encoding): UTF-16 -> that encoding;
+//   2. a transcoder (the document's own encoding): UTF-16 -> that encoding,
+//      or UTF-8 where that encoding puts zero bytes in its characters
+//      (UTF-16, UCS-4) and the text is alphanumeric;
 //   3. national: the UTF-16 code units, low byte first;
 //   4. otherwise the C library's wide-to-multibyte conversion of the locale.
 // No case writes past the capacity it is given, so a zero-filled buffer
@@ -238,6 +240,8 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
     }
     return strnlen(destination, capacity);
   }
+  if (utf8_text_transcoder != nullptr)
+    return transcodeWithReplacement(utf8_text_transcoder, source, count, destination, capacity);
   if (transcoder != nullptr)
     return transcodeWithReplacement(transcoder, source, count, destination, capacity);
   if (national_text == 1) return writeNational(source, count, destination, capacity);
@@ -406,4 +410,18 @@ uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count) {
   memcpy(joined + table_entries, block, in_block * sizeof(uint32_t));
   *count = static_cast<uint32_t>(total);
   return joined;
+}
+
+bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder) {
+  static const XMLCh kProbe[] = {'<', '?', 0};
+  XMLByte bytes[16] = {0};
+  XMLSize_t eaten = 0;
+  XMLSize_t written = 0;
+  try {
+    written = transcoder->transcodeTo(kProbe, 2, bytes, sizeof bytes, eaten,
+                                      xercesc::XMLTranscoder::UnRep_RepChar);
+  } catch (...) {
+    return false;
+  }
+  return written == 2 && bytes[0] != 0 && bytes[1] != 0;
 }

@@ -441,6 +441,12 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     }
     text = probe;
     text_length = probe != nullptr ? probe_length : 0;
+    // Alphanumeric event texts are measured up to their first zero byte: in
+    // an encoding whose characters hold zero bytes (UTF-16, UCS-4) every text
+    // would end after its first character.  Such a document's texts are
+    // delivered in UTF-8 instead.
+    if (!abandon && transcoder != nullptr && !transcoderWritesSingleBytes(transcoder))
+      utf8_text_transcoder = makeTranscoder(xercesc::XMLUni::fgUTF8EncodingString);
   }
   if (abandon) {
     free(text);
@@ -456,6 +462,7 @@ XmlDomHandlers::~XmlDomHandlers() {
   free(converted_document);
   free(conversion_scratch);
   delete transcoder;
+  delete utf8_text_transcoder;
   if (dm_handle != nullptr) DMTerm(dm_handle);
 }
 

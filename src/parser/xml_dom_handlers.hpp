@@ -179,6 +179,11 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // Work area of convertedCopy for short texts (kShortTextCapacity bytes at
   // most), reused from one event to the next; owned.
   char *conversion_scratch = nullptr;
+  // Event mode, a document whose encoding holds zero bytes in its characters
+  // (UTF-16, UCS-4) and a program that is not national: the UTF-8 transcoder
+  // that event texts are converted with instead of transcoder, since an
+  // alphanumeric text ends at its first zero byte; owned.
+  xercesc::XMLTranscoder *utf8_text_transcoder = nullptr;
 
  private:
   // Reports the nesting limit at the locator's position.
@@ -232,6 +237,10 @@ bool isXmlSpace(XMLCh c);
 // caller, large enough); 0 on success with *cursor past the closing quote,
 // 1 on failure with what was copied left in destination.
 int readQuotedValue(XMLCh *destination, const XMLCh **cursor);
+// True when the transcoder writes ASCII as one non-zero byte per character,
+// as NUL-terminated byte texts (tree strings, alphanumeric event texts)
+// require; false for UTF-16 and UCS-4.
+bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder);
 // A new malloc'ed table of line starts over text; *count receives its size.
 uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count);
 

@@ -118,6 +118,23 @@ TEST(ContentEvents, NationalParseGivesUtf16TextsOfEvenLength) {
   for (const Event &event : events) EXPECT_EQ(event.text.size() % 2, 0u) << event;
 }
 
+// A UTF-16 document in a program that is not national: its alphanumeric
+// texts come in UTF-8, whole, since a UTF-16 text would end at the zero byte
+// of its first character.
+TEST(ContentEvents, Utf16DocumentInAnAlphanumericParseGivesWholeUtf8Texts) {
+  using event_test::utf16le;
+  std::vector<Event> events =
+      event_test::parseEvents(std::string("\xFF\xFE", 2) + utf16le("<a b=\"xy\">hi\xE9</a>"));
+  std::vector<Event> expected = {withoutText("START-OF-DOCUMENT"),
+                                 withText("START-OF-ELEMENT", "a"),
+                                 withText("ATTRIBUTE-NAME", "b"),
+                                 withText("ATTRIBUTE-CHARACTERS", "xy"),
+                                 text("hi\xC3\xA9"),
+                                 withText("END-OF-ELEMENT", "a"),
+                                 withoutText("END-OF-DOCUMENT")};
+  EXPECT_EQ(events, expected);
+}
+
 // A document in EBCDIC that declares its encoding parses in a native
 // program, and its texts come back in EBCDIC.
 TEST(ContentEvents, EbcdicDocumentGivesEbcdicTexts) {

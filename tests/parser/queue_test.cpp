@@ -130,12 +130,12 @@ TEST(ConvertText, TheDocumentsTranscoderWritesItsEncoding) {
     EXPECT_EQ(strlen(destination.data()), 6u);
   }
   {
-    SCOPED_TRACE("UTF-16LE");
+    SCOPED_TRACE("UTF-16LE: alphanumeric texts in UTF-8, which a zero byte does not cut");
     EventHandlers setup(std::string("\xFF\xFE", 2) + spine_test::wide("<a/>", 2, false));
-    const std::u16string source = u"hi";
+    const std::u16string source = u"hi\u00E9";
     char *converted = setup.handlers->convertedCopy(source.data(), source.size(), 0);
     ASSERT_NE(converted, nullptr);
-    EXPECT_EQ(std::string(converted, 6), std::string("h\0i\0\0\0", 6));
+    EXPECT_EQ(std::string(converted, 6), std::string("hi\xC3\xA9\0\0", 6));
     free(converted);
   }
   {
