@@ -20,8 +20,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <typeinfo>
 
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUTF8Transcoder.hpp>
 
 #include "host/data_conversion.h"
 #include "parser/xml_dom_handlers.hpp"
@@ -114,19 +116,28 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
   return written;
 }
 
-// UTF-8 of count UTF-16 units into destination (3 x count bytes), an
-// unpaired surrogate as U+FFFD; returns the bytes written.  Serves the data
-// conversion case when no UTF-8 transcoder could be made.
-size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination) {
+// UTF-8 of count UTF-16 units into at most capacity bytes of destination,
+// whole characters only, an unpaired surrogate as U+FFFD; returns the bytes
+// written.  The same bytes as the parser's UTF-8 transcoder gives for the
+// repaired text, without its per-call overhead, which every event pays.
+size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity) {
   size_t written = 0;
-  for (XMLSize_t i = 0; i < count; ++i) {
+  XMLSize_t i = 0;
+  // Runs of ASCII, the bulk of most documents, are copied unit by unit.
+  while (i < count && source[i] < 0x80 && written < capacity)
+    destination[written++] = static_cast<char>(source[i++]);
+  for (; i < count; ++i) {
     uint32_t c = source[i];
+    bool pair = false;
     if (isHighSurrogate(source[i]) && i + 1 < count && isLowSurrogate(source[i + 1])) {
       c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(source[i + 1]) - 0xDC00);
-      ++i;
+      pair = true;
     } else if (isHighSurrogate(source[i]) || isLowSurrogate(source[i])) {
       c = 0xFFFD;
     }
+    size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    if (length > capacity - written) break;
+    if (pair) ++i;
     if (c < 0x80) {
       destination[written++] = static_cast<char>(c);
     } else if (c < 0x800) {
@@ -144,6 +155,11 @@ size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination) {
     }
   }
   return written;
+}
+
+// Whether transcoder is the parser's own UTF-8 transcoder.
+bool isUtf8Transcoder(xercesc::XMLTranscoder *transcoder) {
+  return typeid(*transcoder) == typeid(xercesc::XMLUTF8Transcoder);
 }
 
 // UTF-16 code units as bytes, low byte first, whole units only.
@@ -221,9 +237,9 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
     size_t work_size = count * kUtf8BytesPerUnit;
     char *work = static_cast<char *>(calloc(work_size, 1));
     if (work == nullptr) return 0;
-    size_t utf8_length = transcoder != nullptr
+    size_t utf8_length = transcoder != nullptr && !isUtf8Transcoder(transcoder)
                              ? transcodeWithReplacement(transcoder, source, count, work, work_size)
-                             : writeUtf8(source, count, work);
+                             : writeUtf8(source, count, work, work_size);
     dm_length = capacity > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(capacity);
     uint32_t text_length =
         utf8_length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(utf8_length);
@@ -240,10 +256,13 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
     }
     return strnlen(destination, capacity);
   }
-  if (utf8_text_transcoder != nullptr)
-    return transcodeWithReplacement(utf8_text_transcoder, source, count, destination, capacity);
-  if (transcoder != nullptr)
-    return transcodeWithReplacement(transcoder, source, count, destination, capacity);
+  xercesc::XMLTranscoder *text_transcoder =
+      utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
+  if (text_transcoder != nullptr) {
+    if (isUtf8Transcoder(text_transcoder))
+      return writeUtf8(source, count, destination, capacity);
+    return transcodeWithReplacement(text_transcoder, source, count, destination, capacity);
+  }
   if (national_text == 1) return writeNational(source, count, destination, capacity);
   return writeMultibyte(source, count, destination, capacity);
 }
