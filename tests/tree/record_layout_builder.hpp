@@ -254,7 +254,7 @@ class RecordLayout {
       if (items_[i].name == name) return item(i);
     throw std::invalid_argument("no item " + name);
   }
-  const ItemSpec &spec(size_t index) const { return items_.at(index); }
+  const ItemSpec &describedItem(size_t index) const { return items_.at(index); }
   uint8_t *area() { return area_.data(); }
   size_t areaSize() const { return area_.size(); }
   uint32_t *counters() { return counters_.data(); }
@@ -352,32 +352,32 @@ class RecordLayout {
     table_size_ = total;
     table_.assign((total + sizeof(uint64_t) - 1) / sizeof(uint64_t), 0);
     for (size_t i = 0; i < items_.size(); ++i) {
-      const ItemSpec &spec = items_[i];
+      const ItemSpec &described = items_[i];
       ItemDescriptor *descriptor = item(i);
-      descriptor->top_item = spec.top_item;
-      descriptor->offset = spec.offset;
-      descriptor->size = spec.size;
-      descriptor->occurs = spec.occurs;
-      descriptor->item_flags = spec.flags;
-      descriptor->namespace_length = static_cast<uint32_t>(spec.namespace_uri.size());
-      descriptor->name_length = static_cast<uint32_t>(spec.name.size());
-      descriptor->format_length = static_cast<uint32_t>(spec.format.size());
-      descriptor->level = spec.level;
-      descriptor->format_byte_1 = spec.format_byte_1;
-      descriptor->format_byte_2 = spec.format_byte_2;
-      descriptor->sign_code = static_cast<uint8_t>(spec.sign);
-      descriptor->category_code = static_cast<uint8_t>(spec.category);
-      descriptor->usage_code = static_cast<uint8_t>(spec.usage);
-      uint8_t *position = reinterpret_cast<uint8_t *>(descriptor) + fixedSize(spec);
-      if (nameStored(spec)) {
-        memcpy(position, spec.name.data(), spec.name.size());
-        position += padded(spec.name.size());
+      descriptor->top_item = described.top_item;
+      descriptor->offset = described.offset;
+      descriptor->size = described.size;
+      descriptor->occurs = described.occurs;
+      descriptor->item_flags = described.flags;
+      descriptor->namespace_length = static_cast<uint32_t>(described.namespace_uri.size());
+      descriptor->name_length = static_cast<uint32_t>(described.name.size());
+      descriptor->format_length = static_cast<uint32_t>(described.format.size());
+      descriptor->level = described.level;
+      descriptor->format_byte_1 = described.format_byte_1;
+      descriptor->format_byte_2 = described.format_byte_2;
+      descriptor->sign_code = static_cast<uint8_t>(described.sign);
+      descriptor->category_code = static_cast<uint8_t>(described.category);
+      descriptor->usage_code = static_cast<uint8_t>(described.usage);
+      uint8_t *position = reinterpret_cast<uint8_t *>(descriptor) + fixedSize(described);
+      if (nameStored(described)) {
+        memcpy(position, described.name.data(), described.name.size());
+        position += padded(described.name.size());
       }
-      if (namespaceStored(spec)) {
-        memcpy(position, spec.namespace_uri.data(), spec.namespace_uri.size());
-        position += padded(spec.namespace_uri.size());
+      if (namespaceStored(described)) {
+        memcpy(position, described.namespace_uri.data(), described.namespace_uri.size());
+        position += padded(described.namespace_uri.size());
       }
-      memcpy(position, spec.format.data(), spec.format.size());
+      memcpy(position, described.format.data(), described.format.size());
     }
   }
 
