@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "exceptions_support.hpp"
 
@@ -239,8 +242,14 @@ const char kSchema[] =
 class ValidatingParse : public testing::Test {
  protected:
   void SetUp() override {
-    schema_path_ = testing::TempDir() + "exceptions_schema_" +
-                   std::to_string(reinterpret_cast<uintptr_t>(this)) + ".xsd";
+    // A file of this test's own: tests run in parallel processes, whose
+    // fixture addresses can coincide (the sanitizers' heaps are laid out
+    // alike), so a name made from an address is not unique.
+    std::string pattern = testing::TempDir() + "exceptions_schema_XXXXXX";
+    int descriptor = mkstemp(pattern.data());
+    ASSERT_NE(-1, descriptor);
+    close(descriptor);
+    schema_path_ = pattern;
     std::ofstream(schema_path_) << kSchema;
   }
   void TearDown() override { std::remove(schema_path_.c_str()); }
