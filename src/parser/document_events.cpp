@@ -160,30 +160,6 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
   free(declaration);
 }
 
-// True for a well-formed encoding name (a letter, then letters, digits,
-// ".", "_" and "-") short enough for every transcoding service: longer or
-// other names are not handed to the service, which copies them into a fixed
-// buffer of its own.
-bool isUsableEncodingName(const XMLCh *name) {
-  const size_t kLongestName = 59;
-  auto isLetter = [](XMLCh c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (!isLetter(name[0])) return false;
-  size_t length = 1;
-  for (; name[length] != 0; ++length) {
-    XMLCh c = name[length];
-    if (length >= kLongestName) return false;
-    if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return false;
-  }
-  return true;
-}
-
-// A transcoder for the encoding name, or null when there is none.
-xercesc::XMLTranscoder *makeTranscoder(const XMLCh *encoding) {
-  if (!isUsableEncodingName(encoding)) return nullptr;
-  xercesc::XMLTransService::Codes result;
-  return xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding, result, 4096);
-}
-
 // The data of the "xml" processing instruction: version="v", then
 // encoding="e" and standalone="s" when given, single spaces between them.
 // Values are converted (not national).  Null when memory runs out.
@@ -347,11 +323,11 @@ void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
     // whose characters take zero bytes (UTF-16, UCS-4) cannot live in the
     // tree's NUL-terminated strings: the tree then holds UTF-8 and its "xml"
     // instruction says so, so that a written copy reads back as it is.
-    xercesc::XMLTranscoder *declared = makeTranscoder(encoding);
+    xercesc::XMLTranscoder *declared = makeEncodingTranscoder(encoding);
     if (declared != nullptr && !transcoderWritesSingleBytes(declared)) {
       delete declared;
       tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;
-      declared = makeTranscoder(tree_encoding);
+      declared = makeEncodingTranscoder(tree_encoding);
     }
     if (declared != nullptr) {
       delete transcoder;

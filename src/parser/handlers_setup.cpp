@@ -40,6 +40,8 @@ namespace {
 
 // Block size of every transcoder the handlers make.
 constexpr XMLSize_t kTranscoderBlockSize = 4096;
+// Longest encoding name handed to the transcoding service.
+constexpr XMLSize_t kLongestEncodingName = 40;
 
 // Set-up exception codes.
 constexpr int32_t kGenericCode = 201;
@@ -126,27 +128,6 @@ Detection detectEncoding(const XMLByte *bytes, uint32_t length, bool ebcdic_prog
   return {nullptr, 0};
 }
 
-// Longest encoding name handed to the transcoding service.
-constexpr XMLSize_t kMaximumEncodingNameLength = 40;
-
-// A new transcoder for name, or null when the transcoding service does not
-// know it.  Only a well-formed encoding name (ASCII letters, digits, ".",
-// "_" and "-", a letter first) of a sane length reaches the service: its
-// converter lookup copies a name into a fixed buffer after converting it to
-// UTF-8, and a long name of other characters overran that buffer.
-xercesc::XMLTranscoder *makeTranscoder(const XMLCh *name) {
-  if (name == nullptr || xercesc::XMLPlatformUtils::fgTransService == nullptr) return nullptr;
-  if (xercesc::XMLString::stringLen(name) > kMaximumEncodingNameLength ||
-      !xercesc::XMLString::isValidEncName(name))
-    return nullptr;
-  try {
-    xercesc::XMLTransService::Codes result;
-    return xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
-        name, result, kTranscoderBlockSize, xercesc::XMLPlatformUtils::fgMemoryManager);
-  } catch (...) {  // a transcoding error, or the parser's out-of-memory report
-    return nullptr;
-  }
-}
 
 // The number of units of text up to its first zero unit, at most limit.
 uint32_t unitsBeforeZero(const XMLCh *text, size_t limit) {
@@ -251,6 +232,24 @@ XMLCh *declaredEncoding(const XMLCh *declaration, uint32_t length, bool *found) 
 
 }  // namespace
 
+// Only a well-formed encoding name (ASCII letters, digits, ".",
+// "_" and "-", a letter first) of a sane length reaches the service: its
+// converter lookup copies a name into a fixed buffer after converting it to
+// UTF-8, and a long name of other characters overran that buffer.
+xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name) {
+  if (name == nullptr || xercesc::XMLPlatformUtils::fgTransService == nullptr) return nullptr;
+  if (xercesc::XMLString::stringLen(name) > kLongestEncodingName ||
+      !xercesc::XMLString::isValidEncName(name))
+    return nullptr;
+  try {
+    xercesc::XMLTransService::Codes result;
+    return xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
+        name, result, kTranscoderBlockSize, xercesc::XMLPlatformUtils::fgMemoryManager);
+  } catch (...) {  // a transcoding error, or the parser's out-of-memory report
+    return nullptr;
+  }
+}
+
 XMLCh *XmlDomHandlers::decodeDocument(xercesc::XMLTranscoder *with, const XMLByte *bytes,
                                       size_t count, uint32_t *characters) {
   *characters = 0;
@@ -297,9 +296,7 @@ void XmlDomHandlers::setUpTreeMode(void **result, xd_parse_error **report) {
   // encoding such a document has; the locale's conversion would turn every
   // character outside a C locale's ASCII into "?".  A declared encoding
   // replaces this transcoder when the declaration is read.
-  xercesc::XMLTransService::Codes result_code;
-  transcoder = xercesc::XMLPlatformUtils::fgTransService->makeNewTranscoderFor(
-      xercesc::XMLUni::fgUTF8EncodingString, result_code, 4096);
+  transcoder = makeEncodingTranscoder(xercesc::XMLUni::fgUTF8EncodingString);
   if (result != nullptr) {
     DomNode *node = nullptr;
     if (xe_xml_dom_doc_node(&node) == 0 && node != nullptr) {
@@ -343,7 +340,7 @@ void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t 
   }
   // The UTF-8 transcoder serves convertText even when the document came out
   // empty, so no conversion ever lacks it.
-  transcoder = makeTranscoder(kUtf8);
+  transcoder = makeEncodingTranscoder(kUtf8);
   uint32_t capacity = length > UINT32_MAX / 2 ? 0 : 2 * length;
   char *work = capacity == 0 ? nullptr : static_cast<char *>(calloc(capacity, 1));
   uint32_t size = 0;
@@ -407,7 +404,7 @@ bool XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
       !xercesc::XMLString::equals(declared, kGenericUtf16) &&
       !xercesc::XMLString::equals(declared, kGenericUcs4)) {
     delete transcoder;
-    transcoder = makeTranscoder(declared);
+    transcoder = makeEncodingTranscoder(declared);
     replaced = true;
   }
   free(value);
@@ -425,7 +422,7 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
   } else if (detection.name == nullptr) {
     decodeThroughDataConversion(bytes, length);
   } else {
-    transcoder = makeTranscoder(detection.name);
+    transcoder = makeEncodingTranscoder(detection.name);
     uint32_t probe_length = 0;
     XMLCh *probe = decodeDocument(transcoder, bytes, length, &probe_length);
     static constexpr XMLCh kDeclarationStart[] = u"<?xml";
@@ -446,7 +443,7 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     // would end after its first character.  Such a document's texts are
     // delivered in UTF-8 instead.
     if (!abandon && transcoder != nullptr && !transcoderWritesSingleBytes(transcoder))
-      utf8_text_transcoder = makeTranscoder(xercesc::XMLUni::fgUTF8EncodingString);
+      utf8_text_transcoder = makeEncodingTranscoder(xercesc::XMLUni::fgUTF8EncodingString);
   }
   if (abandon) {
     free(text);

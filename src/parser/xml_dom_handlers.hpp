@@ -237,6 +237,10 @@ bool isXmlSpace(XMLCh c);
 // caller, large enough); 0 on success with *cursor past the closing quote,
 // 1 on failure with what was copied left in destination.
 int readQuotedValue(XMLCh *destination, const XMLCh **cursor);
+// A new transcoder for an encoding name (block size 4096), or null when the
+// name is not a well-formed encoding name of at most 40 characters or the
+// transcoding service does not know it.  Never throws.
+xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name);
 // True when the transcoder writes ASCII as one non-zero byte per character,
 // as NUL-terminated byte texts (tree strings, alphanumeric event texts)
 // require; false for UTF-16 and UCS-4.
