@@ -52,10 +52,6 @@ constexpr int kExitUsage = 3;
 
 constexpr size_t kEventNameSize = 30;
 
-// The flags word bits of the XML PARSE call.
-constexpr uint32_t kFlagNational = 0x01;
-constexpr uint32_t kFlagEbcdic = 0x02;
-
 // The program character set an EBCDIC run gets when the user has not chosen.
 constexpr const char *kDefaultEbcdicCharset = "IBM1140";
 constexpr const char *kProgramCharsetVariable = "CBLXML_PROGRAM_CHARSET";
@@ -480,9 +476,9 @@ int main(int argc, char **argv) {
   if (!readDocument(options.file, document)) return kExitInputOutput;
 
   uint32_t flags = 0;
-  if (options.national) flags |= kFlagNational;
+  if (options.national) flags |= XE_PARSE_NATIONAL;
   if (options.ebcdic) {
-    flags |= kFlagEbcdic;
+    flags |= XE_PARSE_EBCDIC;
     // The host reads the program character set at the first call.
     setenv(kProgramCharsetVariable, kDefaultEbcdicCharset, /*overwrite=*/0);
   }
