@@ -1,0 +1,74 @@
+/*
+ * The HTTP client of the host layer: what XML files need to GET a document
+ * from an http:// or https:// address and to POST a written document to one.
+ * Its inner working is libcurl; no libcurl type appears here.
+ *
+ * Safe by default:
+ *   - https verifies the server's certificate and host name; the trusted
+ *     certificates are the system's, or the bundle file named by
+ *     CBLXML_HTTP_CA_FILE (a site's own CA);
+ *   - only the http and https protocols, also after a redirect; at most
+ *     HTTP_CLIENT_MAX_REDIRECTS redirects are followed;
+ *   - a connect time-out (CBLXML_HTTP_CONNECT_TIMEOUT, seconds) and a
+ *     low-speed time-out (CBLXML_HTTP_STALL_TIMEOUT, seconds without a byte)
+ *     end an exchange that would otherwise wait forever;
+ *   - a reply longer than fits a 32-bit length ends the exchange.
+ * A failed exchange returns nonzero: the caller turns that into its status.
+ *
+ * Response buffers come from cblxml_allocate (host/memory.h) and are released
+ * with cblxml_free, like the control block's own buffers; each holds the
+ * reply's bytes followed by a zero byte that its length does not count.
+ * Every entry may be called from any thread; a context is used by one thread
+ * at a time.
+ */
+#ifndef CBLXML_HOST_HTTP_CLIENT_H
+#define CBLXML_HOST_HTTP_CLIENT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Settings, read from the environment when a context is created. */
+#define HTTP_CLIENT_CA_FILE_VARIABLE         "CBLXML_HTTP_CA_FILE"
+#define HTTP_CLIENT_CONNECT_TIMEOUT_VARIABLE "CBLXML_HTTP_CONNECT_TIMEOUT"
+#define HTTP_CLIENT_STALL_TIMEOUT_VARIABLE   "CBLXML_HTTP_STALL_TIMEOUT"
+#define HTTP_CLIENT_MAX_REDIRECTS 5
+
+typedef struct HttpContext HttpContext;
+
+/* One-time start-up of the client (process-wide, under the host lock);
+ * later calls return at once.  0 on success. */
+int32_t http_client_startup(void);
+
+/* A new context in *context, 0 on success; nonzero and *context null on
+ * failure. */
+int32_t http_client_context_create(HttpContext **context);
+/* Releases a context; null is ignored. */
+void http_client_context_free(HttpContext *context);
+
+/*
+ * GET url (NUL-terminated).  reserved must be 0.  On return 0 the exchange
+ * took place: *response is a new buffer with the reply's body (possibly
+ * empty, never null), *response_length its length and *http_status the
+ * reply's status code (200 is success; the body is returned whatever the
+ * status).  Nonzero: no exchange (refused connection, time-out, a
+ * certificate that does not verify, a redirect to another protocol, a reply
+ * too long, memory); *response is null, *response_length and *http_status 0.
+ */
+int32_t http_client_get(HttpContext *context, const char *url, int32_t reserved,
+                        char **response, uint32_t *response_length, int32_t *http_status);
+
+/* POST request_length bytes of request to url, as "text/xml"; the other
+ * arguments and the result as for http_client_get.  reserved and
+ * reserved2 must be 0. */
+int32_t http_client_post(HttpContext *context, const char *url, int32_t reserved,
+                         const void *request, uint32_t request_length, int32_t reserved2,
+                         char **response, uint32_t *response_length, int32_t *http_status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

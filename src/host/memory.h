@@ -1,0 +1,48 @@
+/*
+ * The library's one allocator.  Every block that the library allocates for
+ * itself (tree nodes and strings, event records and texts, control block
+ * buffers, HTTP replies) comes from cblxml_allocate and its siblings and goes
+ * back through cblxml_free, so that
+ *   - tests can make the Nth allocation fail and check that each operation
+ *     cleans up and reports (cblxml_fail_allocations_after), and
+ *   - tests can see every block still live when they end (cblxml_live_blocks).
+ * Blocks are C allocator blocks underneath; a block of this allocator must be
+ * released with cblxml_free, never with free.  Every entry may be called from
+ * any thread.
+ */
+#ifndef CBLXML_HOST_MEMORY_H
+#define CBLXML_HOST_MEMORY_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* size bytes (at least one), or null when the allocation fails or an armed
+ * failure is due. */
+void *cblxml_allocate(size_t size);
+/* As cblxml_allocate, the bytes set to zero. */
+void *cblxml_allocate_zeroed(size_t size);
+/* block resized to size bytes (block null: a new block).  On failure null,
+ * and block is still valid and unchanged. */
+void *cblxml_reallocate(void *block, size_t size);
+/* Releases a block of this allocator; null is ignored. */
+void cblxml_free(void *block);
+/* A new block holding the length bytes of text followed by a zero byte, or
+ * null on failure.  text may be null when length is 0. */
+char *cblxml_copy_text(const void *text, size_t length);
+
+/* ---- Test hooks ------------------------------------------------------------ */
+
+/* The allocation after the next count ones fails, and every one after it
+ * too, until disarmed with a negative count.  Process-wide. */
+void cblxml_fail_allocations_after(long count);
+/* Blocks allocated and not yet freed, process-wide. */
+long cblxml_live_blocks(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
