@@ -69,7 +69,8 @@ struct ReplyBuffer {
 // to libcurl, so it is not accepted either.
 long timeoutSetting(const char *variable, long default_seconds) {
   const char *text = host_environment_value(variable);
-  if (text == nullptr || *text == '\0') return default_seconds;
+  // Digits only: strtol alone would also take spaces and a sign.
+  if (text == nullptr || *text < '0' || *text > '9') return default_seconds;
   errno = 0;
   char *end = nullptr;
   long seconds = strtol(text, &end, 10);

@@ -284,6 +284,35 @@ TEST_F(HttpClientTest, TheSettingsAreReadWhenTheContextIsMade) {
   http_client_context_free(context);
 }
 
+// A setting that is not a whole number of seconds from 1 up gives the
+// default (60 s), never "1" read from its first digit nor libcurl's "0 is no
+// limit": each of these contexts outlasts a 2-second stall, and only the
+// one made with "1" gives up.  The exchanges run side by side.
+TEST_F(HttpClientTest, MalformedTimeoutSettingsGiveTheDefault) {
+  const char *settings[] = {"1", "1x", "1.5", " 1", "0", "-1", "86401", "99999999999999999999", ""};
+  std::vector<HttpContext *> contexts;
+  for (const char *setting : settings) {
+    setenv(HTTP_CLIENT_STALL_TIMEOUT_VARIABLE, setting, 1);
+    setenv(HTTP_CLIENT_CONNECT_TIMEOUT_VARIABLE, setting, 1);
+    HttpContext *context = nullptr;
+    ASSERT_EQ(http_client_context_create(&context), HTTP_CLIENT_OK) << setting;
+    contexts.push_back(context);
+  }
+  std::vector<Reply> replies(contexts.size());
+  std::vector<std::thread> threads;
+  const std::string address = url("/stall?seconds=2");
+  for (size_t index = 0; index < contexts.size(); ++index) {
+    threads.emplace_back([&, index] { replies[index] = getWith(contexts[index], address); });
+  }
+  for (std::thread &thread : threads) thread.join();
+  expectNoExchange(replies[0], HTTP_CLIENT_TIMED_OUT);
+  for (size_t index = 1; index < contexts.size(); ++index) {
+    SCOPED_TRACE(settings[index]);
+    expectReply(replies[index], 200, std::string(100, 'x'));
+  }
+  for (HttpContext *context : contexts) http_client_context_free(context);
+}
+
 TEST_F(HttpClientTest, AReplyPastTheLimitEndsTheExchange) {
   http_client_set_reply_limit(1000);
   expectReply(get(url("/bytes/1000?chunked=1")), 200, pattern(1000));
