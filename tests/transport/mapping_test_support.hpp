@@ -15,6 +15,7 @@
 
 #include "cblxml.h"
 #include "host/data_conversion.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_node.h"
 #include "tree/record_description.h"

@@ -263,3 +263,34 @@ TEST_F(ReadNext, NodesOfOtherKindsOrNamesStoreNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FillRecord, FailedAllocationsLoseValuesButNeitherCrashNorLeak) {
+  ParsedDocument document("<r a=\"1\"><t>AB<?p d?>CD</t><n>12</n></r>");
+  RecordLayout layout({"01 r", "05 a PIC X ATTRIBUTE", "05 t", "10 - PIC X(2)",
+                       "10 - PIC X(3) PROCESSING-INSTRUCTION", "10 - PIC X(2)", "05 n PIC 9(3)"});
+  RecordTable table({&layout});
+  mapping_test::Handle handle = mapping_test::openHandle();
+  for (long failing = 0; failing < 40; ++failing) {
+    mapping_test::fillArea(layout, '#');
+    MappingContext context{};
+    context.records = table.records();
+    context.record_count = table.count();
+    context.dm_handle = handle.get();
+    long live = cblxml_live_blocks();
+    cblxml_fail_allocations_after(failing);
+    fillRecord(&context, document.root(), nullptr, 0);
+    cblxml_fail_allocations_after(-1);
+    EXPECT_EQ(cblxml_live_blocks(), live) << failing;
+  }
+  mapping_test::fillArea(layout, '#');
+  MappingContext context{};
+  context.records = table.records();
+  context.record_count = table.count();
+  context.dm_handle = handle.get();
+  fillRecord(&context, document.root(), nullptr, 0);
+  EXPECT_EQ(mapping_test::areaBytes(layout), "1ABp dCD012");
+}
+
+}  // namespace
