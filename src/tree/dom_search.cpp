@@ -45,13 +45,14 @@ DomNode *nextInWalk(DomNode *node, const DomNode *root, bool descend) {
 
 DomNode *searchElement(DomNode *start, ItemDescriptor *item, RecordDescription *record,
                        uint32_t occurrence) {
-  DomNode *root = start->kind == DOM_ELEMENT ? start : start->parent;
-  if (root == nullptr || root->kind != DOM_ELEMENT) return nullptr;
+  // The document node has no parent: a search from it covers the document.
+  DomNode *root = start->kind == DOM_ELEMENT || start->kind == DOM_DOCUMENT ? start : start->parent;
+  if (root == nullptr) return nullptr;
   DomNode *node = root;
   while (node != nullptr) {
     bool descend = true;
     if (node->kind != DOM_ELEMENT) {
-      descend = false;  // only element children are searched
+      descend = node == root;  // below the start, only element children are searched
     } else if (standsFor(node, item, record)) {
       DomNode *result = occurrence == 0 ? node : occurrenceInRun(node, item, record, occurrence);
       if (result != nullptr) return result;

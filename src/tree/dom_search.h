@@ -21,7 +21,7 @@ extern "C" {
  * that stands for item by name, namespace and path (matchNodeName and
  * matchNodePath), or null.
  *   Element items: the search starts at start, or at its parent when start
- *   is not an element.  occurrence 0 gives the first match; n >= 1 the
+ *   is neither an element nor the document node.  occurrence 0 gives the first match; n >= 1 the
  *   n-th element of the run of matching sibling elements that holds it
  *   (nodes that are not elements do not break a run), or null when the
  *   run is shorter; the subtree of a match is not searched.

@@ -84,6 +84,23 @@ const std::vector<FillCase> kFillCases = {
      "<r><t>a\xE2\x82\xAC\xC3\xA9</t></r>",
      {"01 r", "05 t PIC X(4)"},
      "a?\xE9 "},
+    {"RunsBetweenInstructionsFillTextAndInstructionItemsInTurn",
+     "<r>AB<?p1 x?>CD<?p2?>EF</r>",
+     {"01 r", "05 - PIC X(2)", "05 - PIC X(4) PROCESSING-INSTRUCTION", "05 - PIC X(2)",
+      "05 - PIC X(2) PROCESSING-INSTRUCTION", "05 - PIC X(2)"},
+     "ABp1 xCDp2EF"},
+    {"AnItemThatAlwaysHasItsMaximumFillsOnlyWhatTheDocumentHolds",
+     "<r><i>a</i><i>b</i></r>",
+     {"01 r", "05 i PIC X OCCURS 3 ALWAYS-MAXIMUM"},
+     "ab#"},
+    {"ElementsWithoutFixedNameTakeAnyNameInOrder",
+     "<r><ab>1</ab><cd>2</cd><ef>3</ef></r>",
+     {"01 r", "05 - NAME-FROM-CHILD OCCURS 2", "10 - PIC X(3) HOLDS-NAME", "10 - PIC X(2)"},
+     "ab 1 cd 2 "},
+    {"NamespacedItemsMatchAUriThatBeginsWithTheirs",
+     "<r xmlns=\"urn:orders:v2\"><n>5</n></r>",
+     {"01 r NAMESPACE urn:orders", "05 n PIC 9(2) NAMESPACE urn:orders"},
+     "05"},
     {"TextLongerThanTheItemIsCut",
      "<r><t>ABCDEFG</t></r>",
      {"01 r", "05 t PIC X(3)"},
@@ -153,6 +170,24 @@ TEST(FillRecord, AnElementNoDescriptionMatchesFillsNothing) {
   EXPECT_EQ(context.matched_number, 0u);
   EXPECT_EQ(context.current_node, nullptr);
   EXPECT_EQ(mapping_test::areaBytes(layout), "##");
+}
+
+TEST(FillRecord, BlankTextNodesAreLeftOutOfARun) {
+  ParsedDocument document("<r>AB<x/>CD</r>");
+  DomNode *root = document.root();
+  // A program's inserted white space: a node that a parse never makes.
+  DomNode *blank = nullptr;
+  ASSERT_EQ(xe_xml_dom_text_node(document.document(), &blank, " \t\n", 3, 1), 0);
+  ASSERT_EQ(insertChildNode(root, blank, root->first_child->next_sibling), 0);
+  RecordLayout layout({"01 r", "05 - PIC X(6)"});
+  RecordTable table({&layout});
+  mapping_test::Handle handle = mapping_test::openHandle();
+  MappingContext context{};
+  context.records = table.records();
+  context.record_count = table.count();
+  context.dm_handle = handle.get();
+  fillRecord(&context, root, nullptr, 0);
+  EXPECT_EQ(mapping_test::areaBytes(layout), "ABCD  ");
 }
 
 TEST(FillRecord, CountersSayHowManyOccurrencesWereFilled) {

@@ -48,8 +48,16 @@ TEST(DomSearch, AnOccurrenceOfARunFromAnyOfItsElements) {
   // An element that is not an item's kind breaks the run.
   EXPECT_EQ(textOf(xe_xml_dom_search(children[7], item, table.record(0), 1)), "6");
   EXPECT_EQ(textOf(xe_xml_dom_search(children[7], item, table.record(0), 2)), "(none)");
-  // The document node has no parent to search from.
-  EXPECT_EQ(xe_xml_dom_search(document.document(), item, table.record(0), 0), nullptr);
+  // From the document node, or from an instruction beside the root.
+  EXPECT_EQ(textOf(xe_xml_dom_search(document.document(), item, table.record(0), 2)), "2");
+  ParsedDocument with_instruction(std::string("<?before?>") + kRun);
+  ASSERT_EQ(with_instruction.document()->first_child->kind, DOM_PROCESSING_INSTRUCTION);
+  EXPECT_EQ(textOf(xe_xml_dom_search(with_instruction.document()->first_child, item,
+                                     table.record(0), 4)), "4");
+  // The root's own item.
+  EXPECT_EQ(xe_xml_dom_search(children[0], layout.item("r"), table.record(0), 0), nullptr);
+  EXPECT_EQ(xe_xml_dom_search(document.document(), layout.item("r"), table.record(0), 0),
+            document.root());
 }
 
 TEST(DomSearch, AnElementAtTheWrongDepthDoesNotStandForTheItem) {
