@@ -241,17 +241,34 @@ void moveTextDirectly(uint8_t *address, const ItemDescriptor *item, const char *
   }
 }
 
-// Fills a name or namespace item: width bytes of spaces, then the text.
+// Fills a name or namespace item: width bytes of spaces, then the text,
+// both in the program's character set like every other value (in an
+// ASCII-based set an ASCII name keeps its bytes; in EBCDIC, or for a name
+// with other characters, the UTF-8 bytes would be unreadable).  Without
+// string conversion the bytes go as they are.
 void storeNodeText(RecordDescription *record, ItemDescriptor *item, const char *text,
                    uint32_t length, bool name) {
   if (record == nullptr || item == nullptr || item->parent_item == nullptr) return;
   const ItemDescriptor *parent = item->parent_item;
   uint8_t *address = xe_xml_itm_addr_get(record, item, parentRepeats(item, 1) ? 1 : 0);
   if (address == nullptr) return;
+  if (text == nullptr) length = 0;
   uint32_t width = name ? parent->name_length : parent->namespace_length;
   if (width > item->size) width = item->size;  // never past the item
-  memset(address, ' ', width);
-  if (text != nullptr) memcpy(address, text, length < width ? length : width);
+  TextBuffer converted;
+  char space = ' ';
+  if (hostConvertsStrings()) {
+    uint32_t space_length = 1, work = 0;
+    if (cobstringconvert(" ", 1, HOST_CODE_UTF8, &space, &space_length, HOST_CODE_PROGRAM, 0,
+                         &work) != HOST_CONVERT_OK || space_length != 1)
+      space = ' ';
+    if (length != 0 && convertToProgram(text, length, &converted)) {
+      text = converted.data();
+      length = converted.length();
+    }
+  }
+  memset(address, space, width);
+  if (length != 0) memcpy(address, text, length < width ? length : width);
 }
 
 // ---- Record filling ---------------------------------------------------------

@@ -329,3 +329,34 @@ TEST(FillRecord, FailedAllocationsLoseValuesButNeitherCrashNorLeak) {
 }
 
 }  // namespace
+
+namespace {
+
+struct NameCase {
+  const char *charset;
+  std::string document;
+  std::string area;
+};
+
+TEST(FillRecord, NamesAndNamespacesAreInTheProgramsCharacterSet) {
+  const std::vector<NameCase> cases = {
+      {"ISO-8859-1", "<caf\xC3\xA9 xmlns=\"urn:x\"/>", "caf\xE9urn:x "},
+      {"IBM1140", "<cafe xmlns=\"urn:x\"/>", "\x83\x81\x86\x85\xA4\x99\x95\x7A\xA7\x40"},
+      {"NO-SUCH-CHARACTER-SET", "<caf\xC3\xA9 xmlns=\"urn:x\"/>", "caf\xC3urn:x "},
+  };
+  for (const NameCase &row : cases) {
+    mapping_test::ProgramCharset charset(row.charset);
+    ParsedDocument document(row.document);
+    RecordLayout layout({"01 - NAME-FROM-CHILD NAMESPACE-FROM-CHILD", "05 - PIC X(4) HOLDS-NAME",
+                         "05 - PIC X(6) HOLDS-NAMESPACE"});
+    mapping_test::fillArea(layout, '#');
+    RecordTable table({&layout});
+    MappingContext context{};
+    context.records = table.records();
+    context.record_count = table.count();
+    fillRecord(&context, document.root(), nullptr, 0);
+    EXPECT_EQ(mapping_test::areaBytes(layout), row.area) << row.charset;
+  }
+}
+
+}  // namespace
