@@ -38,6 +38,7 @@
 #include "cblxml.h"
 #include "host/host_runtime.h"
 #include "host/parser_last_error.hpp"
+#include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 using namespace xercesc;
@@ -193,7 +194,8 @@ void reportBrokenParse(XmlDomHandlers &handlers) {
   if (handlers.build_tree) return;
   static constexpr XMLCh kEmpty[] = u"";
   const XMLCh *text = handlers.text != nullptr ? handlers.text : kEmpty;
-  handlers.queueEvent("EXCEPTION", text, XMLSize_t(handlers.text_length) + 1, 201);
+  handlers.queueEvent("EXCEPTION", text, XMLSize_t(handlers.text_length) + 1,
+                      xml_code::kGeneric);
 }
 
 // Runs the parse proper; true when it failed.  Every exception stops here.

@@ -80,7 +80,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
 
   // Called first thing by startElement: true while the element stays within
   // CBLXML_MAX_NESTING_DEPTH.  Past it the parse ends as by a fatal error:
-  // the error is reported (event: "EXCEPTION" 201; tree: the error report)
+  // the error is reported (event: "EXCEPTION" kGeneric; tree: the error report)
   // and the quiet stop XMLErrs::F_HighBounds is thrown, which the scanner
   // catches; startElement must hold nothing that needs undoing when it
   // calls this (and a false result, should one come, means return at once).

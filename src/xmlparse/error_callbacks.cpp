@@ -2,21 +2,21 @@
 //
 // Tree mode hands every report to reportTreeError, which fills the caller's
 // error report.  Event mode turns every report into an "EXCEPTION" event:
-// warnings and errors get the generic code 201; a fatal error is mapped from
-// the parser's own error code and domain to an exception handler, which
-// chooses a more specific code from the text around the error.
+// warnings and errors get the generic code (xml_code::kGeneric); a fatal
+// error is mapped from the parser's own error code and domain to an
+// exception handler, which chooses a more specific code from the text around
+// the error.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 #include "xmlparse/exception_handlers.hpp"
 
 #include "host/parser_last_error.hpp"
 
 namespace {
-
-constexpr int32_t kGenericExceptionCode = 201;
 
 // The handler slot of the error being reported, from the parser's last-error
 // record; 0 when no record is available.
@@ -34,16 +34,16 @@ uint32_t errorPosition(const XmlDomHandlers &handlers,
   return position > handlers.text_length ? handlers.text_length : position;
 }
 
-// Queues the generic exception event: code 201, the text from offset 0
+// Queues the generic exception event: code kGeneric, the text from offset 0
 // through the error offset (with the terminating zero when the error lies at
 // the end).
 void queueGenericException(XmlDomHandlers &handlers, uint32_t position) {
   if (handlers.text == nullptr) {
-    handlers.queueEvent("EXCEPTION", nullptr, 0, kGenericExceptionCode);
+    handlers.queueEvent("EXCEPTION", nullptr, 0, xml_code::kGeneric);
     return;
   }
   handlers.queueEvent("EXCEPTION", handlers.text, XMLSize_t(position) + 1,
-                      kGenericExceptionCode);
+                      xml_code::kGeneric);
 }
 
 }  // namespace
