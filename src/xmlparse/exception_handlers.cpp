@@ -36,12 +36,20 @@ int32_t xml_perr_index(unsigned int code, const XMLCh *domain) {
   if (domain == nullptr) return 0;
   if (XMLString::compareString(domain, XMLUni::fgXMLErrDomain) == 0) {
     switch (code) {
-#define XML_ERROR(name, slot) \
-  case XMLErrs::name:         \
+#define XML_ERROR(name, slot, handler) \
+  case XMLErrs::name:                  \
     return slot;
-#define EXCEPT_ERROR(name, slot)
+#define SHARED_XML_ERROR(name, slot) \
+  case XMLErrs::name:                \
+    return slot;
+#define IGNORED_XML_ERROR(name) \
+  case XMLErrs::name:           \
+    return -1;
+#define EXCEPT_ERROR(name, slot, handler)
 #include "xmlparse/parser_error_map.def"
 #undef XML_ERROR
+#undef SHARED_XML_ERROR
+#undef IGNORED_XML_ERROR
 #undef EXCEPT_ERROR
       default:
         return 0;
@@ -49,12 +57,16 @@ int32_t xml_perr_index(unsigned int code, const XMLCh *domain) {
   }
   if (XMLString::compareString(domain, XMLUni::fgExceptDomain) == 0) {
     switch (code) {
-#define XML_ERROR(name, slot)
-#define EXCEPT_ERROR(name, slot) \
-  case XMLExcepts::name:         \
+#define XML_ERROR(name, slot, handler)
+#define SHARED_XML_ERROR(name, slot)
+#define IGNORED_XML_ERROR(name)
+#define EXCEPT_ERROR(name, slot, handler) \
+  case XMLExcepts::name:                  \
     return slot;
 #include "xmlparse/parser_error_map.def"
 #undef XML_ERROR
+#undef SHARED_XML_ERROR
+#undef IGNORED_XML_ERROR
 #undef EXCEPT_ERROR
       default:
         return 0;
@@ -670,49 +682,64 @@ void entry(xd_parse_info *record, const XMLCh *text, uint32_t text_length,
   Handler(c);
 }
 
+// The slots of the map's handler rows, in the order of the rows.
+constexpr int32_t kHandlerRowSlots[] = {
+#define XML_ERROR(name, slot, handler) slot,
+#define EXCEPT_ERROR(name, slot, handler) slot,
+#define SHARED_XML_ERROR(name, slot)
+#define IGNORED_XML_ERROR(name)
+#include "xmlparse/parser_error_map.def"
+#undef XML_ERROR
+#undef EXCEPT_ERROR
+#undef SHARED_XML_ERROR
+#undef IGNORED_XML_ERROR
+};
+
+// The table below takes its slots from the order of the rows: row n must
+// be slot n.  A shared row must name a slot that a handler row fills.
+constexpr bool handlerRowsFollowTheSlots() {
+  constexpr int32_t rows = int32_t(sizeof kHandlerRowSlots / sizeof kHandlerRowSlots[0]);
+  if (rows != kExceptionSlotCount - 1) return false;
+  for (int32_t row = 0; row < rows; ++row)
+    if (kHandlerRowSlots[row] != row + 1) return false;
+  return true;
+}
+constexpr bool sharedRowsNameFilledSlots() {
+  constexpr int32_t kSharedSlots[] = {
+      0,  // keeps the array non-empty
+#define XML_ERROR(name, slot, handler)
+#define EXCEPT_ERROR(name, slot, handler)
+#define SHARED_XML_ERROR(name, slot) slot,
+#define IGNORED_XML_ERROR(name)
+#include "xmlparse/parser_error_map.def"
+#undef XML_ERROR
+#undef EXCEPT_ERROR
+#undef SHARED_XML_ERROR
+#undef IGNORED_XML_ERROR
+  };
+  for (size_t i = 1; i < sizeof kSharedSlots / sizeof kSharedSlots[0]; ++i)
+    if (kSharedSlots[i] < 1 || kSharedSlots[i] >= kExceptionSlotCount) return false;
+  return true;
+}
+static_assert(handlerRowsFollowTheSlots(),
+              "parser_error_map.def: the handler rows must fill slots 1 to 39 in order");
+static_assert(sharedRowsNameFilledSlots(),
+              "parser_error_map.def: a shared row names a slot without a handler");
+
 }  // namespace
 
+// Slot 0 is empty; slot n holds the handler of the map's n-th handler row.
 extern "C" {
 const ExceptionHandler xml_perr_op_table[kExceptionSlotCount] = {
     nullptr,
-    /*  1 */ entry<invalidDocumentStructure>,
-    /*  2 */ entry<expectedCommentOrPI>,
-    /*  3 */ entry<attributeAlreadyUsed>,
-    /*  4 */ entry<bracketInAttributeValue>,
-    /*  5 */ entry<expectedEndOfTag>,
-    /*  6 */ entry<invalidCharacter>,
-    /*  7 */ entry<badSequenceInCharData>,
-    /*  8 */ entry<illegalSequenceInComment>,
-    /*  9 */ entry<piStartsWithXml>,
-    /* 10 */ entry<unterminatedCharacterReference>,
-    /* 11 */ entry<expectedNumericalCharRef>,
-    /* 12 */ entry<badEncodingDeclaration>,
-    /* 13 */ entry<invalidCharacterReference>,
-    /* 14 */ entry<unterminatedEntityReference>,
-    /* 15 */ entry<invalidCharacterInAttributeValue>,
-    /* 16 */ entry<expectedDeclarationString>,
-    /* 17 */ entry<emptyMainEntity>,
-    /* 18 */ entry<expectedQuotedString>,
-    /* 19 */ entry<expectedEqualSign>,
-    /* 20 */ entry<expectedAttributeValue>,
-    /* 21 */ entry<unterminatedStartTag>,
-    /* 22 */ entry<endedWithTagsOnStack>,
-    /* 23 */ entry<unterminatedPI>,
-    /* 24 */ entry<unterminatedComment>,
-    /* 25 */ entry<unterminatedCDATASection>,
-    /* 26 */ entry<expectedOpenSquareBracket>,
-    /* 27 */ entry<expectedElementName>,
-    /* 28 */ entry<expectedAttributeName>,
-    /* 29 */ entry<unterminatedEndTag>,
-    /* 30 */ entry<piNameExpected>,
-    /* 31 */ entry<expectedEntityReferenceName>,
-    /* 32 */ entry<xmlVersionRequired>,
-    /* 33 */ entry<unsupportedXmlVersion>,
-    /* 34 */ entry<expectedWhitespace>,
-    /* 35 */ entry<badStandalone>,
-    /* 36 */ entry<unterminatedXmlDeclaration>,
-    /* 37 */ entry<entityNotFound>,
-    /* 38 */ entry<unexpectedEndOfInput>,
-    /* 39 */ entry<cannotCreateConverter>,
+#define XML_ERROR(name, slot, handler) entry<handler>,
+#define EXCEPT_ERROR(name, slot, handler) entry<handler>,
+#define SHARED_XML_ERROR(name, slot)
+#define IGNORED_XML_ERROR(name)
+#include "xmlparse/parser_error_map.def"
+#undef XML_ERROR
+#undef EXCEPT_ERROR
+#undef SHARED_XML_ERROR
+#undef IGNORED_XML_ERROR
 };
 }
