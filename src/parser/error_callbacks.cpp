@@ -2,28 +2,18 @@
 //
 // Tree mode hands every report to reportTreeError, which fills the caller's
 // error report.  Event mode turns every report into an "EXCEPTION" event:
-// warnings and errors get the generic code (xml_code::kGeneric); a fatal
-// error is mapped from the parser's own error code and domain to an
-// exception handler, which chooses a more specific code from the text around
-// the error.
+// errors get the generic code (xml_code::kGeneric); warnings and fatal
+// errors go to the exception hook first, through which XML PARSE maps a
+// fatal error from the parser's own error code and domain to an exception
+// handler that chooses a more specific code from the text around the error,
+// and drops the warnings that produce no event.  What the hook leaves, and
+// every report of a parse without a hook, gets the generic code.
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 
 #include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
-#include "xmlparse/exception_handlers.hpp"
-
-#include "host/parser_last_error.hpp"
 
 namespace {
-
-// The handler slot of the error being reported, from the parser's last-error
-// record; 0 when no record is available.
-int32_t slotOfReportedError(const XmlDomHandlers &handlers) {
-  if (handlers.last_error == nullptr) return 0;
-  return xml_perr_index(handlers.last_error->code(), handlers.last_error->domain());
-}
 
 // The error offset into the decoded text, 0 .. text_length.
 uint32_t errorPosition(const XmlDomHandlers &handlers,
@@ -46,6 +36,16 @@ void queueGenericException(XmlDomHandlers &handlers, uint32_t position) {
                       xml_code::kGeneric);
 }
 
+// Event mode: offers the report to the hook, and queues the generic
+// exception for what the hook leaves.
+void reportThroughHook(XmlDomHandlers &handlers, const xercesc::SAXParseException &exc,
+                       bool fatal) {
+  uint32_t position = errorPosition(handlers, exc);
+  if (handlers.exception_hook != nullptr && handlers.exception_hook(handlers, fatal, position))
+    return;
+  queueGenericException(handlers, position);
+}
+
 }  // namespace
 
 void XmlDomHandlers::warning(const xercesc::SAXParseException &exc) {
@@ -53,8 +53,7 @@ void XmlDomHandlers::warning(const xercesc::SAXParseException &exc) {
     reportTreeError(exc, false);
     return;
   }
-  if (slotOfReportedError(*this) == -1) return;
-  queueGenericException(*this, errorPosition(*this, exc));
+  reportThroughHook(*this, exc, false);
 }
 
 void XmlDomHandlers::error(const xercesc::SAXParseException &exc) {
@@ -70,22 +69,5 @@ void XmlDomHandlers::fatalError(const xercesc::SAXParseException &exc) {
     reportTreeError(exc, true);
     return;
   }
-  uint32_t position = errorPosition(*this, exc);
-  int32_t slot = slotOfReportedError(*this);
-  ExceptionHandler handler =
-      slot > 0 && slot < kExceptionSlotCount ? xml_perr_op_table[slot] : nullptr;
-  // The ignored warning code is never fatal in practice; should it come as a
-  // fatal error, it is reported like any unmapped one.
-  if (handler == nullptr || text == nullptr || position > uint32_t(INT32_MAX)) {
-    queueGenericException(*this, position);
-    return;
-  }
-  xd_parse_info *record = newExceptionRecord();
-  if (record == nullptr) return;
-  record->prev = tail;
-  handler(record, text, text_length, int32_t(position), national ? 1 : 0, this);
-  linkRecord(record);
-  // A handler may hang a second record behind the first: the tail is the
-  // last of them.
-  while (tail != nullptr && tail->next != nullptr) tail = tail->next;
+  reportThroughHook(*this, exc, true);
 }
