@@ -45,29 +45,17 @@ int32_t xml_perr_index(unsigned int code, const XMLCh *domain) {
 #define IGNORED_XML_ERROR(name) \
   case XMLErrs::name:           \
     return -1;
-#define EXCEPT_ERROR(name, slot, handler)
 #include "xmlparse/parser_error_map.def"
-#undef XML_ERROR
-#undef SHARED_XML_ERROR
-#undef IGNORED_XML_ERROR
-#undef EXCEPT_ERROR
       default:
         return 0;
     }
   }
   if (XMLString::compareString(domain, XMLUni::fgExceptDomain) == 0) {
     switch (code) {
-#define XML_ERROR(name, slot, handler)
-#define SHARED_XML_ERROR(name, slot)
-#define IGNORED_XML_ERROR(name)
 #define EXCEPT_ERROR(name, slot, handler) \
   case XMLExcepts::name:                  \
     return slot;
 #include "xmlparse/parser_error_map.def"
-#undef XML_ERROR
-#undef SHARED_XML_ERROR
-#undef IGNORED_XML_ERROR
-#undef EXCEPT_ERROR
       default:
         return 0;
     }
@@ -686,13 +674,7 @@ void entry(xd_parse_info *record, const XMLCh *text, uint32_t text_length,
 constexpr int32_t kHandlerRowSlots[] = {
 #define XML_ERROR(name, slot, handler) slot,
 #define EXCEPT_ERROR(name, slot, handler) slot,
-#define SHARED_XML_ERROR(name, slot)
-#define IGNORED_XML_ERROR(name)
 #include "xmlparse/parser_error_map.def"
-#undef XML_ERROR
-#undef EXCEPT_ERROR
-#undef SHARED_XML_ERROR
-#undef IGNORED_XML_ERROR
 };
 
 // The table below takes its slots from the order of the rows: row n must
@@ -707,15 +689,8 @@ constexpr bool handlerRowsFollowTheSlots() {
 constexpr bool sharedRowsNameFilledSlots() {
   constexpr int32_t kSharedSlots[] = {
       0,  // keeps the array non-empty
-#define XML_ERROR(name, slot, handler)
-#define EXCEPT_ERROR(name, slot, handler)
 #define SHARED_XML_ERROR(name, slot) slot,
-#define IGNORED_XML_ERROR(name)
 #include "xmlparse/parser_error_map.def"
-#undef XML_ERROR
-#undef EXCEPT_ERROR
-#undef SHARED_XML_ERROR
-#undef IGNORED_XML_ERROR
   };
   for (size_t i = 1; i < sizeof kSharedSlots / sizeof kSharedSlots[0]; ++i)
     if (kSharedSlots[i] < 1 || kSharedSlots[i] >= kExceptionSlotCount) return false;
@@ -734,12 +709,6 @@ const ExceptionHandler xml_perr_op_table[kExceptionSlotCount] = {
     nullptr,
 #define XML_ERROR(name, slot, handler) entry<handler>,
 #define EXCEPT_ERROR(name, slot, handler) entry<handler>,
-#define SHARED_XML_ERROR(name, slot)
-#define IGNORED_XML_ERROR(name)
 #include "xmlparse/parser_error_map.def"
-#undef XML_ERROR
-#undef EXCEPT_ERROR
-#undef SHARED_XML_ERROR
-#undef IGNORED_XML_ERROR
 };
 }
