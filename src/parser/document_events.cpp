@@ -18,6 +18,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -204,7 +205,7 @@ void XmlDomHandlers::startDocument() {
   if (build_tree) return;
   if (text == nullptr || text_length == 0) {
     // Nothing decoded: one exception with an empty text, and no parse.
-    queueEventOwned("EXCEPTION", static_cast<char *>(calloc(2, 1)), 201);
+    queueEventOwned("EXCEPTION", static_cast<char *>(calloc(2, 1)), xml_code::kGeneric);
     abortParse();
   }
   queueEvent("START-OF-DOCUMENT", nullptr, 0, 0);
@@ -255,7 +256,7 @@ void XmlDomHandlers::startDTD(const XMLCh *const, const XMLCh *const public_id,
     if (isEvent(record, "DOCUMENT-TYPE-DECLARATION")) {
       // A second document type declaration: report it and stop.
       uint32_t count = text_length > 0 ? last + 1 : 0;
-      queueEvent("EXCEPTION", document, count, 123);
+      queueEvent("EXCEPTION", document, count, xml_code::kSecondDocumentTypeDeclaration);
       abortParse();
     }
   }

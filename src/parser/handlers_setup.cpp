@@ -10,13 +10,14 @@
 //   00 00 FE FF, or "<?xml " in UCS-4BE                  UCS-4BE
 //   FF FE 00 00, or "<?xml " in UCS-4LE                  UCS-4LE
 //   EBCDIC program:  4C (EBCDIC "<")      data conversion library
-//                    00 3C or 3C 00       reject 310
-//                    3C                   reject 306
-//                    anything else        reject 201
+//                    00 3C or 3C 00       reject kUtf16DocumentInEbcdicProgram
+//                    3C                   reject kSingleByteDocumentInEbcdicProgram
+//                    anything else        reject kGeneric
 //   native program:  3C                   UTF-8
 //                    "<?xml " in EBCDIC   IBM1140
-//                    4C                   reject 300
+//                    4C                   reject kEbcdicDocumentInNativeProgram
 //                    anything else        data conversion library
+// (the exception codes of parser/exception_codes.def).
 // A found name is then checked against the document's XML declaration: a
 // declared encoding wins, except that a generic "UTF-16" or "UCS-4" keeps
 // the detected byte order; a declaration without an encoding is rejected
@@ -33,6 +34,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "host/data_conversion.h"
+#include "parser/exception_codes.hpp"
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -42,12 +44,6 @@ namespace {
 constexpr XMLSize_t kTranscoderBlockSize = 4096;
 // Longest encoding name handed to the transcoding service.
 constexpr XMLSize_t kLongestEncodingName = 40;
-
-// Set-up exception codes.
-constexpr int32_t kGenericCode = 201;
-constexpr int32_t kEbcdicDocumentInNativeProgram = 300;
-constexpr int32_t kSingleByteDocumentInEbcdicProgram = 306;
-constexpr int32_t kUtf16DocumentInEbcdicProgram = 310;
 
 constexpr XMLCh kUtf16BigEndian[] = u"UTF-16BE";
 constexpr XMLCh kUtf16LittleEndian[] = u"UTF-16LE";
@@ -117,14 +113,15 @@ Detection detectEncoding(const XMLByte *bytes, uint32_t length, bool ebcdic_prog
   if (ebcdic_program) {
     if (length >= 1 && bytes[0] == kEbcdicLessThan) return {nullptr, 0};
     if (beginsWith(bytes, length, {0x00, 0x3C}) || beginsWith(bytes, length, {0x3C, 0x00}))
-      return {nullptr, kUtf16DocumentInEbcdicProgram};
+      return {nullptr, xml_code::kUtf16DocumentInEbcdicProgram};
     if (length >= 1 && bytes[0] == kAsciiLessThan)
-      return {nullptr, kSingleByteDocumentInEbcdicProgram};
-    return {nullptr, kGenericCode};
+      return {nullptr, xml_code::kSingleByteDocumentInEbcdicProgram};
+    return {nullptr, xml_code::kGeneric};
   }
   if (length >= 1 && bytes[0] == kAsciiLessThan) return {kUtf8, 0};
   if (beginsWith(bytes, length, kDeclarationEbcdic)) return {kIbm1140, 0};
-  if (length >= 1 && bytes[0] == kEbcdicLessThan) return {nullptr, kEbcdicDocumentInNativeProgram};
+  if (length >= 1 && bytes[0] == kEbcdicLessThan)
+    return {nullptr, xml_code::kEbcdicDocumentInNativeProgram};
   return {nullptr, 0};
 }
 
@@ -385,15 +382,15 @@ bool XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
     using xercesc::XMLString;
     if (ebcdic_program) {
       if (XMLString::equals(detected, kUtf8)) {
-        rejectDocument(bytes, length, kSingleByteDocumentInEbcdicProgram);
+        rejectDocument(bytes, length, xml_code::kSingleByteDocumentInEbcdicProgram);
       } else if (XMLString::equals(detected, kUtf16BigEndian) ||
                  XMLString::equals(detected, kUtf16LittleEndian)) {
-        rejectDocument(bytes, length, kUtf16DocumentInEbcdicProgram);
+        rejectDocument(bytes, length, xml_code::kUtf16DocumentInEbcdicProgram);
       } else {
-        rejectDocument(bytes, length, kGenericCode);
+        rejectDocument(bytes, length, xml_code::kGeneric);
       }
     } else if (XMLString::equals(detected, kIbm1140)) {
-      rejectDocument(bytes, length, kEbcdicDocumentInNativeProgram);
+      rejectDocument(bytes, length, xml_code::kEbcdicDocumentInNativeProgram);
     }
     return false;
   }

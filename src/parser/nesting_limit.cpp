@@ -3,8 +3,8 @@
 // a document's cost grows with the square of its depth; a document is outside
 // input, so its depth is bounded: an element that would open past
 // CBLXML_MAX_NESTING_DEPTH ends the parse as a fatal error does.  Event mode
-// then queues a generic "EXCEPTION" (code 201, the document up to the error
-// position as text); tree mode fills the error report (code
+// then queues a generic "EXCEPTION" (xml_code::kGeneric, the document up to
+// the error position as text); tree mode fills the error report (code
 // XMLErrs::F_HighBounds, the runtime's own fatal error) and the driver
 // returns status 3.
 #include <cstdio>
@@ -13,11 +13,10 @@
 #include <xercesc/framework/XMLErrorCodes.hpp>
 
 #include "cblxml.h"
+#include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
-
-constexpr int32_t kGenericExceptionCode = 201;
 
 // The tree-mode message, as UTF-16 for convertText.
 size_t nestingLimitMessage(XMLCh *out, size_t capacity) {
@@ -51,11 +50,11 @@ void XmlDomHandlers::reportNestingLimit() {
     return;
   }
   if (text == nullptr) {
-    queueEvent("EXCEPTION", nullptr, 0, kGenericExceptionCode);
+    queueEvent("EXCEPTION", nullptr, 0, xml_code::kGeneric);
     return;
   }
   uint32_t position = charOffset(column, line);
-  queueEvent("EXCEPTION", text, XMLSize_t(position) + 1, kGenericExceptionCode);
+  queueEvent("EXCEPTION", text, XMLSize_t(position) + 1, xml_code::kGeneric);
 }
 
 bool XmlDomHandlers::enterElement() {

@@ -38,6 +38,7 @@
 #include "cblxml.h"
 #include "host/host_runtime.h"
 #include "host/parser_last_error.hpp"
+#include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 using namespace xercesc;
@@ -193,7 +194,8 @@ void reportBrokenParse(XmlDomHandlers &handlers) {
   if (handlers.build_tree) return;
   static constexpr XMLCh kEmpty[] = u"";
   const XMLCh *text = handlers.text != nullptr ? handlers.text : kEmpty;
-  handlers.queueEvent("EXCEPTION", text, XMLSize_t(handlers.text_length) + 1, 201);
+  handlers.queueEvent("EXCEPTION", text, XMLSize_t(handlers.text_length) + 1,
+                      xml_code::kGeneric);
 }
 
 // Runs the parse proper; true when it failed.  Every exception stops here.
@@ -316,9 +318,9 @@ uint32_t parserInitialisationCount() {
   return initialisation_count.load(std::memory_order_relaxed);
 }
 
-extern "C" int32_t xe_xml_dom_parse(const char *schemas, const void *document, uint32_t length,
-                                    void **result, xd_parse_error **error_report,
-                                    uint32_t mode) {
+int32_t parseDocument(const char *schemas, const void *document, uint32_t length,
+                      void **result, xd_parse_error **error_report, uint32_t mode,
+                      ExceptionHook exception_hook) {
   if (!initialiseParserOnce()) return XE_PARSE_FAILED;
   if (document == nullptr) length = 0;
   if ((mode & XE_PARSE_SYSTEM_ID) != 0 && document == nullptr) return XE_PARSE_FAILED;
@@ -326,6 +328,7 @@ extern "C" int32_t xe_xml_dom_parse(const char *schemas, const void *document, u
   try {
     XmlDomHandlers handlers(document, length, result, error_report, mode);
     if (handlers.abandon) return XE_PARSE_OK;
+    handlers.exception_hook = exception_hook;
     bool failed = runParse(handlers, schemas, document, length, mode);
     status = parseStatus(failed, mode, handlers.error_report);
   } catch (...) {
@@ -333,10 +336,4 @@ extern "C" int32_t xe_xml_dom_parse(const char *schemas, const void *document, u
     status = XE_PARSE_FAILED;
   }
   return status;
-}
-
-extern "C" int32_t xe_xmlparse(xd_parse_info *head, const void *document, uint32_t length,
-                               uint32_t flags) {
-  return xe_xml_dom_parse(nullptr, document, length, reinterpret_cast<void **>(&head), nullptr,
-                          flags);
 }

@@ -11,12 +11,14 @@
 //   event_queue.cpp         queueEvent, convertText, charOffset, line starts
 //   nesting_limit.cpp       enterElement, leaveElement, NestingLimitHandler
 //   error_report.cpp        the tree-mode error report (reportTreeError)
+//   error_callbacks.cpp     warning, error, fatalError
 //   document_events.cpp     document, declaration, DTD, PI, comment, CDATA
 //   element_events.cpp      startElement and attributes
 //   content_events.cpp      characters and endElement
-//   ../xmlparse/error_callbacks.cpp  warning, error, fatalError
 // The parse driver (parse_driver.cpp) and the parser's last-error query
-// (../host/parser_last_error.hpp) make and feed it.
+// (../host/parser_last_error.hpp) make and feed it.  The exception handlers
+// of XML PARSE (../xmlparse/) reach event mode only through the exception
+// hook that their side passes in with the parse.
 #ifndef CBLXML_PARSER_XML_DOM_HANDLERS_HPP
 #define CBLXML_PARSER_XML_DOM_HANDLERS_HPP
 
@@ -33,8 +35,88 @@
 
 struct DMHandle;
 class ParserErrorQuery;
+class XmlDomHandlers;
 
-class XmlDomHandlers : public xercesc::DefaultHandler {
+// Event mode: how a parser warning or fatal error gets a more specific
+// report than the generic exception.  XML PARSE passes its exception
+// handlers in with the parse; a parse without a hook reports every warning,
+// error and fatal error as the generic exception.  Called with fatal set for
+// a fatal error, clear for a warning (errors never reach it), and the error
+// offset into the decoded text (0 .. text_length).  True when the hook has
+// queued the report's records, or the report is one that produces no event;
+// false when the caller is to queue the generic exception.  Never throws.
+using ExceptionHook = bool (*)(XmlDomHandlers &handlers, bool fatal, uint32_t position);
+
+// The fields of the handler object, by what they serve.  XmlDomHandlers
+// derives from each group, so a field is named as it stands
+// (handlers.tail, handlers.text).
+
+// The document as the parse sees it: the decoded text that positions and
+// exception texts refer to, and the encodings around it.
+struct HandlerDecodedDocument {
+  // Event mode: the decoded document, zero-terminated, and its length.
+  XMLCh *text = nullptr;
+  uint32_t text_length = 0;
+  // The document's encoding: decodes the document and converts texts back.
+  xercesc::XMLTranscoder *transcoder = nullptr;
+  // The data conversion library's handle and the length it decoded, for a
+  // document whose encoding has no name (EBCDIC).
+  DMHandle *dm_handle = nullptr;
+  uint32_t dm_length = 0;
+  // Where each line of text starts, for charOffset.
+  uint32_t *line_starts = nullptr;
+  uint32_t line_count = 0;
+  // Event mode with dm_handle: the document as the data conversion library
+  // gave it (UTF-8, converted_size bytes), kept for the parser so that it is
+  // converted once; owned.
+  char *converted_document = nullptr;
+  uint32_t converted_size = 0;
+};
+
+// Event mode: the queue of XML PARSE events and what queueing needs.
+struct HandlerEventQueue {
+  // The last record of the caller's queue.
+  xd_parse_info *tail = nullptr;
+  // "EXCEPTION" events queued (or meant for a queue that is missing), and
+  // records linked by linkRecord: the driver's event-mode status counts them.
+  uint32_t exceptions_queued = 0;
+  // Work area of convertedCopy for short texts (kShortTextCapacity bytes at
+  // most), reused from one event to the next; owned.
+  char *conversion_scratch = nullptr;
+  // A document whose encoding holds zero bytes in its characters (UTF-16,
+  // UCS-4) and a program that is not national: the UTF-8 transcoder that
+  // event texts are converted with instead of transcoder, since an
+  // alphanumeric text ends at its first zero byte; owned.
+  xercesc::XMLTranscoder *utf8_text_transcoder = nullptr;
+  // Document type declaration (document_events.cpp): the record whose text
+  // endDTD completes (null when none), the offset at which startDTD was
+  // called, and the offset of the "]" that closes the internal subset (0 when
+  // there is none), inside which comments are not reported.
+  xd_parse_info *open_doctype = nullptr;
+  uint32_t doctype_mark = 0;
+  uint32_t doctype_subset_end = 0;
+  // The XML PARSE side's exception handlers, or null (see ExceptionHook).
+  ExceptionHook exception_hook = nullptr;
+};
+
+// Tree mode: the tree being built and the caller's error report.
+struct HandlerTreeBuilding {
+  DomNode *document_node = nullptr;
+  // The node that new children are appended to.
+  DomNode *current_node = nullptr;
+  xd_parse_error *error_report = nullptr;
+  // The text node that characters() is still extending, with the length and
+  // allocated size of its value (content_events.cpp), so that joining pieces
+  // costs time linear in the text.
+  DomNode *open_text = nullptr;
+  size_t open_text_length = 0;
+  size_t open_text_capacity = 0;
+};
+
+class XmlDomHandlers : public xercesc::DefaultHandler,
+                       public HandlerDecodedDocument,
+                       public HandlerEventQueue,
+                       public HandlerTreeBuilding {
  public:
   // Arguments as for xe_xml_dom_parse.  In event mode this detects and
   // decodes the document and may queue a set-up "EXCEPTION" (abandon).
@@ -80,7 +162,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
 
   // Called first thing by startElement: true while the element stays within
   // CBLXML_MAX_NESTING_DEPTH.  Past it the parse ends as by a fatal error:
-  // the error is reported (event: "EXCEPTION" 201; tree: the error report)
+  // the error is reported (event: "EXCEPTION" kGeneric; tree: the error report)
   // and the quiet stop XMLErrs::F_HighBounds is thrown, which the scanner
   // catches; startElement must hold nothing that needs undoing when it
   // calls this (and a false result, should one come, means return at once).
@@ -143,47 +225,23 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   static XMLCh *decodeDocument(xercesc::XMLTranscoder *transcoder, const XMLByte *bytes,
                                size_t count, uint32_t *characters);
 
-  // --- fields (event and tree mode), in the order of the handler record ---
+  // --- the parse itself, in both modes (the groups above hold the rest) ---
+
+  // Set-up rejected the document: the driver does not parse it.
   bool abandon = false;
   bool build_tree = false;
+  // Event mode: texts are UTF-16 for a national program.
   bool national = false;
-  DomNode *document_node = nullptr;
-  DomNode *current_node = nullptr;
-  xd_parse_info *tail = nullptr;
-  xd_parse_error *error_report = nullptr;
-  const xercesc::Locator *locator = nullptr;
-  XMLCh *text = nullptr;  // event mode: decoded document, zero-terminated
-  uint32_t text_length = 0;
-  xercesc::XMLTranscoder *transcoder = nullptr;
-  DMHandle *dm_handle = nullptr;
-  uint32_t dm_length = 0;
-  uint32_t *line_starts = nullptr;
-  uint32_t line_count = 0;
-
   // The driver's mode word, kept for the handlers that need its bits.
   uint32_t mode = 0;
+  // The parser's position, as the last setDocumentLocator gave it.
+  const xercesc::Locator *locator = nullptr;
   // Open elements, for the nesting limit (CBLXML_MAX_NESTING_DEPTH).
   uint32_t depth = 0;
-  // The reader's record of the error being reported (set by the driver).
-  const ParserErrorQuery *last_error = nullptr;
-  // Event mode with dm_handle: the document as the data conversion library
-  // gave it (UTF-8, converted_size bytes), kept for the parser so that it is
-  // converted once; owned.
-  char *converted_document = nullptr;
-  uint32_t converted_size = 0;
   // The nesting limit ended the parse: the driver counts it as a fatal error.
   bool nesting_limit_reached = false;
-  // "EXCEPTION" events queued (or meant for a queue that is missing), and
-  // records linked by linkRecord: the driver's event-mode status counts them.
-  uint32_t exceptions_queued = 0;
-  // Work area of convertedCopy for short texts (kShortTextCapacity bytes at
-  // most), reused from one event to the next; owned.
-  char *conversion_scratch = nullptr;
-  // Event mode, a document whose encoding holds zero bytes in its characters
-  // (UTF-16, UCS-4) and a program that is not national: the UTF-8 transcoder
-  // that event texts are converted with instead of transcoder, since an
-  // alphanumeric text ends at its first zero byte; owned.
-  xercesc::XMLTranscoder *utf8_text_transcoder = nullptr;
+  // The reader's record of the error being reported (set by the driver).
+  const ParserErrorQuery *last_error = nullptr;
 
  private:
   // Reports the nesting limit at the locator's position.
@@ -198,21 +256,6 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
                                 uint32_t probe_length, const XMLCh *detected);
   // Decodes through the data conversion library (no encoding name found).
   void decodeThroughDataConversion(const XMLByte *bytes, uint32_t length);
-
- public:
-  // Tree mode: the text node that characters() is still extending, with the
-  // length and allocated size of its value (content_events.cpp), so that
-  // joining pieces costs time linear in the text.
-  DomNode *open_text = nullptr;
-  size_t open_text_length = 0;
-  size_t open_text_capacity = 0;
-  // Event mode, document type declaration (document_events.cpp): the record
-  // whose text endDTD completes (null when none), the offset at which startDTD
-  // was called, and the offset of the "]" that closes the internal subset
-  // (0 when there is none), inside which comments are not reported.
-  xd_parse_info *open_doctype = nullptr;
-  uint32_t doctype_mark = 0;
-  uint32_t doctype_subset_end = 0;
 };
 
 // The content handler of a validation-only parse, which reports no content:

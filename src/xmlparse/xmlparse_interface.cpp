@@ -31,6 +31,7 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
+#include "parser/exception_codes.hpp"
 #include "parser/parse_types.h"
 
 namespace {
@@ -40,9 +41,6 @@ constexpr char kEndOfDocument[] = "END-OF-DOCUMENT";
 constexpr char kException[] = "EXCEPTION";
 constexpr char kContentNational[] = "CONTENT-NATIONAL-CHARACTER";
 constexpr char kAttributeNational[] = "ATTRIBUTE-NATIONAL-CHARACTER";
-
-// The exception code for every report that nothing more specific covers.
-constexpr int32_t kGenericExceptionCode = 201;
 
 // Texts handed out by this file carry two zero bytes past their length, so
 // byte texts and national texts alike are terminated for C callers.
@@ -180,7 +178,7 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
       std::memset(registers.event_name, ' ', XD_EVENT_NAME_SIZE);
       std::memcpy(registers.event_name, kException, sizeof kException - 1);
     }
-    if (registers.code != nullptr) put4ws(registers.code, kGenericExceptionCode);
+    if (registers.code != nullptr) put4ws(registers.code, xml_code::kGeneric);
     if (registers.text_length != nullptr) *registers.text_length = 0;
     if (registers.text != nullptr) *registers.text = nullptr;
     *handle = nullptr;
@@ -215,7 +213,7 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
   std::memcpy(name, kException, sizeof kException - 1);
   record->event_name = name;
   record->text = text;
-  record->code = kGenericExceptionCode;
+  record->code = xml_code::kGeneric;
   return record;
 }
 

@@ -10,9 +10,9 @@
 
 // The first event of a parse whose queue head is head: head->next, or, when
 // the parse queued nothing at all (the parser library could not be
-// initialised), a new "EXCEPTION" record with code 201 whose text is a copy
-// of the length document bytes followed by two zero bytes, as for a
-// document that set-up rejects.  Returns null only when memory runs out.
+// initialised), a new "EXCEPTION" record with code xml_code::kGeneric whose
+// text is a copy of the length document bytes followed by two zero bytes, as
+// for a document that set-up rejects.  Returns null only when memory runs out.
 // The caller owns the record; head is left untouched.
 xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *document,
                                    uint32_t length);
