@@ -9,6 +9,7 @@
 #define _FILE_OFFSET_BITS 64  // 64-bit offsets in the 32-bit build too
 
 #include "host/host_runtime.h"
+#include "host/memory.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -174,7 +175,7 @@ extern "C" HostNameHandle *host_open_name(const void *name, uint32_t length,
 
   HostNameHandle *handle = new (std::nothrow) HostNameHandle;
   if (handle == nullptr) return nullptr;
-  handle->path = static_cast<char *>(std::malloc(length + 1));  // length <= 4095
+  handle->path = static_cast<char *>(cblxml_allocate(length + 1));  // length <= 4095
   if (handle->path == nullptr) {
     delete handle;
     storeWorkWord(work_word, ENOMEM);
@@ -188,7 +189,7 @@ extern "C" HostNameHandle *host_open_name(const void *name, uint32_t length,
 
 extern "C" void host_release_name(HostNameHandle *name) {
   if (name == nullptr) return;
-  std::free(name->path);
+  cblxml_free(name->path);
   delete name;
 }
 

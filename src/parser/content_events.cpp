@@ -18,6 +18,7 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include "host/memory.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -42,7 +43,7 @@ void finishOpenText(XmlDomHandlers &handlers) {
   DomNode *node = handlers.open_text;
   handlers.open_text = nullptr;
   if (node == nullptr || handlers.open_text_capacity <= handlers.open_text_length + 1) return;
-  char *exact = static_cast<char *>(realloc(node->value, handlers.open_text_length + 1));
+  char *exact = static_cast<char *>(cblxml_reallocate(node->value, handlers.open_text_length + 1));
   if (exact != nullptr) node->value = exact;
 }
 
@@ -62,7 +63,7 @@ void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, si
     size_t capacity = handlers.open_text_capacity;
     size_t grown = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
     if (grown < needed) grown = needed;
-    char *value = static_cast<char *>(realloc(node->value, grown));
+    char *value = static_cast<char *>(cblxml_reallocate(node->value, grown));
     if (value == nullptr) return;
     node->value = value;
     handlers.open_text_capacity = grown;
@@ -79,14 +80,14 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
   // where the document node takes none.
   if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
   if (count >= SIZE_MAX / sizeof(XMLCh)) return;
-  XMLCh *piece = static_cast<XMLCh *>(malloc((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
+  XMLCh *piece = static_cast<XMLCh *>(cblxml_allocate((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
   if (piece == nullptr) return;
   memcpy(piece, chars, count * sizeof(XMLCh));
   piece[count] = 0;
   // Trailing white space is stored as spaces.
   for (XMLSize_t i = count; i > 0 && isXmlSpace(piece[i - 1]); --i) piece[i - 1] = ' ';
   char *converted = handlers.convertedCopy(piece, count, 0);
-  free(piece);
+  cblxml_free(piece);
   if (converted == nullptr) return;
   size_t bytes = strlen(converted);
 
@@ -103,7 +104,7 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
       handlers.open_text_capacity = bytes + 1;
     }
   }
-  free(converted);
+  cblxml_free(converted);
 }
 
 // Event mode: the offset of the "&" of the reference whose character starts
@@ -169,7 +170,7 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
 xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XMLCh *units,
                                                       int count) {
   // Low byte first, then one zero unit.
-  char *bytes = static_cast<char *>(calloc(static_cast<size_t>(count) * 2 + 2, 1));
+  char *bytes = static_cast<char *>(cblxml_allocate_zeroed(static_cast<size_t>(count) * 2 + 2));
   if (bytes == nullptr) return nullptr;
   for (int i = 0; i < count; ++i) {
     bytes[2 * i] = static_cast<char>(units[i] & 0xFF);

@@ -18,6 +18,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "host/memory.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -117,11 +118,11 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
   // Work on a zero-terminated copy of "<?xml" ... "?>" so that no reader
   // can run past the declaration.
   size_t copy_length = static_cast<size_t>(close) + 2;
-  XMLCh *declaration = static_cast<XMLCh *>(calloc(copy_length + 1, sizeof(XMLCh)));
-  XMLCh *value = static_cast<XMLCh *>(calloc(copy_length + 1, sizeof(XMLCh)));
+  XMLCh *declaration = static_cast<XMLCh *>(cblxml_allocate_zeroed((copy_length + 1) * sizeof(XMLCh)));
+  XMLCh *value = static_cast<XMLCh *>(cblxml_allocate_zeroed((copy_length + 1) * sizeof(XMLCh)));
   if (declaration == nullptr || value == nullptr) {
-    free(declaration);
-    free(value);
+    cblxml_free(declaration);
+    cblxml_free(value);
     return;
   }
   memcpy(declaration, text, copy_length * sizeof(XMLCh));
@@ -156,8 +157,8 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
     seen |= mark;
     handlers.queueEvent(event, value, xercesc::XMLString::stringLen(value), 0);
   }
-  free(value);
-  free(declaration);
+  cblxml_free(value);
+  cblxml_free(declaration);
 }
 
 // The data of the "xml" processing instruction: version="v", then
@@ -175,7 +176,7 @@ char *declarationData(XmlDomHandlers &handlers, const XMLCh *const values[3]) {
     if (converted[i] == nullptr) complete = false;
     else size += strlen(kOpeners[i]) + strlen(converted[i]) + 1;
   }
-  char *data = complete ? static_cast<char *>(malloc(size)) : nullptr;
+  char *data = complete ? static_cast<char *>(cblxml_allocate(size)) : nullptr;
   if (data != nullptr) {
     char *cursor = data;
     for (int i = 0; i < 3; ++i) {
@@ -190,7 +191,7 @@ char *declarationData(XmlDomHandlers &handlers, const XMLCh *const values[3]) {
     }
     *cursor = 0;
   }
-  for (char *value : converted) free(value);
+  for (char *value : converted) cblxml_free(value);
   return data;
 }
 
@@ -204,7 +205,7 @@ void XmlDomHandlers::startDocument() {
   if (build_tree) return;
   if (text == nullptr || text_length == 0) {
     // Nothing decoded: one exception with an empty text, and no parse.
-    queueEventOwned("EXCEPTION", static_cast<char *>(calloc(2, 1)), 201);
+    queueEventOwned("EXCEPTION", static_cast<char *>(cblxml_allocate_zeroed(2)), 201);
     abortParse();
   }
   queueEvent("START-OF-DOCUMENT", nullptr, 0, 0);
@@ -233,8 +234,8 @@ void XmlDomHandlers::processingInstruction(const XMLCh *const target, const XMLC
   if (converted_target == nullptr || converted_data == nullptr ||
       xe_xml_dom_pi_node(document_node, &node, converted_target, converted_data) != 0) {
     // The node did not take the texts over: the instruction is dropped.
-    free(converted_target);
-    free(converted_data);
+    cblxml_free(converted_target);
+    cblxml_free(converted_data);
     return;
   }
   appendChildNode(current_node, node);
@@ -290,7 +291,7 @@ void XmlDomHandlers::endDTD() {
   uint32_t start = tagStartBefore(text, doctype_mark);
   char *completed = convertedCopy(text + start, offset - start + 1, national);
   if (completed == nullptr) return;  // keep the text up to the "["
-  free(record->text);
+  cblxml_free(record->text);
   record->text = completed;
 }
 
@@ -341,17 +342,17 @@ void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
 
   const XMLCh *const values[3] = {version, tree_encoding, standalone};
   char *data = declarationData(*this, values);
-  char *target = static_cast<char *>(malloc(4));
+  char *target = static_cast<char *>(cblxml_allocate(4));
   DomNode *node = nullptr;
   if (data == nullptr || target == nullptr) {
-    free(data);
-    free(target);
+    cblxml_free(data);
+    cblxml_free(target);
     return;
   }
   memcpy(target, "xml", 4);
   if (xe_xml_dom_pi_node(document_node, &node, target, data) != 0) {
-    free(target);
-    free(data);
+    cblxml_free(target);
+    cblxml_free(data);
     return;
   }
   appendChildNode(current_node, node);

@@ -22,6 +22,7 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include "host/memory.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -192,7 +193,7 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
   size_t tag_length = have_tag ? static_cast<size_t>(tag_end - tag_start) + 1 : 0;
   size_t slot = tag_length + 1;
   if (slot > SIZE_MAX / (3 * sizeof(XMLCh))) return;
-  XMLCh *tag = static_cast<XMLCh *>(malloc(3 * slot * sizeof(XMLCh)));
+  XMLCh *tag = static_cast<XMLCh *>(cblxml_allocate(3 * slot * sizeof(XMLCh)));
   if (tag == nullptr) return;
   if (tag_length > 0) memcpy(tag, text + tag_start, tag_length * sizeof(XMLCh));
   tag[tag_length] = 0;
@@ -217,7 +218,7 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
         handlers, written, reported != nullptr ? reported : kEmptyText, reference_name);
     if (outcome == ValueOutcome::kStopElement) break;
   }
-  free(tag);
+  cblxml_free(tag);
 }
 
 // Tree mode: the element node with its attributes, attached under
@@ -231,8 +232,8 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
   int status = 1;
   if (name != nullptr && namespace_uri != nullptr)
     status = xe_xml_dom_element_node(handlers.document_node, &element, name, namespace_uri);
-  free(name);
-  free(namespace_uri);
+  cblxml_free(name);
+  cblxml_free(namespace_uri);
   if (status != 0) {
     xe_xml_dom_free_node(element, 0);
     return;
@@ -250,9 +251,9 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
         xe_xml_dom_attr_node(handlers.document_node, &attribute, converted_name, converted_uri,
                              converted_value) == 0)
       appendChildNode(element, attribute);
-    free(converted_name);
-    free(converted_uri);
-    free(converted_value);
+    cblxml_free(converted_name);
+    cblxml_free(converted_uri);
+    cblxml_free(converted_value);
   }
   appendChildNode(handlers.current_node, element);
   handlers.current_node = element;

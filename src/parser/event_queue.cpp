@@ -26,6 +26,7 @@
 #include <xercesc/util/XMLUTF8Transcoder.hpp>
 
 #include "host/data_conversion.h"
+#include "host/memory.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -51,7 +52,7 @@ bool isLowSurrogate(XMLCh c) { return c >= 0xDC00 && c <= 0xDFFF; }
 // the replacement character U+FFFD; null when memory runs out.
 XMLCh *copyWithPairedSurrogates(const XMLCh *source, XMLSize_t count) {
   if (count > SIZE_MAX / sizeof(XMLCh) - 1) return nullptr;
-  auto *copy = static_cast<XMLCh *>(malloc((count + 1) * sizeof(XMLCh)));
+  auto *copy = static_cast<XMLCh *>(cblxml_allocate((count + 1) * sizeof(XMLCh)));
   if (copy == nullptr) return nullptr;
   for (XMLSize_t i = 0; i < count; ++i) {
     XMLCh c = source[i];
@@ -112,7 +113,7 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
     memset(destination, 0, capacity);
     written = 0;
   }
-  free(repaired);
+  cblxml_free(repaired);
   return written;
 }
 
@@ -215,9 +216,9 @@ bool isExceptionRecord(const xd_parse_info *record) {
 void freeRecordChain(xd_parse_info *record) {
   while (record != nullptr) {
     xd_parse_info *next = record->next;
-    free(record->event_name);
-    free(record->text);
-    free(record);
+    cblxml_free(record->event_name);
+    cblxml_free(record->text);
+    cblxml_free(record);
     record = next;
   }
 }
@@ -235,7 +236,7 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
   if (dm_handle != nullptr) {
     if (count > SIZE_MAX / kUtf8BytesPerUnit) return 0;
     size_t work_size = count * kUtf8BytesPerUnit;
-    char *work = static_cast<char *>(calloc(work_size, 1));
+    char *work = static_cast<char *>(cblxml_allocate_zeroed(work_size));
     if (work == nullptr) return 0;
     size_t utf8_length = transcoder != nullptr && !isUtf8Transcoder(transcoder)
                              ? transcodeWithReplacement(transcoder, source, count, work, work_size)
@@ -244,7 +245,7 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
     uint32_t text_length =
         utf8_length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(utf8_length);
     DMSetCblData(dm_handle, &dm_length, destination, DM_TEXT_PLAIN, work, text_length);
-    free(work);
+    cblxml_free(work);
     // DMSetCblData does not report its output size; the destination was
     // zero-filled, so the text ends at its first terminator.
     if (national) {
@@ -280,18 +281,18 @@ char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int na
     // Most event texts are short: convert into the reusable work area and
     // allocate only what the text needs, one allocation per text.
     if (conversion_scratch == nullptr) {
-      conversion_scratch = static_cast<char *>(malloc(kShortTextCapacity));
+      conversion_scratch = static_cast<char *>(cblxml_allocate(kShortTextCapacity));
       if (conversion_scratch == nullptr) return nullptr;
     }
     memset(conversion_scratch, 0, capacity);
     size_t written = convertTextInto(source, count, national_text, conversion_scratch,
                                      capacity - kTerminatorBytes);
     size_t kept = written + kTerminatorBytes;
-    char *copy = static_cast<char *>(malloc(kept));
+    char *copy = static_cast<char *>(cblxml_allocate(kept));
     if (copy != nullptr) memcpy(copy, conversion_scratch, kept);
     return copy;
   }
-  char *buffer = static_cast<char *>(calloc(capacity, 1));
+  char *buffer = static_cast<char *>(cblxml_allocate_zeroed(capacity));
   if (buffer == nullptr) return nullptr;
   size_t written = convertTextInto(source, count, national_text, buffer,
                                    capacity - kTerminatorBytes);
@@ -299,7 +300,7 @@ char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int na
   // are zeros.
   size_t kept = written + kTerminatorBytes;
   if (kept < capacity) {
-    char *smaller = static_cast<char *>(realloc(buffer, kept));
+    char *smaller = static_cast<char *>(cblxml_reallocate(buffer, kept));
     if (smaller != nullptr) buffer = smaller;
   }
   return buffer;
@@ -307,14 +308,14 @@ char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int na
 
 xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_text,
                                                int32_t code) {
-  auto *record = static_cast<xd_parse_info *>(calloc(1, sizeof(xd_parse_info)));
-  char *event_name = static_cast<char *>(malloc(XD_EVENT_NAME_SIZE));
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  char *event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   if (record == nullptr || event_name == nullptr || tail == nullptr) {
     // The report is lost, the error it tells of still counts.
     if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
-    free(record);
-    free(event_name);
-    free(event_text);
+    cblxml_free(record);
+    cblxml_free(event_name);
+    cblxml_free(event_text);
     return nullptr;
   }
   record->code = code;
@@ -402,13 +403,13 @@ uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count) {
         size_t blocks = table_capacity / kLineBlockEntries;
         size_t new_capacity = (blocks == 0 ? 1 : 2 * blocks) * size_t(kLineBlockEntries);
         if (new_capacity > SIZE_MAX / sizeof(uint32_t)) {
-          free(table);
+          cblxml_free(table);
           return nullptr;
         }
         auto *grown =
-            static_cast<uint32_t *>(realloc(table, new_capacity * sizeof(uint32_t)));
+            static_cast<uint32_t *>(cblxml_reallocate(table, new_capacity * sizeof(uint32_t)));
         if (grown == nullptr) {
-          free(table);
+          cblxml_free(table);
           return nullptr;
         }
         table = grown;
@@ -421,9 +422,9 @@ uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count) {
     block[in_block++] = i + 1;
   }
   size_t total = table_entries + in_block;
-  auto *joined = static_cast<uint32_t *>(realloc(table, total * sizeof(uint32_t)));
+  auto *joined = static_cast<uint32_t *>(cblxml_reallocate(table, total * sizeof(uint32_t)));
   if (joined == nullptr) {
-    free(table);
+    cblxml_free(table);
     return nullptr;
   }
   memcpy(joined + table_entries, block, in_block * sizeof(uint32_t));

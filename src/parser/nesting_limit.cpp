@@ -13,6 +13,7 @@
 #include <xercesc/framework/XMLErrorCodes.hpp>
 
 #include "cblxml.h"
+#include "host/memory.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ void XmlDomHandlers::reportNestingLimit() {
     size_t count = nestingLimitMessage(message, sizeof message / sizeof message[0]);
     char *converted = convertedCopy(message, count, 0);
     if (converted != nullptr) {
-      free(error_report->message);
+      cblxml_free(error_report->message);
       error_report->message = converted;
     }
     return;

@@ -37,6 +37,7 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
+#include "host/memory.h"
 #include "host/parser_last_error.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -121,7 +122,7 @@ bool loadSchemaList(SAX2XMLReader *reader, const char *schemas) {
     while (*end != 0 && *end != ' ') ++end;
     if (end == at) break;
     size_t length = size_t(end - at);
-    char *name = static_cast<char *>(malloc(length + 1));
+    char *name = static_cast<char *>(cblxml_allocate(length + 1));
     if (name == nullptr) break;
     memcpy(name, at, length);
     name[length] = 0;
@@ -134,7 +135,7 @@ bool loadSchemaList(SAX2XMLReader *reader, const char *schemas) {
     } catch (const XMLErrs::Codes) {
     } catch (const std::bad_alloc &) {
     }
-    free(name);
+    cblxml_free(name);
     at = end;
   }
   return loaded;
@@ -244,7 +245,7 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
         bytes = reinterpret_cast<const XMLByte *>(handlers.converted_document);
         size = handlers.converted_size;
       } else {
-        own_copy = static_cast<char *>(malloc(length == 0 ? 1 : length));
+        own_copy = static_cast<char *>(cblxml_allocate(length == 0 ? 1 : length));
         if (own_copy == nullptr) throw std::bad_alloc();
         if (length != 0) memcpy(own_copy, document, length);
         bytes = reinterpret_cast<const XMLByte *>(own_copy);
@@ -284,7 +285,7 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
     reportBrokenParse(handlers);
   }
   delete input;
-  free(own_copy);
+  cblxml_free(own_copy);
   handlers.last_error = nullptr;
   delete reader;
   // An "EXCEPTION" of the parse (not of set-up, which returned before) is a

@@ -1,7 +1,9 @@
 /*
  * Records that the parsing engine hands to its callers: the XML PARSE event
  * queue (xd_parse_info) and the error report of a tree-building parse
- * (xd_parse_error).  Both are plain C records allocated with the C allocator.
+ * (xd_parse_error).  Both are plain C records whose blocks come from the
+ * library's allocator (host/memory.h): release them with
+ * xe_xmlparse_delete_info and cblxml_free, never with free.
  */
 #ifndef CBLXML_PARSER_PARSE_TYPES_H
 #define CBLXML_PARSER_PARSE_TYPES_H
@@ -18,8 +20,8 @@ extern "C" {
 
 /*
  * One queued XML PARSE event.
- *   event_name  malloc'ed, exactly XD_EVENT_NAME_SIZE bytes, space padded.
- *   text        malloc'ed event text, or null when the event has none.
+ *   event_name  allocated, exactly XD_EVENT_NAME_SIZE bytes, space padded.
+ *   text        allocated event text, or null when the event has none.
  *               Converted texts sit in a zero-filled buffer and are followed
  *               by at least two zero bytes; set-up exceptions carry the raw
  *               document followed by one zero byte.
@@ -38,8 +40,8 @@ typedef struct xd_parse_info {
 /*
  * Error report of a tree-building parse; describes the last error reported.
  * Zeroed by the handler set-up, filled by warning/error/fatalError.
- *   message  malloc'ed, converted copy of the parser's message; the caller
- *            frees the last one.
+ *   message  allocated, converted copy of the parser's message; the caller
+ *            frees the last one with cblxml_free.
  */
 typedef struct xd_parse_error {
   int32_t column;

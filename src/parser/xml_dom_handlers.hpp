@@ -97,8 +97,8 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // 2 x count + 2 bytes; with text null the event has no text.
   xd_parse_info *queueEvent(const char *name, const XMLCh *text,
                             XMLSize_t count, int32_t code);
-  // Appends one event whose text is the malloc'ed buffer given (taken over;
-  // null for none).
+  // Appends one event whose text is the buffer given, a block of
+  // cblxml_allocate (taken over; null for none).
   xd_parse_info *queueEventOwned(const char *name, char *text, int32_t code);
   // Links a record made elsewhere (the exception handlers) at the tail.
   void linkRecord(xd_parse_info *record);
@@ -116,7 +116,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // A new buffer holding the whole conversion followed by at least four zero
   // bytes (so both a byte text and a national text end in a terminator); a
   // national text is exactly 2 x count bytes.  Null when memory runs out.
-  // The caller frees it with free().
+  // The caller frees it with cblxml_free.
   char *convertedCopy(const XMLCh *source, XMLSize_t count, int national);
   // The conversion behind both: writes at most capacity bytes into the
   // zero-filled destination and returns the bytes written.
@@ -134,7 +134,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // pointer is either name itself or a static canonical string.
   static const XMLCh *normalizeEncodingName(const XMLCh *name);
 
-  // Decodes count bytes into a new malloc'ed UTF-16 text terminated by a
+  // Decodes count bytes into a new UTF-16 text (cblxml_allocate) terminated by a
   // zero unit; *characters receives its length up to the first zero unit.
   // With a transcoder that takes every byte its result is used, otherwise
   // the locale's multibyte conversion ("?" for a byte it cannot convert).
@@ -245,7 +245,7 @@ xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name);
 // as NUL-terminated byte texts (tree strings, alphanumeric event texts)
 // require; false for UTF-16 and UCS-4.
 bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder);
-// A new malloc'ed table of line starts over text; *count receives its size.
+// A new table of line starts (cblxml_allocate) over text; *count receives its size.
 uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count);
 
 #endif

@@ -50,7 +50,8 @@ typedef struct DomNode {
 
 /* Constructors: 0 with the new, unlinked node in *out, or 1 with *out null.
  * Strings are NUL-terminated and copied, except that a successful
- * xe_xml_dom_pi_node takes over target and data (malloc'ed) as they are. */
+ * xe_xml_dom_pi_node takes over target and data (blocks of cblxml_allocate) as
+ * they are. */
 int xe_xml_dom_doc_node(DomNode **out);
 int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
                             const char *namespace_uri);

@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "tree/tree_allocation.h"
+#include "host/memory.h"
 
 namespace {
 
@@ -326,7 +326,7 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
       memset(out, 0, sizeof *out);
       return 1;
     }
-    char *format = static_cast<char *>(treeAllocate(static_cast<size_t>(item->format_length) + 1, 0));
+    char *format = static_cast<char *>(cblxml_allocate(static_cast<size_t>(item->format_length) + 1));
     if (format == nullptr) {
       memset(out, 0, sizeof *out);
       return 1;
@@ -340,7 +340,7 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
 
 void releaseConversionDescription(ConversionDescription *description) {
   if (description == nullptr) return;
-  free(const_cast<char *>(description->format));
+  cblxml_free(const_cast<char *>(description->format));
   description->format = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "host/memory.h"
 #include "parser/xml_dom_handlers.hpp"
 
 using xercesc::XMLErrs;
@@ -63,11 +64,11 @@ int32_t xml_perr_index(unsigned int code, const XMLCh *domain) {
 }
 
 xd_parse_info *newExceptionRecord() {
-  auto *record = static_cast<xd_parse_info *>(calloc(1, sizeof(xd_parse_info)));
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   if (record == nullptr) return nullptr;
-  record->event_name = static_cast<char *>(malloc(XD_EVENT_NAME_SIZE));
+  record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   if (record->event_name == nullptr) {
-    free(record);
+    cblxml_free(record);
     return nullptr;
   }
   memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
@@ -246,7 +247,7 @@ char *convertedPrefix(const ExceptionCase &c, int64_t count) {
 void finish(const ExceptionCase &c, int32_t code, int64_t count) {
   c.record->code = code;
   c.record->next = nullptr;
-  free(c.record->text);
+  cblxml_free(c.record->text);
   c.record->text = convertedPrefix(c, count);
 }
 
@@ -601,7 +602,7 @@ void entityNotFound(const ExceptionCase &c) {
 
   renameEvent(c.record, event_name);
   c.record->code = 0;
-  free(c.record->text);
+  cblxml_free(c.record->text);
   c.record->text = c.handlers->convertedCopy(c.t.text + ampersand + 1,
                                              XMLSize_t(name_length), c.national);
   c.record->next = exception;

@@ -31,6 +31,7 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 
 namespace {
@@ -63,7 +64,7 @@ bool isNationalEvent(const xd_parse_info *record) {
 // the size does not fit or memory runs out.
 char *copyWithTerminator(const void *source, size_t length) {
   if (length > SIZE_MAX - kTerminatorSize) return nullptr;
-  char *copy = static_cast<char *>(std::malloc(length + kTerminatorSize));
+  char *copy = static_cast<char *>(cblxml_allocate(length + kTerminatorSize));
   if (copy == nullptr) return nullptr;
   if (length != 0) std::memcpy(copy, source, length);
   std::memset(copy + length, 0, kTerminatorSize);
@@ -140,13 +141,13 @@ void deliverEvent(xd_parse_info *record, void **handle, const EventRegisters &re
   if (registers.text != nullptr) {
     *registers.text = text;
   } else {
-    std::free(text);
+    cblxml_free(text);
   }
 }
 
 void freeText(void **text) {
   if (text == nullptr) return;
-  std::free(*text);
+  cblxml_free(*text);
   *text = nullptr;
 }
 
@@ -172,7 +173,7 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
     document = kNoDocument;
     document_length = 0;
   }
-  xd_parse_info *head = static_cast<xd_parse_info *>(std::calloc(1, sizeof(xd_parse_info)));
+  xd_parse_info *head = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   if (head == nullptr) {
     // Nothing can be delivered without memory; the program sees the generic
     // exception code with no text.
@@ -188,7 +189,7 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
   }
   xe_xmlparse(head, document, document_length, flags);
   xd_parse_info *first = xmlparseFirstRecord(head, document, document_length);
-  std::free(head);
+  cblxml_free(head);
   if (first == nullptr) {
     *handle = nullptr;
     return;
@@ -202,13 +203,13 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
 xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *document,
                                    uint32_t length) {
   if (head->next != nullptr) return head->next;
-  xd_parse_info *record = static_cast<xd_parse_info *>(std::calloc(1, sizeof(xd_parse_info)));
-  char *name = static_cast<char *>(std::malloc(XD_EVENT_NAME_SIZE));
+  xd_parse_info *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  char *name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   char *text = copyWithTerminator(document, document == nullptr ? 0 : length);
   if (record == nullptr || name == nullptr || text == nullptr) {
-    std::free(record);
-    std::free(name);
-    std::free(text);
+    cblxml_free(record);
+    cblxml_free(name);
+    cblxml_free(text);
     return nullptr;
   }
   std::memset(name, ' ', XD_EVENT_NAME_SIZE);
@@ -243,7 +244,7 @@ extern "C" {
  * whole document is parsed, the first event delivered.  Later calls deliver
  * the record at *handle and free the previous *text first.  flags is read on
  * every call (bit XE_PARSE_NATIONAL decides how texts are measured).  *text
- * receives a malloc'ed text owned by this interface, followed by two zero
+ * receives a text (cblxml_allocate) owned by this interface, followed by two zero
  * bytes that *text_length does not count; null for "END-OF-DOCUMENT".
  * Never fails: problems in the document arrive as "EXCEPTION" events.
  */
@@ -294,7 +295,7 @@ void CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
   if (text != nullptr && text_buffer != nullptr && length != 0) {
     std::memcpy(text_buffer, text, length);
   }
-  std::free(text);
+  cblxml_free(text);
 }
 
 /* Hands an exception condition of XML PARSE to the host runtime; returns
@@ -319,9 +320,9 @@ void put4ws(void *destination, int32_t value) {
 
 void xe_xmlparse_delete_info(xd_parse_info *record) {
   if (record == nullptr) return;
-  std::free(record->event_name);
-  std::free(record->text);
-  std::free(record);
+  cblxml_free(record->event_name);
+  cblxml_free(record->text);
+  cblxml_free(record);
 }
 
 }  // extern "C"

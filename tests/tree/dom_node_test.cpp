@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/memory.h"
 #include "tree/dom_invariants.hpp"
 #include "tree/dom_node.h"
 
@@ -185,7 +186,7 @@ TEST(DomConstructors, TextCopiesExactlyLengthBytes) {
 TEST(DomConstructors, ProcessingInstructionTakesOverItsStrings) {
   Document document;
   DomNode *pi = nullptr;
-  char *target = strdup("xml-stylesheet");
+  char *target = cblxml_copy_text("xml-stylesheet", sizeof "xml-stylesheet" - 1);
   char *data = strdup("href=\"a.xsl\"");
   ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, target, data), 0);
   EXPECT_EQ(pi->kind, DOM_PROCESSING_INSTRUCTION);
@@ -194,16 +195,16 @@ TEST(DomConstructors, ProcessingInstructionTakesOverItsStrings) {
   appendChildNode(document.node, pi);  // freed with the document
 
   DomNode *none = nullptr;
-  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &none, strdup("target"), nullptr), 0);
+  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &none, cblxml_copy_text("target", sizeof "target" - 1), nullptr), 0);
   EXPECT_EQ(none->value, nullptr) << "data may be null";
   xe_xml_dom_free_node(none, 0);
 
-  char *kept = strdup("data stays the caller's");
+  char *kept = cblxml_copy_text("data stays the caller's", sizeof "data stays the caller's" - 1);
   none = pi;
   EXPECT_EQ(xe_xml_dom_pi_node(document.node, &none, nullptr, kept), 1);
   EXPECT_EQ(none, nullptr);
   EXPECT_STREQ(kept, "data stays the caller's");
-  free(kept);
+  cblxml_free(kept);
   EXPECT_EQ(checkDomInvariants(document.node), "");
 }
 
@@ -237,7 +238,7 @@ TEST(DomAppend, DocumentNodeTakesOnlyElementsAndInstructions) {
   xe_xml_dom_free_node(attribute, 0);
 
   DomNode *pi = nullptr;
-  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, strdup("xml"), strdup("version=\"1.0\"")), 0);
+  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, cblxml_copy_text("xml", sizeof "xml" - 1), strdup("version=\"1.0\"")), 0);
   appendChildNode(document.node, pi);
   appendChildNode(document.node, document.element("root"));
   EXPECT_EQ(names(document.node->first_child), "xml,root");

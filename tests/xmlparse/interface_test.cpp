@@ -15,6 +15,7 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "xmlparse/xmlparse_interface.hpp"
 
@@ -127,12 +128,12 @@ TEST(Put4ws, StoresMostSignificantByteFirstAtAnyAlignment) {
 
 // A record made the way the engine makes them: malloc'ed name and text.
 xd_parse_info *craftedRecord(const char *name, const void *text, size_t text_size) {
-  xd_parse_info *record = static_cast<xd_parse_info *>(std::calloc(1, sizeof(xd_parse_info)));
-  record->event_name = static_cast<char *>(std::malloc(XD_EVENT_NAME_SIZE));
+  xd_parse_info *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   std::memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
   std::memcpy(record->event_name, name, std::strlen(name));
   if (text != nullptr) {
-    record->text = static_cast<char *>(std::malloc(text_size));
+    record->text = static_cast<char *>(cblxml_allocate(text_size));
     std::memcpy(record->text, text, text_size);
   }
   return record;
