@@ -17,6 +17,10 @@ using cblxml_test::checkDomInvariants;
 
 namespace {
 
+// A string the way tree builders hand one over: a block of the library's
+// allocator.
+char *ownedText(const char *text) { return cblxml_copy_text(text, strlen(text)); }
+
 // A document node freed at the end of the test.
 struct Document {
   DomNode *node = nullptr;
@@ -186,8 +190,8 @@ TEST(DomConstructors, TextCopiesExactlyLengthBytes) {
 TEST(DomConstructors, ProcessingInstructionTakesOverItsStrings) {
   Document document;
   DomNode *pi = nullptr;
-  char *target = cblxml_copy_text("xml-stylesheet", sizeof "xml-stylesheet" - 1);
-  char *data = strdup("href=\"a.xsl\"");
+  char *target = ownedText("xml-stylesheet");
+  char *data = ownedText("href=\"a.xsl\"");
   ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, target, data), 0);
   EXPECT_EQ(pi->kind, DOM_PROCESSING_INSTRUCTION);
   EXPECT_EQ(pi->name, target) << "taken over, not copied";
@@ -195,11 +199,11 @@ TEST(DomConstructors, ProcessingInstructionTakesOverItsStrings) {
   appendChildNode(document.node, pi);  // freed with the document
 
   DomNode *none = nullptr;
-  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &none, cblxml_copy_text("target", sizeof "target" - 1), nullptr), 0);
+  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &none, ownedText("target"), nullptr), 0);
   EXPECT_EQ(none->value, nullptr) << "data may be null";
   xe_xml_dom_free_node(none, 0);
 
-  char *kept = cblxml_copy_text("data stays the caller's", sizeof "data stays the caller's" - 1);
+  char *kept = ownedText("data stays the caller's");
   none = pi;
   EXPECT_EQ(xe_xml_dom_pi_node(document.node, &none, nullptr, kept), 1);
   EXPECT_EQ(none, nullptr);
@@ -238,7 +242,7 @@ TEST(DomAppend, DocumentNodeTakesOnlyElementsAndInstructions) {
   xe_xml_dom_free_node(attribute, 0);
 
   DomNode *pi = nullptr;
-  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, cblxml_copy_text("xml", sizeof "xml" - 1), strdup("version=\"1.0\"")), 0);
+  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, ownedText("xml"), ownedText("version=\"1.0\"")), 0);
   appendChildNode(document.node, pi);
   appendChildNode(document.node, document.element("root"));
   EXPECT_EQ(names(document.node->first_child), "xml,root");
