@@ -8,7 +8,6 @@
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
-#include <string>
 
 namespace {
 
@@ -22,7 +21,10 @@ void storeWorkWord(uint32_t *work_word, uint32_t value) {
 
 // One iconv descriptor for one direction, opened on first use and reopened
 // when the program's character set changes.  Each thread keeps its own,
-// since a descriptor carries conversion state.
+// since a descriptor carries conversion state.  The pair of names it was
+// opened for is kept in fixed buffers, so that looking a converter up
+// allocates nothing and cannot throw through cobstringconvert; a name too
+// long for them is not kept, and its converter is opened again on each call.
 class Converter {
  public:
   Converter() = default;
@@ -33,25 +35,41 @@ class Converter {
   // The descriptor from `from` to `to`, reset to its initial state, or
   // kNoConverter when iconv does not know the pair.
   iconv_t get(const char *from, const char *to) {
-    if (descriptor_ == kNoConverter || from_ != from || to_ != to) {
+    if (descriptor_ == kNoConverter || !opened_for(from, to)) {
       close();
-      from_ = from;
-      to_ = to;
       descriptor_ = iconv_open(to, from);
+      if (descriptor_ != kNoConverter) remember(from, to);
     }
     if (descriptor_ != kNoConverter) iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
     return descriptor_;
   }
 
  private:
+  static constexpr size_t kNameCapacity = 128;
+
+  bool opened_for(const char *from, const char *to) const {
+    return names_kept_ && std::strcmp(from_, from) == 0 && std::strcmp(to_, to) == 0;
+  }
+
+  void remember(const char *from, const char *to) {
+    const size_t from_length = std::strlen(from);
+    const size_t to_length = std::strlen(to);
+    names_kept_ = from_length < kNameCapacity && to_length < kNameCapacity;
+    if (!names_kept_) return;
+    std::memcpy(from_, from, from_length + 1);
+    std::memcpy(to_, to, to_length + 1);
+  }
+
   void close() {
     if (descriptor_ != kNoConverter) iconv_close(descriptor_);
     descriptor_ = kNoConverter;
+    names_kept_ = false;
   }
 
   iconv_t descriptor_ = kNoConverter;
-  std::string from_;
-  std::string to_;
+  bool names_kept_ = false;
+  char from_[kNameCapacity] = {};
+  char to_[kNameCapacity] = {};
 };
 
 thread_local Converter program_to_utf8;
