@@ -170,13 +170,14 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
 xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XMLCh *units,
                                                       int count) {
   // Low byte first, then one zero unit.
-  char *bytes = static_cast<char *>(cblxml_allocate_zeroed(static_cast<size_t>(count) * 2 + 2));
+  const size_t size = static_cast<size_t>(count) * 2 + 2;
+  char *bytes = static_cast<char *>(cblxml_allocate_zeroed(size));
   if (bytes == nullptr) return nullptr;
   for (int i = 0; i < count; ++i) {
     bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
     bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
   }
-  return queueEventOwned(name, bytes, 0);
+  return queueEventOwned(name, bytes, size, 0);
 }
 
 void XmlDomHandlers::characters(const XMLCh *const chars, const XMLSize_t length) {

@@ -205,7 +205,7 @@ void XmlDomHandlers::startDocument() {
   if (build_tree) return;
   if (text == nullptr || text_length == 0) {
     // Nothing decoded: one exception with an empty text, and no parse.
-    queueEventOwned("EXCEPTION", static_cast<char *>(cblxml_allocate_zeroed(2)), 201);
+    queueEventOwned("EXCEPTION", static_cast<char *>(cblxml_allocate_zeroed(2)), 2, 201);
     abortParse();
   }
   queueEvent("START-OF-DOCUMENT", nullptr, 0, 0);
@@ -289,10 +289,10 @@ void XmlDomHandlers::endDTD() {
   if (offset >= text_length) offset = text_length - 1;
   if (offset < doctype_mark) return;
   uint32_t start = tagStartBefore(text, doctype_mark);
-  char *completed = convertedCopy(text + start, offset - start + 1, national);
+  size_t completed_size = 0;
+  char *completed = convertedCopy(text + start, offset - start + 1, national, &completed_size);
   if (completed == nullptr) return;  // keep the text up to the "["
-  cblxml_free(record->text);
-  record->text = completed;
+  replaceRecordText(record, completed, completed_size);
 }
 
 void XmlDomHandlers::comment(const XMLCh *const chars, const XMLSize_t length) {

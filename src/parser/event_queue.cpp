@@ -274,7 +274,11 @@ void XmlDomHandlers::convertText(const XMLCh *source, char *destination, XMLSize
   convertTextInto(source, count, national_text, destination, 2 * count);
 }
 
-char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int national_text) {
+char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int national_text,
+                                    size_t *size) {
+  size_t unused_size = 0;
+  if (size == nullptr) size = &unused_size;
+  *size = 0;
   size_t capacity = convertedCapacity(count);
   if (capacity == 0) return nullptr;
   if (capacity <= kShortTextCapacity) {
@@ -289,7 +293,9 @@ char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int na
                                      capacity - kTerminatorBytes);
     size_t kept = written + kTerminatorBytes;
     char *copy = static_cast<char *>(cblxml_allocate(kept));
-    if (copy != nullptr) memcpy(copy, conversion_scratch, kept);
+    if (copy == nullptr) return nullptr;
+    memcpy(copy, conversion_scratch, kept);
+    *size = kept;
     return copy;
   }
   char *buffer = static_cast<char *>(cblxml_allocate_zeroed(capacity));
@@ -299,15 +305,19 @@ char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int na
   // Give back what the worst case reserved; the bytes kept past the text
   // are zeros.
   size_t kept = written + kTerminatorBytes;
+  *size = capacity;
   if (kept < capacity) {
     char *smaller = static_cast<char *>(cblxml_reallocate(buffer, kept));
-    if (smaller != nullptr) buffer = smaller;
+    if (smaller != nullptr) {
+      buffer = smaller;
+      *size = kept;
+    }
   }
   return buffer;
 }
 
 xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_text,
-                                               int32_t code) {
+                                               size_t text_size, int32_t code) {
   auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   char *event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   if (record == nullptr || event_name == nullptr || tail == nullptr) {
@@ -324,6 +334,7 @@ xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_tex
   memcpy(event_name, name, name_length);
   record->event_name = event_name;
   record->text = event_text;
+  record->text_size = event_text != nullptr ? text_size : 0;
   record->next = nullptr;
   linkRecord(record);
   return record;
@@ -333,12 +344,19 @@ xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_t
                                           XMLSize_t count, int32_t code) {
   if (tail == nullptr) return nullptr;
   char *converted = nullptr;
+  size_t converted_size = 0;
   if (event_text != nullptr) {
-    converted = convertedCopy(event_text, count, national ? 1 : 0);
+    converted = convertedCopy(event_text, count, national ? 1 : 0, &converted_size);
     // An event whose text cannot be held is still delivered, without text:
     // the program learns of it rather than losing it silently.
   }
-  return queueEventOwned(name, converted, code);
+  return queueEventOwned(name, converted, converted_size, code);
+}
+
+void replaceRecordText(xd_parse_info *record, char *text, size_t text_size) {
+  cblxml_free(record->text);
+  record->text = text;
+  record->text_size = text != nullptr ? text_size : 0;
 }
 
 void XmlDomHandlers::linkRecord(xd_parse_info *record) {

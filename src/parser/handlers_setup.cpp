@@ -329,7 +329,7 @@ void XmlDomHandlers::rejectDocument(const XMLByte *bytes, uint32_t length, int32
       raw[length] = 0;
     }
   }
-  queueEventOwned("EXCEPTION", raw, code);
+  queueEventOwned("EXCEPTION", raw, raw != nullptr ? size_t(length) + 1 : 0, code);
 }
 
 void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t length) {

@@ -8,7 +8,10 @@
 #ifndef CBLXML_PARSER_PARSE_TYPES_H
 #define CBLXML_PARSER_PARSE_TYPES_H
 
+#include <stddef.h>
 #include <stdint.h>
+
+#include "cblxml_layouts.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -28,6 +31,23 @@ extern "C" {
  *   code        XML-CODE: 0, or the exception code of an "EXCEPTION".
  *   prev, next  queue links; the head is a zero-filled record of the caller
  *               whose prev is null; next is null at the tail.
+ *   text_size   bytes of the block that text points at (0 when text is
+ *               null): the scan for a text's terminator ends there.  The
+ *               engine sets it with every text; it never reads or writes it
+ *               in the head, so a head laid out without it still serves.
+ *
+ * Callers walk the queue through these fields, so the record keeps this
+ * layout (checks below, as in cblxml_layouts.h).  text_size was appended
+ * after the fields of the record's first layout, whose offsets it keeps.
+ *
+ *   32-bit  64-bit  width     field
+ *   0x00    0x00    4 / 8     event_name
+ *   0x04    0x08    4 / 8     text
+ *   0x08    0x10    4         code        (64-bit: 4 bytes padding)
+ *   0x0c    0x18    4 / 8     prev
+ *   0x10    0x20    4 / 8     next
+ *   0x14    0x28    4 / 8     text_size
+ *   (size)  0x18    0x30
  */
 typedef struct xd_parse_info {
   char *event_name;
@@ -35,7 +55,16 @@ typedef struct xd_parse_info {
   int32_t code;
   struct xd_parse_info *prev;
   struct xd_parse_info *next;
+  size_t text_size;
 } xd_parse_info;
+
+CBLXML_CHECK_FIELD(xd_parse_info, event_name, 0x00, 0x00);
+CBLXML_CHECK_FIELD(xd_parse_info, text, 0x04, 0x08);
+CBLXML_CHECK_FIELD(xd_parse_info, code, 0x08, 0x10);
+CBLXML_CHECK_FIELD(xd_parse_info, prev, 0x0c, 0x18);
+CBLXML_CHECK_FIELD(xd_parse_info, next, 0x10, 0x20);
+CBLXML_CHECK_FIELD(xd_parse_info, text_size, 0x14, 0x28);
+CBLXML_CHECK_SIZE(xd_parse_info, 0x18, 0x30);
 
 /*
  * Error report of a tree-building parse; describes the last error reported.

@@ -98,8 +98,9 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   xd_parse_info *queueEvent(const char *name, const XMLCh *text,
                             XMLSize_t count, int32_t code);
   // Appends one event whose text is the buffer given, a block of
-  // cblxml_allocate (taken over; null for none).
-  xd_parse_info *queueEventOwned(const char *name, char *text, int32_t code);
+  // cblxml_allocate of text_size bytes (taken over; null and 0 for none).
+  xd_parse_info *queueEventOwned(const char *name, char *text, size_t text_size,
+                                 int32_t code);
   // Links a record made elsewhere (the exception handlers) at the tail.
   void linkRecord(xd_parse_info *record);
   // Appends an event whose text is the count UTF-16 units themselves, low
@@ -116,8 +117,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // A new buffer holding the whole conversion followed by at least four zero
   // bytes (so both a byte text and a national text end in a terminator); a
   // national text is exactly 2 x count bytes.  Null when memory runs out.
-  // The caller frees it with cblxml_free.
-  char *convertedCopy(const XMLCh *source, XMLSize_t count, int national);
+  // *size (when size is not null) receives the bytes of the block, 0 with a
+  // null result.  The caller frees it with cblxml_free.
+  char *convertedCopy(const XMLCh *source, XMLSize_t count, int national,
+                      size_t *size = nullptr);
   // The conversion behind both: writes at most capacity bytes into the
   // zero-filled destination and returns the bytes written.
   size_t convertTextInto(const XMLCh *source, XMLSize_t count, int national,
@@ -247,5 +250,8 @@ xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name);
 bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder);
 // A new table of line starts (cblxml_allocate) over text; *count receives its size.
 uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count);
+// Frees record's text and gives it text, a block of text_size bytes (null
+// and 0 for none), taken over.
+void replaceRecordText(xd_parse_info *record, char *text, size_t text_size);
 
 #endif

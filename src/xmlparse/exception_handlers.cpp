@@ -235,20 +235,22 @@ struct ExceptionCase {
   }
 };
 
-// A new converted copy of count units from offset 0, or null.  The units
-// come from the text and its terminating zero (count <= length + 1).
-char *convertedPrefix(const ExceptionCase &c, int64_t count) {
+// A new converted copy of count units from offset 0, or null; *size
+// receives its bytes.  The units come from the text and its terminating
+// zero (count <= length + 1).
+char *convertedPrefix(const ExceptionCase &c, int64_t count, size_t *size) {
   if (count < 0) count = 0;
   if (count > int64_t(c.t.length) + 1) count = int64_t(c.t.length) + 1;
-  return c.handlers->convertedCopy(c.t.text, XMLSize_t(count), c.national);
+  return c.handlers->convertedCopy(c.t.text, XMLSize_t(count), c.national, size);
 }
 
 // Sets the record's code and its text to the first count units.
 void finish(const ExceptionCase &c, int32_t code, int64_t count) {
   c.record->code = code;
   c.record->next = nullptr;
-  cblxml_free(c.record->text);
-  c.record->text = convertedPrefix(c, count);
+  size_t size = 0;
+  char *text = convertedPrefix(c, count, &size);
+  replaceRecordText(c.record, text, size);
 }
 
 // The usual texts: offsets 0 through pos, and 0 through pos - 1.
@@ -602,9 +604,10 @@ void entityNotFound(const ExceptionCase &c) {
 
   renameEvent(c.record, event_name);
   c.record->code = 0;
-  cblxml_free(c.record->text);
-  c.record->text = c.handlers->convertedCopy(c.t.text + ampersand + 1,
-                                             XMLSize_t(name_length), c.national);
+  size_t size = 0;
+  char *name = c.handlers->convertedCopy(c.t.text + ampersand + 1, XMLSize_t(name_length),
+                                         c.national, &size);
+  replaceRecordText(c.record, name, size);
   c.record->next = exception;
 }
 

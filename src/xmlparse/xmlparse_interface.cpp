@@ -23,8 +23,6 @@
 // it, so a program ends every XML PARSE with a release call.
 #include "xmlparse/xmlparse_interface.hpp"
 
-#include <malloc.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +121,7 @@ void *takeEventText(xd_parse_info *record, bool first_call, const void *document
   *length = clampTextLength(text_length);
   char *text = record->text;
   record->text = nullptr;
+  record->text_size = 0;
   return text;
 }
 
@@ -216,6 +215,7 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
   std::memcpy(name, kException, sizeof kException - 1);
   record->event_name = name;
   record->text = text;
+  record->text_size = (document == nullptr ? 0 : length) + kTerminatorSize;
   record->code = kGenericExceptionCode;
   return record;
 }
@@ -223,10 +223,10 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
 size_t xmlparseTextLength(const xd_parse_info *record, bool national) {
   const unsigned char *text = reinterpret_cast<const unsigned char *>(record->text);
   if (text == nullptr) return 0;
-  // Records carry no length of their own: their texts are terminated by a
-  // zero byte or unit.  The allocation's size bounds the scan, so a text
-  // that lacks its terminator is cut at its end rather than overrun.
-  size_t capacity = malloc_usable_size(const_cast<unsigned char *>(text));
+  // Texts are terminated by a zero byte or unit.  The record's size of its
+  // text block bounds the scan, so a text that lacks its terminator is cut
+  // at its end rather than overrun.
+  size_t capacity = record->text_size;
   if (national || isNationalEvent(record)) {
     size_t units = capacity / 2;
     size_t unit = 0;

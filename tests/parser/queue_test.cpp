@@ -229,7 +229,7 @@ TEST(QueueEvent, WithoutAQueueNothingIsKept) {
   const std::u16string text = u"x";
   EXPECT_EQ(plain.handlers->queueEvent("COMMENT", text.data(), 1, 0), nullptr);
   char *owned = static_cast<char *>(cblxml_allocate(4));
-  EXPECT_EQ(plain.handlers->queueEventOwned("COMMENT", owned, 0), nullptr);
+  EXPECT_EQ(plain.handlers->queueEventOwned("COMMENT", owned, 4, 0), nullptr);
 }
 
 TEST(ReadQuotedValue, QuotesSpacesAndFailures) {
