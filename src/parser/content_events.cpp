@@ -48,7 +48,8 @@ void finishOpenText(XmlDomHandlers &handlers) {
 }
 
 // Appends count bytes to the value of the text node, which becomes the node
-// being extended.  On a failed allocation the value stays as it was.
+// being extended.  On a failed allocation the value stays as it was and
+// memory_ran_out is set.
 void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, size_t count) {
   if (handlers.open_text != node) {
     finishOpenText(handlers);
@@ -64,7 +65,10 @@ void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, si
     size_t grown = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
     if (grown < needed) grown = needed;
     char *value = static_cast<char *>(cblxml_reallocate(node->value, grown));
-    if (value == nullptr) return;
+    if (value == nullptr) {
+      handlers.memory_ran_out = true;
+      return;
+    }
     node->value = value;
     handlers.open_text_capacity = grown;
   }
@@ -81,14 +85,20 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
   if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
   if (count >= SIZE_MAX / sizeof(XMLCh)) return;
   XMLCh *piece = static_cast<XMLCh *>(cblxml_allocate((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
-  if (piece == nullptr) return;
+  if (piece == nullptr) {
+    handlers.memory_ran_out = true;
+    return;
+  }
   memcpy(piece, chars, count * sizeof(XMLCh));
   piece[count] = 0;
   // Trailing white space is stored as spaces.
   for (XMLSize_t i = count; i > 0 && isXmlSpace(piece[i - 1]); --i) piece[i - 1] = ' ';
   char *converted = handlers.convertedCopy(piece, count, 0);
   cblxml_free(piece);
-  if (converted == nullptr) return;
+  if (converted == nullptr) {
+    handlers.memory_ran_out = true;
+    return;
+  }
   size_t bytes = strlen(converted);
 
   DomNode *last = parent->last_child;
@@ -102,6 +112,9 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
       handlers.open_text = node;
       handlers.open_text_length = bytes;
       handlers.open_text_capacity = bytes + 1;
+    } else if (strspn(converted, " \n") < bytes) {
+      // Not refused as white space only: the node could not be allocated.
+      handlers.memory_ran_out = true;
     }
   }
   cblxml_free(converted);

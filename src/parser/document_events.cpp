@@ -233,9 +233,10 @@ void XmlDomHandlers::processingInstruction(const XMLCh *const target, const XMLC
   DomNode *node = nullptr;
   if (converted_target == nullptr || converted_data == nullptr ||
       xe_xml_dom_pi_node(document_node, &node, converted_target, converted_data) != 0) {
-    // The node did not take the texts over: the instruction is dropped.
+    // The node did not take the texts over: the instruction is lost.
     cblxml_free(converted_target);
     cblxml_free(converted_data);
+    memory_ran_out = true;
     return;
   }
   appendChildNode(current_node, node);
@@ -291,7 +292,9 @@ void XmlDomHandlers::endDTD() {
   uint32_t start = tagStartBefore(text, doctype_mark);
   size_t completed_size = 0;
   char *completed = convertedCopy(text + start, offset - start + 1, national, &completed_size);
-  if (completed == nullptr) return;  // keep the text up to the "["
+  // Without memory for the whole declaration the event goes without text,
+  // as any event whose text cannot be held.
+  if (completed == nullptr) memory_ran_out = true;
   replaceRecordText(record, completed, completed_size);
 }
 

@@ -236,6 +236,7 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
   cblxml_free(namespace_uri);
   if (status != 0) {
     xe_xml_dom_free_node(element, 0);
+    handlers.memory_ran_out = true;
     return;
   }
   for (XMLSize_t i = 0, count = attributes.getLength(); i < count; ++i) {
@@ -251,6 +252,8 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
         xe_xml_dom_attr_node(handlers.document_node, &attribute, converted_name, converted_uri,
                              converted_value) == 0)
       appendChildNode(element, attribute);
+    else
+      handlers.memory_ran_out = true;
     cblxml_free(converted_name);
     cblxml_free(converted_uri);
     cblxml_free(converted_value);

@@ -318,11 +318,19 @@ char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int na
 
 xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_text,
                                                size_t text_size, int32_t code) {
+  if (tail == nullptr || memory_ran_out) {
+    // No queue, or a hole in it already: the event is not kept (an
+    // "EXCEPTION" still counts).
+    if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
+    cblxml_free(event_text);
+    return nullptr;
+  }
   auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   char *event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
-  if (record == nullptr || event_name == nullptr || tail == nullptr) {
+  if (record == nullptr || event_name == nullptr) {
     // The report is lost, the error it tells of still counts.
     if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
+    memory_ran_out = true;
     cblxml_free(record);
     cblxml_free(event_name);
     cblxml_free(event_text);
@@ -347,8 +355,14 @@ xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_t
   size_t converted_size = 0;
   if (event_text != nullptr) {
     converted = convertedCopy(event_text, count, national ? 1 : 0, &converted_size);
-    // An event whose text cannot be held is still delivered, without text:
-    // the program learns of it rather than losing it silently.
+    // An event whose text cannot be held is still delivered, without text,
+    // and is the last one: the program learns of it rather than losing it
+    // silently.
+    if (converted == nullptr) {
+      xd_parse_info *record = queueEventOwned(name, nullptr, 0, code);
+      memory_ran_out = true;
+      return record;
+    }
   }
   return queueEventOwned(name, converted, converted_size, code);
 }

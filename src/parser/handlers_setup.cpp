@@ -330,6 +330,7 @@ void XmlDomHandlers::rejectDocument(const XMLByte *bytes, uint32_t length, int32
     }
   }
   queueEventOwned("EXCEPTION", raw, raw != nullptr ? size_t(length) + 1 : 0, code);
+  if (raw == nullptr) memory_ran_out = true;  // the program gets the exception without text
 }
 
 void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t length) {

@@ -60,6 +60,8 @@ void XmlDomHandlers::reportNestingLimit() {
 }
 
 bool XmlDomHandlers::enterElement() {
+  // Memory ran out earlier: nothing more of the document can be kept.
+  if (memory_ran_out) throw xercesc::XMLErrs::F_HighBounds;
   if (depth < CBLXML_MAX_NESTING_DEPTH) {
     ++depth;
     return true;

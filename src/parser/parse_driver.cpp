@@ -208,6 +208,7 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
   BufferInputSource *input = nullptr;
   char *own_copy = nullptr;
   bool failed = false;
+  bool broken = false;  // reportBrokenParse has run
   try {
     reader = new (XMLPlatformUtils::fgMemoryManager)
         ErrorRecordingReader(XMLPlatformUtils::fgMemoryManager);
@@ -269,25 +270,35 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
     // the stop the scanner catches itself.
     failed = reader == nullptr || reader->getErrorCount() > 0;
   } catch (const XMLException &) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   } catch (const OutOfMemoryException &) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   } catch (const SAXException &) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   } catch (const std::bad_alloc &) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   } catch (...) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   }
   delete input;
   cblxml_free(own_copy);
   handlers.last_error = nullptr;
   delete reader;
+  if (handlers.memory_ran_out) {
+    // Part of the document was lost: a failure, which event mode reports
+    // last as a broken parse does (when memory allows it now).
+    failed = true;
+    if (!broken) {
+      handlers.memory_ran_out = false;
+      reportBrokenParse(handlers);
+      handlers.memory_ran_out = true;
+    }
+  }
   // An "EXCEPTION" of the parse (not of set-up, which returned before) is a
   // reported error even where the parser counted none: a handler may end
   // the parse over a document it cannot report (an empty one).
@@ -326,7 +337,9 @@ extern "C" int32_t xe_xml_dom_parse(const char *schemas, const void *document, u
   int32_t status = XE_PARSE_FAILED;
   try {
     XmlDomHandlers handlers(document, length, result, error_report, mode);
-    if (handlers.abandon) return XE_PARSE_OK;
+    // A rejected document is reported by its "EXCEPTION"; one that memory
+    // could not report is a failure.
+    if (handlers.abandon) return handlers.memory_ran_out ? XE_PARSE_FAILED : XE_PARSE_OK;
     bool failed = runParse(handlers, schemas, document, length, mode);
     status = parseStatus(failed, mode, handlers.error_report);
   } catch (...) {

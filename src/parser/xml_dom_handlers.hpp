@@ -79,7 +79,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // --- nesting limit and tree-mode error report (engine spine) ---
 
   // Called first thing by startElement: true while the element stays within
-  // CBLXML_MAX_NESTING_DEPTH.  Past it the parse ends as by a fatal error:
+  // CBLXML_MAX_NESTING_DEPTH and memory has not run out (memory_ran_out).  Past it the parse ends as by a fatal error:
   // the error is reported (event: "EXCEPTION" 201; tree: the error report)
   // and the quiet stop XMLErrs::F_HighBounds is thrown, which the scanner
   // catches; startElement must hold nothing that needs undoing when it
@@ -176,6 +176,12 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   uint32_t converted_size = 0;
   // The nesting limit ended the parse: the driver counts it as a fatal error.
   bool nesting_limit_reached = false;
+  // An allocation for the tree or the queue failed: something of the
+  // document was lost.  No event is queued after it (the queue stays a
+  // prefix of the document's events), the next element start ends the
+  // parse, and the driver counts it as a failure; in event mode it ends the
+  // queue with a generic "EXCEPTION".
+  bool memory_ran_out = false;
   // "EXCEPTION" events queued (or meant for a queue that is missing), and
   // records linked by linkRecord: the driver's event-mode status counts them.
   uint32_t exceptions_queued = 0;

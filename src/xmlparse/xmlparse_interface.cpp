@@ -17,6 +17,11 @@
 //   last record ("END-OF-DOCUMENT", or the last "EXCEPTION" after a fatal
 //   error) leaves the handle NULL.
 //
+// Every queue the first call makes ends with a final record,
+// "END-OF-DOCUMENT" or "EXCEPTION": when memory ran out before the parse
+// could queue one, a generic "EXCEPTION" (code 201, no text) is added, from
+// static storage when even that record cannot be allocated.
+//
 // The text word owns the text of the event just delivered; the next call on
 // the same handle (or the release call) frees it.  After the last event the
 // text word may still hold a text (an "EXCEPTION"'s): the release call frees
@@ -56,6 +61,39 @@ bool eventIs(const xd_parse_info *record, const char (&name)[N]) {
 
 bool isNationalEvent(const xd_parse_info *record) {
   return eventIs(record, kContentNational) || eventIs(record, kAttributeNational);
+}
+
+// The final record of a parse that memory could not give one: a generic
+// "EXCEPTION" without text, never freed.  Only the handle word of one parse
+// at a time points at it, and nothing writes to it.
+char kOutOfMemoryName[XD_EVENT_NAME_SIZE + 1] = "EXCEPTION                     ";
+xd_parse_info kOutOfMemoryRecord = {kOutOfMemoryName, nullptr, kGenericExceptionCode,
+                                    nullptr, nullptr, 0};
+
+// Frees a delivered or released record; the static one stays.
+void releaseRecord(xd_parse_info *record) {
+  if (record != &kOutOfMemoryRecord) xe_xmlparse_delete_info(record);
+}
+
+bool isFinalRecord(const xd_parse_info *record) {
+  return eventIs(record, kEndOfDocument) || eventIs(record, kException);
+}
+
+// Makes sure the queue after head ends with a final record (see the
+// lifecycle above); a queue of nothing stays empty.
+void endQueueWithFinalRecord(xd_parse_info *head, const void *document, uint32_t length) {
+  xd_parse_info *tail = head->next;
+  if (tail == nullptr) return;
+  while (tail->next != nullptr) tail = tail->next;
+  if (isFinalRecord(tail)) return;
+  xd_parse_info empty_head{};
+  xd_parse_info *exception = xmlparseFirstRecord(&empty_head, document, length);
+  if (exception == nullptr) {
+    tail->next = &kOutOfMemoryRecord;  // its links are never read or written
+    return;
+  }
+  exception->prev = tail;
+  tail->next = exception;
 }
 
 // A new buffer holding length bytes of source and two zero bytes; null when
@@ -136,7 +174,7 @@ void deliverEvent(xd_parse_info *record, void **handle, const EventRegisters &re
   if (registers.code != nullptr) put4ws(registers.code, record->code);
   if (registers.text_length != nullptr) *registers.text_length = length;
   *handle = record->next;
-  xe_xmlparse_delete_info(record);
+  releaseRecord(record);
   if (registers.text != nullptr) {
     *registers.text = text;
   } else {
@@ -157,7 +195,7 @@ void releaseParse(void **handle, void **text) {
   xd_parse_info *record = static_cast<xd_parse_info *>(*handle);
   while (record != nullptr) {
     xd_parse_info *next = record->next;
-    xe_xmlparse_delete_info(record);
+    releaseRecord(record);
     record = next;
   }
   *handle = nullptr;
@@ -172,27 +210,16 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
     document = kNoDocument;
     document_length = 0;
   }
-  xd_parse_info *head = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
-  if (head == nullptr) {
-    // Nothing can be delivered without memory; the program sees the generic
-    // exception code with no text.
-    if (registers.event_name != nullptr) {
-      std::memset(registers.event_name, ' ', XD_EVENT_NAME_SIZE);
-      std::memcpy(registers.event_name, kException, sizeof kException - 1);
-    }
-    if (registers.code != nullptr) put4ws(registers.code, kGenericExceptionCode);
-    if (registers.text_length != nullptr) *registers.text_length = 0;
-    if (registers.text != nullptr) *registers.text = nullptr;
-    *handle = nullptr;
-    return;
-  }
-  xe_xmlparse(head, document, document_length, flags);
-  xd_parse_info *first = xmlparseFirstRecord(head, document, document_length);
-  cblxml_free(head);
-  if (first == nullptr) {
-    *handle = nullptr;
-    return;
-  }
+  // The head lives only for this call: the first record's link back to it
+  // is cleared once the queue is complete.
+  xd_parse_info head{};
+  xe_xmlparse(&head, document, document_length, flags);
+  if (head.next != nullptr) head.next->prev = nullptr;
+  endQueueWithFinalRecord(&head, document, document_length);
+  xd_parse_info *first = xmlparseFirstRecord(&head, document, document_length);
+  // Without memory for any record the program sees the generic exception
+  // code with no text.
+  if (first == nullptr) first = &kOutOfMemoryRecord;
   deliverEvent(first, handle, registers, true, document, document_length,
                (flags & XE_PARSE_NATIONAL) != 0);
 }
@@ -246,7 +273,8 @@ extern "C" {
  * every call (bit XE_PARSE_NATIONAL decides how texts are measured).  *text
  * receives a text (cblxml_allocate) owned by this interface, followed by two zero
  * bytes that *text_length does not count; null for "END-OF-DOCUMENT".
- * Never fails: problems in the document arrive as "EXCEPTION" events.
+ * Never fails: problems in the document arrive as "EXCEPTION" events, and a
+ * parse that memory cut short ends with a generic one (code 201).
  */
 void CBL_XMLPARSE_INTERFACE(void **handle, const void **document, void **text,
                             const uint32_t *document_length, uint32_t *text_length, void *code,
