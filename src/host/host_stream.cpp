@@ -9,7 +9,6 @@
 #define _FILE_OFFSET_BITS 64  // 64-bit offsets in the 32-bit build too
 
 #include "host/host_runtime.h"
-#include "host/memory.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +17,9 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "host/memory.h"
+#include "host/program_memory.h"
 
 struct HostNameHandle {
   char *path;  // NUL-terminated copy of the name, trailing spaces dropped
@@ -38,10 +40,6 @@ struct FileStream {
 static_assert(offsetof(FileStream, head) == 0, "the public head comes first");
 
 FileStream *asFileStream(HostStream *stream) { return reinterpret_cast<FileStream *>(stream); }
-
-void storeWorkWord(uint32_t *work_word, uint32_t value) {
-  if (work_word != nullptr) std::memcpy(work_word, &value, sizeof value);
-}
 
 // Records a failed transfer in the error word; the first failure stays.
 void recordFailure(FileStream *stream, int error_number) {
@@ -166,7 +164,7 @@ const HostStreamOperations kFileStreamOperations = {
 extern "C" HostNameHandle *host_open_name(const void *name, uint32_t length,
                                           uint32_t *work_word, uint32_t flags) {
   (void)flags;
-  storeWorkWord(work_word, EINVAL);
+  cblxml_store_optional_le32(work_word, EINVAL);
   if (name == nullptr) return nullptr;
   const char *bytes = static_cast<const char *>(name);
   while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0')) --length;
@@ -178,12 +176,12 @@ extern "C" HostNameHandle *host_open_name(const void *name, uint32_t length,
   handle->path = static_cast<char *>(cblxml_allocate(length + 1));  // length <= 4095
   if (handle->path == nullptr) {
     delete handle;
-    storeWorkWord(work_word, ENOMEM);
+    cblxml_store_optional_le32(work_word, ENOMEM);
     return nullptr;
   }
   std::memcpy(handle->path, bytes, length);
   handle->path[length] = '\0';
-  storeWorkWord(work_word, 0);
+  cblxml_store_optional_le32(work_word, 0);
   return handle;
 }
 
@@ -195,7 +193,7 @@ extern "C" void host_release_name(HostNameHandle *name) {
 
 extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle *name,
                                           int32_t access, uint32_t *work_word) {
-  storeWorkWord(work_word, EINVAL);
+  cblxml_store_optional_le32(work_word, EINVAL);
   if (reserved != 0 || name == nullptr) return nullptr;
 
   FILE *file = nullptr;
@@ -218,7 +216,7 @@ extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle
     }
     file = std::fopen(name->path, mode);
     if (file == nullptr) {
-      storeWorkWord(work_word, static_cast<uint32_t>(errno));
+      cblxml_store_optional_le32(work_word, static_cast<uint32_t>(errno));
       return nullptr;
     }
     // A folder opens for reading but reads nothing: refuse it here, where
@@ -226,7 +224,7 @@ extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle
     struct stat status;
     if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
       std::fclose(file);
-      storeWorkWord(work_word, EISDIR);
+      cblxml_store_optional_le32(work_word, EISDIR);
       return nullptr;
     }
   }
@@ -234,7 +232,7 @@ extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle
   FileStream *stream = new (std::nothrow) FileStream;
   if (stream == nullptr) {
     if (!is_standard) std::fclose(file);
-    storeWorkWord(work_word, ENOMEM);
+    cblxml_store_optional_le32(work_word, ENOMEM);
     return nullptr;
   }
   std::memset(&stream->head, 0, sizeof stream->head);
@@ -242,6 +240,6 @@ extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle
   stream->file = file;
   stream->is_standard = is_standard;
   stream->direction = Direction::none;
-  storeWorkWord(work_word, 0);
+  cblxml_store_optional_le32(work_word, 0);
   return &stream->head;
 }

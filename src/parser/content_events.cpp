@@ -19,6 +19,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "host/memory.h"
+#include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -30,11 +31,6 @@ XMLSize_t pieceLength(const XMLCh *chars, XMLSize_t length) {
   XMLSize_t count = 0;
   while (count < length && chars[count] != 0) ++count;
   return count;
-}
-
-bool tailIsEvent(const xd_parse_info *tail, const char *name) {
-  if (tail == nullptr || tail->event_name == nullptr) return false;
-  return memcmp(tail->event_name, name, strlen(name)) == 0;
 }
 
 // Cuts the value of the text node being extended to its exact size and
@@ -144,7 +140,7 @@ int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, int64_t *last) {
 
 // Event mode: the events of one piece of character data.
 void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
-  if (tailIsEvent(handlers.tail, "START-OF-CDATA-SECTION") || count == 0) {
+  if (xd_event_is(handlers.tail, "START-OF-CDATA-SECTION") || count == 0) {
     handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
     return;
   }
@@ -159,20 +155,13 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
   const XMLCh *text = handlers.text;
   XMLCh first = reference + 1 <= last ? text[reference + 1] : 0;
   XMLCh second = reference + 2 <= last ? text[reference + 2] : 0;
-  XMLCh single = 0;
-  switch (first) {
-    case 'l': single = '<'; break;
-    case 'g': single = '>'; break;
-    case 'q': single = '"'; break;
-    case 'a': single = second == 'm' ? '&' : second == 'p' ? '\'' : 0; break;
-    default: break;
-  }
+  XMLCh single = predefinedEntityCharacter(first, second);
   XMLSize_t taken = 0;
   if (single != 0) {
     handlers.queueEvent("CONTENT-CHARACTER", &single, 1, 0);
     taken = 1;
   } else if (first == '#') {
-    taken = (chars[0] > 0xD7FF && chars[0] < 0xDC00 && count >= 2) ? 2 : 1;
+    taken = (cblxml_is_high_surrogate(chars[0]) && count >= 2) ? 2 : 1;
     handlers.queueNationalCharacter("CONTENT-NATIONAL-CHARACTER", chars, static_cast<int>(taken));
   }
   if (taken < count) handlers.queueEvent("CONTENT-CHARACTERS", chars + taken, count - taken, 0);
@@ -186,10 +175,7 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XM
   const size_t size = static_cast<size_t>(count) * 2 + 2;
   char *bytes = static_cast<char *>(cblxml_allocate_zeroed(size));
   if (bytes == nullptr) return nullptr;
-  for (int i = 0; i < count; ++i) {
-    bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
-  }
+  for (int i = 0; i < count; ++i) cblxml_store_national_unit(bytes + 2 * i, units[i]);
   return queueEventOwned(name, bytes, size, 0);
 }
 

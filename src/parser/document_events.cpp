@@ -30,15 +30,6 @@ const XMLCh kEmptyText[1] = {0};
 
 bool isGiven(const XMLCh *value) { return value != nullptr && value[0] != 0; }
 
-// True when record is an event of the given name (compared over the name's
-// length within the 30 space-padded bytes).
-bool isEvent(const xd_parse_info *record, const char *name) {
-  if (record == nullptr || record->event_name == nullptr) return false;
-  size_t length = strlen(name);
-  if (length > XD_EVENT_NAME_SIZE) return false;
-  return memcmp(record->event_name, name, length) == 0 &&
-         (length == XD_EVENT_NAME_SIZE || record->event_name[length] == ' ');
-}
 
 // True when the count characters at text equal the ASCII string literal.
 bool equalsAscii(const XMLCh *text, size_t count, const char *literal) {
@@ -254,7 +245,7 @@ void XmlDomHandlers::startDTD(const XMLCh *const, const XMLCh *const public_id,
 
   for (xd_parse_info *record = tail; record != nullptr && record->prev != nullptr;
        record = record->prev) {
-    if (isEvent(record, "DOCUMENT-TYPE-DECLARATION")) {
+    if (xd_event_is(record, "DOCUMENT-TYPE-DECLARATION")) {
       // A second document type declaration: report it and stop.
       uint32_t count = text_length > 0 ? last + 1 : 0;
       queueEvent("EXCEPTION", document, count, 123);

@@ -23,6 +23,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "host/memory.h"
+#include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -88,14 +89,13 @@ int numericReferenceUnits(const XMLCh *name, XMLCh units[2]) {
     value = value * base + weight;
     if (value > 0x10FFFF) return 0;
   }
-  if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  if (value == 0 || cblxml_is_surrogate(value)) return 0;
   if (value < 0x10000) {
     units[0] = static_cast<XMLCh>(value);
     return 1;
   }
-  value -= 0x10000;
-  units[0] = static_cast<XMLCh>(0xD800 + (value >> 10));
-  units[1] = static_cast<XMLCh>(0xDC00 + (value & 0x3FF));
+  units[0] = cblxml_high_surrogate_of(value);
+  units[1] = cblxml_low_surrogate_of(value);
   return 2;
 }
 
@@ -131,14 +131,7 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
       outcome = ValueOutcome::kStopElement;
       break;
     }
-    XMLCh single = 0;
-    switch (name[0]) {
-      case 'l': single = '<'; break;
-      case 'g': single = '>'; break;
-      case 'q': single = '"'; break;
-      case 'a': single = name[1] == 'm' ? '&' : name[1] == 'p' ? '\'' : 0; break;
-      default: break;
-    }
+    XMLCh single = predefinedEntityCharacter(name[0], name[0] != 0 ? name[1] : 0);
     if (single != 0) {
       handlers.queueEvent("ATTRIBUTE-CHARACTER", &single, 1, 0);
       advanceReported(1);
@@ -152,8 +145,8 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
       const XMLCh *source = units;
       if (count == 0 && reported_cursor < reported_length) {
         source = reported + reported_cursor;
-        count = (source[0] > 0xD7FF && source[0] < 0xDC00 &&
-                 reported_cursor + 1 < reported_length) ? 2 : 1;
+        count = (cblxml_is_high_surrogate(source[0]) && reported_cursor + 1 < reported_length)
+                    ? 2 : 1;
       }
       if (count > 0) handlers.queueNationalCharacter("ATTRIBUTE-NATIONAL-CHARACTER", source, count);
       advanceReported(static_cast<XMLSize_t>(count > 0 ? count : 1));

@@ -27,6 +27,7 @@
 
 #include "host/data_conversion.h"
 #include "host/memory.h"
+#include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -45,9 +46,6 @@ constexpr size_t kShortTextCapacity = 4096;
 // Entries of one block of the line-start table.
 constexpr uint32_t kLineBlockEntries = 2048;
 
-bool isHighSurrogate(XMLCh c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(XMLCh c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // A new copy of count units of source in which every unpaired surrogate is
 // the replacement character U+FFFD; null when memory runs out.
 XMLCh *copyWithPairedSurrogates(const XMLCh *source, XMLSize_t count) {
@@ -56,11 +54,11 @@ XMLCh *copyWithPairedSurrogates(const XMLCh *source, XMLSize_t count) {
   if (copy == nullptr) return nullptr;
   for (XMLSize_t i = 0; i < count; ++i) {
     XMLCh c = source[i];
-    if (isHighSurrogate(c) && i + 1 < count && isLowSurrogate(source[i + 1])) {
+    if (cblxml_is_high_surrogate(c) && i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
       copy[i] = c;
       copy[i + 1] = source[i + 1];
       ++i;
-    } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+    } else if (cblxml_is_high_surrogate(c) || cblxml_is_low_surrogate(c)) {
       copy[i] = 0xFFFD;
     } else {
       copy[i] = c;
@@ -73,14 +71,14 @@ XMLCh *copyWithPairedSurrogates(const XMLCh *source, XMLSize_t count) {
 // Whether count units of source hold a surrogate that is not part of a pair.
 bool hasUnpairedSurrogate(const XMLCh *source, XMLSize_t count) {
   for (XMLSize_t i = 0; i < count; ++i) {
-    if (isHighSurrogate(source[i])) {
-      if (i + 1 < count && isLowSurrogate(source[i + 1])) {
+    if (cblxml_is_high_surrogate(source[i])) {
+      if (i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
         ++i;
         continue;
       }
       return true;
     }
-    if (isLowSurrogate(source[i])) return true;
+    if (cblxml_is_low_surrogate(source[i])) return true;
   }
   return false;
 }
@@ -130,10 +128,10 @@ size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t
   for (; i < count; ++i) {
     uint32_t c = source[i];
     bool pair = false;
-    if (isHighSurrogate(source[i]) && i + 1 < count && isLowSurrogate(source[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(source[i + 1]) - 0xDC00);
+    if (cblxml_is_high_surrogate(source[i]) && i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
+      c = cblxml_code_point_of_pair(c, source[i + 1]);
       pair = true;
-    } else if (isHighSurrogate(source[i]) || isLowSurrogate(source[i])) {
+    } else if (cblxml_is_high_surrogate(source[i]) || cblxml_is_low_surrogate(source[i])) {
       c = 0xFFFD;
     }
     size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
@@ -167,10 +165,7 @@ bool isUtf8Transcoder(xercesc::XMLTranscoder *transcoder) {
 size_t writeNational(const XMLCh *source, XMLSize_t count, char *destination,
                      size_t capacity) {
   size_t units = capacity / 2 < count ? capacity / 2 : count;
-  for (size_t i = 0; i < units; ++i) {
-    destination[2 * i] = static_cast<char>(source[i] & 0xFF);
-    destination[2 * i + 1] = static_cast<char>(source[i] >> 8);
-  }
+  for (size_t i = 0; i < units; ++i) cblxml_store_national_unit(destination + 2 * i, source[i]);
   return units * 2;
 }
 
@@ -184,13 +179,12 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
   size_t written = 0;
   for (XMLSize_t i = 0; i < count; ++i) {
     uint32_t code_point = source[i];
-    if (isHighSurrogate(source[i]) && i + 1 < count && isLowSurrogate(source[i + 1])) {
-      code_point = 0x10000 + ((uint32_t(source[i]) - 0xD800) << 10) +
-                   (uint32_t(source[i + 1]) - 0xDC00);
+    if (cblxml_is_high_surrogate(source[i]) && i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
+      code_point = cblxml_code_point_of_pair(source[i], source[i + 1]);
       ++i;
     }
     char character[MB_LEN_MAX];
-    size_t length = (code_point >= 0xD800 && code_point <= 0xDFFF)
+    size_t length = cblxml_is_surrogate(code_point)
                         ? size_t(-1)
                         : wcrtomb(character, static_cast<wchar_t>(code_point), &state);
     if (length == size_t(-1)) {
@@ -203,13 +197,6 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
     written += length;
   }
   return written;
-}
-
-// Whether record is named "EXCEPTION" (its name is space padded).
-bool isExceptionRecord(const xd_parse_info *record) {
-  static constexpr char kException[] = "EXCEPTION ";
-  return record->event_name != nullptr &&
-         memcmp(record->event_name, kException, sizeof kException - 1) == 0;
 }
 
 // Frees a record that could not be linked, with any record hung behind it.
@@ -337,9 +324,7 @@ xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_tex
     return nullptr;
   }
   record->code = code;
-  memset(event_name, ' ', XD_EVENT_NAME_SIZE);
-  size_t name_length = strnlen(name, XD_EVENT_NAME_SIZE);
-  memcpy(event_name, name, name_length);
+  xd_set_event_name(event_name, name);
   record->event_name = event_name;
   record->text = event_text;
   record->text_size = event_text != nullptr ? text_size : 0;
@@ -378,7 +363,7 @@ void XmlDomHandlers::linkRecord(xd_parse_info *record) {
   // The exception handlers may rename the first record of a pair and hang
   // the "EXCEPTION" behind it.
   for (const xd_parse_info *linked = record; linked != nullptr; linked = linked->next) {
-    if (isExceptionRecord(linked)) {
+    if (xd_event_is(linked, "EXCEPTION")) {
       ++exceptions_queued;
       break;
     }
@@ -401,6 +386,16 @@ uint32_t XmlDomHandlers::charOffset(XMLFileLoc column, XMLFileLoc line) const {
 }
 
 bool isXmlSpace(XMLCh c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }
+
+XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second) {
+  switch (first) {
+    case 'l': return '<';
+    case 'g': return '>';
+    case 'q': return '"';
+    case 'a': return second == 'm' ? '&' : second == 'p' ? '\'' : 0;
+    default: return 0;
+  }
+}
 
 int readQuotedValue(XMLCh *destination, const XMLCh **cursor) {
   const XMLCh *at = *cursor;

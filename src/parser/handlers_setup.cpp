@@ -32,8 +32,10 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "cblxml.h"
 #include "host/data_conversion.h"
 #include "host/memory.h"
+#include "host/utf16.h"
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -183,9 +185,8 @@ size_t decodeWithLocale(const XMLByte *bytes, size_t count, XMLCh *out) {
     if (used == 0) used = 1;  // a zero byte: the text ends there anyway
     uint32_t code_point = static_cast<uint32_t>(wide);
     if (code_point > 0xFFFF && code_point <= 0x10FFFF && used >= 2 && written + 2 <= count) {
-      code_point -= 0x10000;
-      out[written++] = static_cast<XMLCh>(0xD800 + (code_point >> 10));
-      out[written++] = static_cast<XMLCh>(0xDC00 + (code_point & 0x3FF));
+      out[written++] = cblxml_high_surrogate_of(code_point);
+      out[written++] = cblxml_low_surrogate_of(code_point);
     } else {
       out[written++] = code_point > 0xFFFF ? XMLCh(u'?') : static_cast<XMLCh>(code_point);
     }
@@ -283,7 +284,7 @@ XmlDomHandlers::XmlDomHandlers(const void *document, uint32_t length, void **res
   initialiseParserOnce();
   const auto *bytes = static_cast<const XMLByte *>(document);
   if (bytes == nullptr) length = 0;
-  if (mode & 0x04u) {
+  if (mode & XE_PARSE_BUILD_TREE) {
     setUpTreeMode(result, report);
   } else {
     setUpEventMode(bytes, length, result);
@@ -334,7 +335,7 @@ void XmlDomHandlers::rejectDocument(const XMLByte *bytes, uint32_t length, int32
 }
 
 void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t length) {
-  dm_handle = DMInit(national ? 0 : 1, 0, 0, 0, 0);
+  dm_handle = DMInit(national ? DM_KIND_NATIONAL : DM_KIND_ALPHANUMERIC, 0, 0, 0, 0);
   if (dm_handle == nullptr) {
     // No conversion for the program's character set: the locale decodes.
     text = decodeDocument(nullptr, bytes, length, &text_length);
@@ -382,7 +383,7 @@ bool XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
   bool found = false;
   XMLCh *value = declaredEncoding(declaration, end, &found);
   cblxml_free(declaration);
-  bool ebcdic_program = (mode & 0x02u) != 0;
+  bool ebcdic_program = (mode & XE_PARSE_EBCDIC) != 0;
   if (!found) {
     using xercesc::XMLString;
     if (ebcdic_program) {
@@ -415,10 +416,10 @@ bool XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
 
 void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void **result) {
   build_tree = false;
-  national = (mode & 0x01u) != 0;
+  national = (mode & XE_PARSE_NATIONAL) != 0;
   tail = result != nullptr ? static_cast<xd_parse_info *>(*result) : nullptr;
   Detection detection{nullptr, 0};
-  if (!national) detection = detectEncoding(bytes, length, (mode & 0x02u) != 0);
+  if (!national) detection = detectEncoding(bytes, length, (mode & XE_PARSE_EBCDIC) != 0);
   if (detection.reject_code != 0) {
     rejectDocument(bytes, length, detection.reject_code);
   } else if (detection.name == nullptr) {

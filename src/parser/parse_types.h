@@ -10,6 +10,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "cblxml_layouts.h"
 
@@ -65,6 +66,25 @@ CBLXML_CHECK_FIELD(xd_parse_info, prev, 0x0c, 0x18);
 CBLXML_CHECK_FIELD(xd_parse_info, next, 0x10, 0x20);
 CBLXML_CHECK_FIELD(xd_parse_info, text_size, 0x14, 0x28);
 CBLXML_CHECK_SIZE(xd_parse_info, 0x18, 0x30);
+
+/* Whether record's event name is name (at most XD_EVENT_NAME_SIZE
+ * characters, NUL-terminated): its characters, then space padding or the
+ * end of the register.  False for a record without a name. */
+static inline int xd_event_is(const struct xd_parse_info *record, const char *name) {
+  size_t length = strlen(name);
+  if (record == NULL || record->event_name == NULL || length > XD_EVENT_NAME_SIZE) return 0;
+  return memcmp(record->event_name, name, length) == 0 &&
+         (length == XD_EVENT_NAME_SIZE || record->event_name[length] == ' ');
+}
+
+/* Writes name (NUL-terminated; cut at XD_EVENT_NAME_SIZE characters) into
+ * the XD_EVENT_NAME_SIZE bytes at event_name, space padded. */
+static inline void xd_set_event_name(char *event_name, const char *name) {
+  size_t length = strlen(name);
+  if (length > XD_EVENT_NAME_SIZE) length = XD_EVENT_NAME_SIZE;
+  memcpy(event_name, name, length);
+  memset(event_name + length, ' ', XD_EVENT_NAME_SIZE - length);
+}
 
 /*
  * Error report of a tree-building parse; describes the last error reported.

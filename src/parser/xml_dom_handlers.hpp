@@ -242,6 +242,10 @@ class NestingLimitHandler : public xercesc::DefaultHandler {
 // The UTF-16 code units of the decoded document, for the readers of
 // declarations and attribute values.
 bool isXmlSpace(XMLCh c);
+// The character that a reference to a predefined entity stands for, told by
+// the first two characters of the name after its "&" ("lt", "gt", "quot",
+// "amp", "apos"); 0 for any other name.
+XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second);
 // Reads one quoted value at *cursor into destination (zero-filled by the
 // caller, large enough); 0 on success with *cursor past the closing quote,
 // 1 on failure with what was copied left in destination.

@@ -71,8 +71,7 @@ xd_parse_info *newExceptionRecord() {
     cblxml_free(record);
     return nullptr;
   }
-  memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
-  memcpy(record->event_name, "EXCEPTION", 9);
+  xd_set_event_name(record->event_name, "EXCEPTION");
   return record;
 }
 
@@ -226,13 +225,8 @@ struct ExceptionCase {
 
   // S: only spaces, line feeds and tabs after the error offset.
   bool spaceFollows() const { return t.onlySpaceFollows(pos); }
-  // Whether the event queued before the error is named name (its first
-  // strlen(name) characters).
-  bool previousEventIs(const char *name) const {
-    const xd_parse_info *previous = record->prev;
-    if (previous == nullptr || previous->event_name == nullptr) return false;
-    return memcmp(previous->event_name, name, strlen(name)) == 0;
-  }
+  // Whether the event queued before the error is named name.
+  bool previousEventIs(const char *name) const { return xd_event_is(record->prev, name); }
 };
 
 // A new converted copy of count units from offset 0, or null; *size
@@ -281,10 +275,7 @@ void finishWithCutPrefix(const ExceptionCase &c, int32_t code) {
 
 // Renames a record to name, space padded.
 void renameEvent(xd_parse_info *record, const char *name) {
-  size_t length = strlen(name);
-  if (length > XD_EVENT_NAME_SIZE) length = XD_EVENT_NAME_SIZE;
-  memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
-  memcpy(record->event_name, name, length);
+  xd_set_event_name(record->event_name, name);
 }
 
 constexpr int32_t kGeneric = 201;

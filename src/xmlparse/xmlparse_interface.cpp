@@ -35,6 +35,7 @@
 #include "cblxml.h"
 #include "host/host_runtime.h"
 #include "host/memory.h"
+#include "host/program_memory.h"
 #include "parser/parse_types.h"
 
 namespace {
@@ -52,15 +53,9 @@ constexpr int32_t kGenericExceptionCode = 201;
 // byte texts and national texts alike are terminated for C callers.
 constexpr size_t kTerminatorSize = 2;
 
-// Compares an event name on the characters of the name sought only.
-template <size_t N>
-bool eventIs(const xd_parse_info *record, const char (&name)[N]) {
-  static_assert(N - 1 <= XD_EVENT_NAME_SIZE, "event names fit XML-EVENT");
-  return record->event_name != nullptr && std::memcmp(record->event_name, name, N - 1) == 0;
-}
 
 bool isNationalEvent(const xd_parse_info *record) {
-  return eventIs(record, kContentNational) || eventIs(record, kAttributeNational);
+  return xd_event_is(record, kContentNational) || xd_event_is(record, kAttributeNational);
 }
 
 // The final record of a parse that memory could not give one: a generic
@@ -76,7 +71,7 @@ void releaseRecord(xd_parse_info *record) {
 }
 
 bool isFinalRecord(const xd_parse_info *record) {
-  return eventIs(record, kEndOfDocument) || eventIs(record, kException);
+  return xd_event_is(record, kEndOfDocument) || xd_event_is(record, kException);
 }
 
 // Makes sure the queue after head ends with a final record (see the
@@ -120,7 +115,7 @@ void copyEventName(const xd_parse_info *record, void *event_name) {
   if (record->event_name != nullptr) {
     std::memcpy(event_name, record->event_name, XD_EVENT_NAME_SIZE);
   } else {
-    std::memset(event_name, ' ', XD_EVENT_NAME_SIZE);
+    xd_set_event_name(static_cast<char *>(event_name), "");
   }
 }
 
@@ -145,8 +140,8 @@ struct EventRegisters {
 void *takeEventText(xd_parse_info *record, bool first_call, const void *document,
                     uint32_t document_length, bool national, uint32_t *length) {
   *length = 0;
-  if (eventIs(record, kEndOfDocument)) return nullptr;
-  if (first_call && eventIs(record, kStartOfDocument)) {
+  if (xd_event_is(record, kEndOfDocument)) return nullptr;
+  if (first_call && xd_event_is(record, kStartOfDocument)) {
     char *copy = copyWithTerminator(document, document_length);
     if (copy != nullptr) *length = document_length;
     return copy;
@@ -238,8 +233,7 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
     cblxml_free(text);
     return nullptr;
   }
-  std::memset(name, ' ', XD_EVENT_NAME_SIZE);
-  std::memcpy(name, kException, sizeof kException - 1);
+  xd_set_event_name(name, kException);
   record->event_name = name;
   record->text = text;
   record->text_size = (document == nullptr ? 0 : length) + kTerminatorSize;
@@ -339,11 +333,7 @@ int32_t _CBL_XMLPARSE_EXCEPTION2(void *) {
 
 void put4ws(void *destination, int32_t value) {
   if (destination == nullptr) return;
-  uint32_t bits = static_cast<uint32_t>(value);
-  unsigned char bytes[4] = {
-      static_cast<unsigned char>(bits >> 24), static_cast<unsigned char>(bits >> 16),
-      static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits)};
-  std::memcpy(destination, bytes, sizeof bytes);
+  cblxml_store_be32(destination, static_cast<uint32_t>(value));
 }
 
 void xe_xmlparse_delete_info(xd_parse_info *record) {
