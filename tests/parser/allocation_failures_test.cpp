@@ -11,39 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "host/memory.h"
+#include "parser/event_test_support.hpp"
 #include "spine_test_support.hpp"
 
 namespace {
-
-// The tree below document, one line per node, walked with a loop.
-std::string treeOf(const DomNode *document) {
-  std::string out;
-  const DomNode *node = document != nullptr ? document->first_child : nullptr;
-  int depth = 0;
-  while (node != nullptr) {
-    out += std::string(size_t(2 * depth), ' ') + std::to_string(node->kind) + " " +
-           (node->name ? node->name : "") + " {" +
-           (node->namespace_uri ? node->namespace_uri : "") + "} \"" +
-           (node->value ? node->value : "") + "\"\n";
-    for (const DomNode *attribute = node->first_attribute; attribute != nullptr;
-         attribute = attribute->next_sibling) {
-      out += std::string(size_t(2 * depth + 2), ' ') + "@" + attribute->name + "=" +
-             (attribute->value ? attribute->value : "") + "\n";
-    }
-    if (node->first_child != nullptr) {
-      node = node->first_child;
-      ++depth;
-      continue;
-    }
-    while (node != nullptr && node->next_sibling == nullptr) {
-      node = node->parent;
-      --depth;
-      if (node == document) node = nullptr;
-    }
-    if (node != nullptr) node = node->next_sibling;
-  }
-  return out;
-}
 
 std::string eventsOf(const std::vector<spine_test::Event> &events) {
   std::string out;
@@ -86,7 +57,7 @@ TEST(AllocationFailures, TreeParseFailsCleanlyAtEveryAllocation) {
     spine_test::TreeParse reference;
     spine_test::parseTree(reference, item.document, item.mode);
     ASSERT_EQ(reference.status, XE_PARSE_OK) << item.label;
-    const std::string expected = treeOf(reference.document);
+    const std::string expected = event_test::describeTree(reference.document);
     const long live_before = cblxml_live_blocks();
     long allowed = 0;
     for (; allowed < kMostAllocations; ++allowed) {
@@ -95,7 +66,7 @@ TEST(AllocationFailures, TreeParseFailsCleanlyAtEveryAllocation) {
       spine_test::parseTree(parse, item.document, item.mode);
       cblxml_fail_allocations_after(-1);
       if (parse.status == XE_PARSE_OK) {
-        EXPECT_EQ(treeOf(parse.document), expected) << item.label << " after " << allowed;
+        EXPECT_EQ(event_test::describeTree(parse.document), expected) << item.label << " after " << allowed;
         break;
       }
       EXPECT_EQ(parse.status, XE_PARSE_FAILED) << item.label << " after " << allowed;
