@@ -80,7 +80,8 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
   // where the document node takes none.
   if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
   if (count >= SIZE_MAX / sizeof(XMLCh)) return;
-  XMLCh *piece = static_cast<XMLCh *>(cblxml_allocate((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
+  XMLCh *piece = static_cast<XMLCh *>(
+      cblxml_allocate((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
   if (piece == nullptr) {
     handlers.memory_ran_out = true;
     return;

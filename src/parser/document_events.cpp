@@ -109,8 +109,10 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
   // Work on a zero-terminated copy of "<?xml" ... "?>" so that no reader
   // can run past the declaration.
   size_t copy_length = static_cast<size_t>(close) + 2;
-  XMLCh *declaration = static_cast<XMLCh *>(cblxml_allocate_zeroed((copy_length + 1) * sizeof(XMLCh)));
-  XMLCh *value = static_cast<XMLCh *>(cblxml_allocate_zeroed((copy_length + 1) * sizeof(XMLCh)));
+  // The copy is no longer than the decoded text, so the sizes cannot wrap.
+  const size_t copy_size = (copy_length + 1) * sizeof(XMLCh);
+  XMLCh *declaration = static_cast<XMLCh *>(cblxml_allocate_zeroed(copy_size));
+  XMLCh *value = static_cast<XMLCh *>(cblxml_allocate_zeroed(copy_size));
   if (declaration == nullptr || value == nullptr) {
     cblxml_free(declaration);
     cblxml_free(value);

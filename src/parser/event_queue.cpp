@@ -128,7 +128,8 @@ size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t
   for (; i < count; ++i) {
     uint32_t c = source[i];
     bool pair = false;
-    if (cblxml_is_high_surrogate(source[i]) && i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
+    if (cblxml_is_high_surrogate(source[i]) && i + 1 < count &&
+        cblxml_is_low_surrogate(source[i + 1])) {
       c = cblxml_code_point_of_pair(c, source[i + 1]);
       pair = true;
     } else if (cblxml_is_high_surrogate(source[i]) || cblxml_is_low_surrogate(source[i])) {
@@ -179,7 +180,8 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
   size_t written = 0;
   for (XMLSize_t i = 0; i < count; ++i) {
     uint32_t code_point = source[i];
-    if (cblxml_is_high_surrogate(source[i]) && i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
+    if (cblxml_is_high_surrogate(source[i]) && i + 1 < count &&
+        cblxml_is_low_surrogate(source[i + 1])) {
       code_point = cblxml_code_point_of_pair(source[i], source[i + 1]);
       ++i;
     }
@@ -224,7 +226,10 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
     if (count > SIZE_MAX / kUtf8BytesPerUnit) return 0;
     size_t work_size = count * kUtf8BytesPerUnit;
     char *work = static_cast<char *>(cblxml_allocate_zeroed(work_size));
-    if (work == nullptr) return 0;
+    if (work == nullptr) {
+      memory_ran_out = true;  // the text is lost
+      return 0;
+    }
     size_t utf8_length = transcoder != nullptr && !isUtf8Transcoder(transcoder)
                              ? transcodeWithReplacement(transcoder, source, count, work, work_size)
                              : writeUtf8(source, count, work, work_size);

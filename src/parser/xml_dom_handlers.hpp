@@ -79,10 +79,11 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // --- nesting limit and tree-mode error report (engine spine) ---
 
   // Called first thing by startElement: true while the element stays within
-  // CBLXML_MAX_NESTING_DEPTH and memory has not run out (memory_ran_out).  Past it the parse ends as by a fatal error:
+  // CBLXML_MAX_NESTING_DEPTH.  Past it the parse ends as by a fatal error:
   // the error is reported (event: "EXCEPTION" 201; tree: the error report)
   // and the quiet stop XMLErrs::F_HighBounds is thrown, which the scanner
-  // catches; startElement must hold nothing that needs undoing when it
+  // catches.  After memory ran out (memory_ran_out) the quiet stop is thrown
+  // at once.  startElement must hold nothing that needs undoing when it
   // calls this (and a false result, should one come, means return at once).
   bool enterElement();
   // Called first thing by endElement.

@@ -352,8 +352,8 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
   if (item == nullptr) return 1;
   out->size = item->size;
   bool national = item->usage_code == kNationalLowFirst || item->usage_code == kNationalHighFirst;
-  out->category =
-      national ? uint32_t{DM_CATEGORY_NUMERIC} : mapCode(kCategoryWord, item->category_code, kUnmapped);
+  out->category = national ? uint32_t{DM_CATEGORY_NUMERIC}
+                            : mapCode(kCategoryWord, item->category_code, kUnmapped);
   out->usage = mapCode(kUsageWord, item->usage_code, kUnmappedUsage);
   out->flag = (item->item_flags & CBLXML_ITEM_CONVERSION_FLAG) != 0 ? 1 : 0;
   out->sign = mapCode(kSignWord, item->sign_code, kUnmapped);
@@ -364,7 +364,8 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
       memset(out, 0, sizeof *out);
       return 1;
     }
-    char *format = static_cast<char *>(cblxml_allocate(static_cast<size_t>(item->format_length) + 1));
+    char *format =
+        static_cast<char *>(cblxml_allocate(static_cast<size_t>(item->format_length) + 1));
     if (format == nullptr) {
       memset(out, 0, sizeof *out);
       return 1;

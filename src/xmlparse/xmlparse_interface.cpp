@@ -224,7 +224,7 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
 xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *document,
                                    uint32_t length) {
   if (head->next != nullptr) return head->next;
-  xd_parse_info *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   char *name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   char *text = copyWithTerminator(document, document == nullptr ? 0 : length);
   if (record == nullptr || name == nullptr || text == nullptr) {

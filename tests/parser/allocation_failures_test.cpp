@@ -66,7 +66,8 @@ TEST(AllocationFailures, TreeParseFailsCleanlyAtEveryAllocation) {
       spine_test::parseTree(parse, item.document, item.mode);
       cblxml_fail_allocations_after(-1);
       if (parse.status == XE_PARSE_OK) {
-        EXPECT_EQ(event_test::describeTree(parse.document), expected) << item.label << " after " << allowed;
+        EXPECT_EQ(event_test::describeTree(parse.document), expected)
+            << item.label << " after " << allowed;
         break;
       }
       EXPECT_EQ(parse.status, XE_PARSE_FAILED) << item.label << " after " << allowed;

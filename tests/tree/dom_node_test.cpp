@@ -242,7 +242,8 @@ TEST(DomAppend, DocumentNodeTakesOnlyElementsAndInstructions) {
   xe_xml_dom_free_node(attribute, 0);
 
   DomNode *pi = nullptr;
-  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, ownedText("xml"), ownedText("version=\"1.0\"")), 0);
+  ASSERT_EQ(
+      xe_xml_dom_pi_node(document.node, &pi, ownedText("xml"), ownedText("version=\"1.0\"")), 0);
   appendChildNode(document.node, pi);
   appendChildNode(document.node, document.element("root"));
   EXPECT_EQ(names(document.node->first_child), "xml,root");

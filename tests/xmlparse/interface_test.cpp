@@ -129,7 +129,7 @@ TEST(Put4ws, StoresMostSignificantByteFirstAtAnyAlignment) {
 // A record made the way the engine makes them: name and text from the
 // library's allocator, the text's size in the record.
 xd_parse_info *craftedRecord(const char *name, const void *text, size_t text_size) {
-  xd_parse_info *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   std::memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
   std::memcpy(record->event_name, name, std::strlen(name));
