@@ -208,9 +208,11 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
   // The head lives only for this call: the first record's link back to it
   // is cleared once the queue is complete.
   xd_parse_info head{};
-  xe_xmlparse(&head, document, document_length, flags);
+  // A parse that succeeded ended its queue with "END-OF-DOCUMENT" (or a
+  // set-up "EXCEPTION"); only a failed one can lack a final record.
+  if (xe_xmlparse(&head, document, document_length, flags) != XE_PARSE_OK)
+    endQueueWithFinalRecord(&head, document, document_length);
   if (head.next != nullptr) head.next->prev = nullptr;
-  endQueueWithFinalRecord(&head, document, document_length);
   xd_parse_info *first = xmlparseFirstRecord(&head, document, document_length);
   // Without memory for any record the program sees the generic exception
   // code with no text.
