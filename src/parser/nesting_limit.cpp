@@ -13,6 +13,7 @@
 #include <xercesc/framework/XMLErrorCodes.hpp>
 
 #include "cblxml.h"
+#include "host/memory.h"
 #include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -44,7 +45,7 @@ void XmlDomHandlers::reportNestingLimit() {
     size_t count = nestingLimitMessage(message, sizeof message / sizeof message[0]);
     char *converted = convertedCopy(message, count, 0);
     if (converted != nullptr) {
-      free(error_report->message);
+      cblxml_free(error_report->message);
       error_report->message = converted;
     }
     return;
@@ -58,6 +59,8 @@ void XmlDomHandlers::reportNestingLimit() {
 }
 
 bool XmlDomHandlers::enterElement() {
+  // Memory ran out earlier: nothing more of the document can be kept.
+  if (memory_ran_out) throw xercesc::XMLErrs::F_HighBounds;
   if (depth < CBLXML_MAX_NESTING_DEPTH) {
     ++depth;
     return true;

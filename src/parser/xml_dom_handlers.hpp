@@ -164,7 +164,8 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // CBLXML_MAX_NESTING_DEPTH.  Past it the parse ends as by a fatal error:
   // the error is reported (event: "EXCEPTION" kGeneric; tree: the error report)
   // and the quiet stop XMLErrs::F_HighBounds is thrown, which the scanner
-  // catches; startElement must hold nothing that needs undoing when it
+  // catches.  After memory ran out (memory_ran_out) the quiet stop is thrown
+  // at once.  startElement must hold nothing that needs undoing when it
   // calls this (and a false result, should one come, means return at once).
   bool enterElement();
   // Called first thing by endElement.
@@ -179,9 +180,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // 2 x count + 2 bytes; with text null the event has no text.
   xd_parse_info *queueEvent(const char *name, const XMLCh *text,
                             XMLSize_t count, int32_t code);
-  // Appends one event whose text is the malloc'ed buffer given (taken over;
-  // null for none).
-  xd_parse_info *queueEventOwned(const char *name, char *text, int32_t code);
+  // Appends one event whose text is the buffer given, a block of
+  // cblxml_allocate of text_size bytes (taken over; null and 0 for none).
+  xd_parse_info *queueEventOwned(const char *name, char *text, size_t text_size,
+                                 int32_t code);
   // Links a record made elsewhere (the exception handlers) at the tail.
   void linkRecord(xd_parse_info *record);
   // Appends an event whose text is the count UTF-16 units themselves, low
@@ -198,8 +200,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // A new buffer holding the whole conversion followed by at least four zero
   // bytes (so both a byte text and a national text end in a terminator); a
   // national text is exactly 2 x count bytes.  Null when memory runs out.
-  // The caller frees it with free().
-  char *convertedCopy(const XMLCh *source, XMLSize_t count, int national);
+  // *size (when size is not null) receives the bytes of the block, 0 with a
+  // null result.  The caller frees it with cblxml_free.
+  char *convertedCopy(const XMLCh *source, XMLSize_t count, int national,
+                      size_t *size = nullptr);
   // The conversion behind both: writes at most capacity bytes into the
   // zero-filled destination and returns the bytes written.
   size_t convertTextInto(const XMLCh *source, XMLSize_t count, int national,
@@ -216,7 +220,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // pointer is either name itself or a static canonical string.
   static const XMLCh *normalizeEncodingName(const XMLCh *name);
 
-  // Decodes count bytes into a new malloc'ed UTF-16 text terminated by a
+  // Decodes count bytes into a new UTF-16 text (cblxml_allocate) terminated by a
   // zero unit; *characters receives its length up to the first zero unit.
   // With a transcoder that takes every byte its result is used, otherwise
   // the locale's multibyte conversion ("?" for a byte it cannot convert).
@@ -242,6 +246,12 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   bool nesting_limit_reached = false;
   // The reader's record of the error being reported (set by the driver).
   const ParserErrorQuery *last_error = nullptr;
+  // An allocation for the tree or the queue failed: something of the
+  // document was lost.  No event is queued after it (the queue stays a
+  // prefix of the document's events), the next element start ends the
+  // parse, and the driver counts it as a failure; in event mode it ends the
+  // queue with a generic "EXCEPTION".
+  bool memory_ran_out = false;
 
  private:
   // Reports the nesting limit at the locator's position.
@@ -276,6 +286,10 @@ class NestingLimitHandler : public xercesc::DefaultHandler {
 // The UTF-16 code units of the decoded document, for the readers of
 // declarations and attribute values.
 bool isXmlSpace(XMLCh c);
+// The character that a reference to a predefined entity stands for, told by
+// the first two characters of the name after its "&" ("lt", "gt", "quot",
+// "amp", "apos"); 0 for any other name.
+XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second);
 // Reads one quoted value at *cursor into destination (zero-filled by the
 // caller, large enough); 0 on success with *cursor past the closing quote,
 // 1 on failure with what was copied left in destination.
@@ -288,7 +302,10 @@ xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name);
 // as NUL-terminated byte texts (tree strings, alphanumeric event texts)
 // require; false for UTF-16 and UCS-4.
 bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder);
-// A new malloc'ed table of line starts over text; *count receives its size.
+// A new table of line starts (cblxml_allocate) over text; *count receives its size.
 uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count);
+// Frees record's text and gives it text, a block of text_size bytes (null
+// and 0 for none), taken over.
+void replaceRecordText(xd_parse_info *record, char *text, size_t text_size);
 
 #endif

@@ -16,6 +16,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "host/memory.h"
 #include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -64,15 +65,14 @@ int32_t xml_perr_index(unsigned int code, const XMLCh *domain) {
 }
 
 xd_parse_info *newExceptionRecord() {
-  auto *record = static_cast<xd_parse_info *>(calloc(1, sizeof(xd_parse_info)));
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   if (record == nullptr) return nullptr;
-  record->event_name = static_cast<char *>(malloc(XD_EVENT_NAME_SIZE));
+  record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   if (record->event_name == nullptr) {
-    free(record);
+    cblxml_free(record);
     return nullptr;
   }
-  memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
-  memcpy(record->event_name, "EXCEPTION", 9);
+  xd_set_event_name(record->event_name, "EXCEPTION");
   return record;
 }
 
@@ -226,29 +226,26 @@ struct ExceptionCase {
 
   // S: only spaces, line feeds and tabs after the error offset.
   bool spaceFollows() const { return t.onlySpaceFollows(pos); }
-  // Whether the event queued before the error is named name (its first
-  // strlen(name) characters).
-  bool previousEventIs(const char *name) const {
-    const xd_parse_info *previous = record->prev;
-    if (previous == nullptr || previous->event_name == nullptr) return false;
-    return memcmp(previous->event_name, name, strlen(name)) == 0;
-  }
+  // Whether the event queued before the error is named name.
+  bool previousEventIs(const char *name) const { return xd_event_is(record->prev, name); }
 };
 
-// A new converted copy of count units from offset 0, or null.  The units
-// come from the text and its terminating zero (count <= length + 1).
-char *convertedPrefix(const ExceptionCase &c, int64_t count) {
+// A new converted copy of count units from offset 0, or null; *size
+// receives its bytes.  The units come from the text and its terminating
+// zero (count <= length + 1).
+char *convertedPrefix(const ExceptionCase &c, int64_t count, size_t *size) {
   if (count < 0) count = 0;
   if (count > int64_t(c.t.length) + 1) count = int64_t(c.t.length) + 1;
-  return c.handlers->convertedCopy(c.t.text, XMLSize_t(count), c.national);
+  return c.handlers->convertedCopy(c.t.text, XMLSize_t(count), c.national, size);
 }
 
 // Sets the record's code and its text to the first count units.
 void finish(const ExceptionCase &c, int32_t code, int64_t count) {
   c.record->code = code;
   c.record->next = nullptr;
-  free(c.record->text);
-  c.record->text = convertedPrefix(c, count);
+  size_t size = 0;
+  char *text = convertedPrefix(c, count, &size);
+  replaceRecordText(c.record, text, size);
 }
 
 // The usual texts: offsets 0 through pos, and 0 through pos - 1.
@@ -279,10 +276,7 @@ void finishWithCutPrefix(const ExceptionCase &c, int32_t code) {
 
 // Renames a record to name, space padded.
 void renameEvent(xd_parse_info *record, const char *name) {
-  size_t length = strlen(name);
-  if (length > XD_EVENT_NAME_SIZE) length = XD_EVENT_NAME_SIZE;
-  memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
-  memcpy(record->event_name, name, length);
+  xd_set_event_name(record->event_name, name);
 }
 
 // ---------------------------------------------------------------------------
@@ -638,9 +632,10 @@ void entityNotFound(const ExceptionCase &c) {
 
   renameEvent(c.record, event_name);
   c.record->code = 0;
-  free(c.record->text);
-  c.record->text = c.handlers->convertedCopy(c.t.text + ampersand + 1,
-                                             XMLSize_t(name_length), c.national);
+  size_t size = 0;
+  char *name = c.handlers->convertedCopy(c.t.text + ampersand + 1, XMLSize_t(name_length),
+                                         c.national, &size);
+  replaceRecordText(c.record, name, size);
   c.record->next = exception;
 }
 

@@ -20,7 +20,7 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
 // Length in bytes of record's text as XML PARSE delivers it: for a national
 // event or with national set, 2 x the UTF-16 units before the first zero
 // unit; otherwise the bytes before the first zero byte.  The scan never
-// passes the end of the text's allocation.  0 for a null text.
+// passes record->text_size bytes.  0 for a null text.
 size_t xmlparseTextLength(const xd_parse_info *record, bool national);
 
 #endif
