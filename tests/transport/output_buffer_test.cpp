@@ -1,23 +1,16 @@
 // The output buffer: whole pages of a growing buffer, the fixed capacity of
 // a data item, failed allocations, and a count that is the length of the
 // whole text whatever the buffer could keep.
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "transport/output_buffer.hpp"
-#include "host/memory.h"
+#include "transport/writer_test_support.hpp"
 
 namespace {
 
-XmlFileControlBlock controlBlock(uint32_t flags) {
-  XmlFileControlBlock block;
-  memset(&block, 0, sizeof block);
-  block.flags = flags;
-  return block;
-}
+using writer_test::controlBlock;
 
 struct BufferDeleter {
   void operator()(OutputBuffer *buffer) const { releaseOutputBuffer(buffer); }
@@ -115,6 +108,59 @@ TEST(OutputBuffer, FailedGrowthKeepsTheTextAndMarksTheBuffer) {
   EXPECT_EQ(buffer->capacity, -1);
   appendOutput(buffer.get(), "y", 1);
   EXPECT_EQ(buffer->used, 4000u);
+}
+
+// Whatever the capacity of a data item, a document's count is the length
+// of its whole text and the item holds its start: the test for a new line
+// at the end looks at the text written, not at what the item kept.
+TEST(OutputBuffer, CountOfADocumentIsTheSameForEveryCapacity) {
+  writer_test::Tree tree(writer_test::parseDocument(
+      "<?xml version=\"1.0\"?><?p x?><a><?q y?><b>t</b><c/><?r z?></a>"));
+  const std::string whole = writer_test::documentText(tree.document(), writer_test::kPlain);
+  for (uint32_t capacity = 0; capacity <= whole.size() + 2; ++capacity) {
+    XmlFileControlBlock block = controlBlock(writer_test::kPlain | CBLXML_FILE_IN_DATA_ITEM);
+    block.file_name_length = capacity;
+    writer_test::Written written = writer_test::write(block, tree.document());
+    EXPECT_EQ(written.count, static_cast<int32_t>(whole.size())) << "capacity " << capacity;
+    EXPECT_EQ(written.text, whole.substr(0, capacity)) << "capacity " << capacity;
+  }
+}
+
+// Every allocation of a writing pass (pages, namespace and name tables, the
+// stack of lists) may fail: the pass then marks the buffer failed, keeps
+// nothing allocated, and otherwise writes the whole text.
+TEST(OutputBuffer, AllocationFailuresOfAWholeWrite) {
+  writer_test::Tree tree;
+  DomNode *root = tree.element(tree.document(), "root");
+  for (int index = 0; index < 40; ++index) {
+    std::string uri = "urn:n" + std::to_string(index % 20);
+    tree.attribute(root, ("a" + std::to_string(index)).c_str(), "v", uri.c_str());
+  }
+  for (int index = 0; index < 300; ++index) {
+    DomNode *child = tree.element(root, index % 2 == 0 ? "even" : "odd");
+    tree.text(child, std::string(40, 'x'));
+  }
+  const XmlFileControlBlock block = controlBlock(0, "root");
+  const std::string whole = writer_test::write(block, tree.document()).text;
+  ASSERT_GT(whole.size(), 8192u);
+  bool completed = false;
+  for (long failing = 0; failing < 100 && !completed; ++failing) {
+    long live = cblxml_live_blocks();
+    cblxml_fail_allocations_after(failing);
+    OutputBuffer *buffer = createOutputBuffer(&block);
+    int32_t count = 0;
+    if (buffer != nullptr) {
+      writeDocumentText(&block, tree.document(), buffer, &count);
+      if (buffer->failed == 0) {
+        EXPECT_EQ(std::string(buffer->data, buffer->used), whole) << "failing " << failing;
+        completed = true;
+      }
+      releaseOutputBuffer(buffer);
+    }
+    cblxml_fail_allocations_after(-1);
+    EXPECT_EQ(cblxml_live_blocks(), live) << "failing " << failing;
+  }
+  EXPECT_TRUE(completed);
 }
 
 }  // namespace
