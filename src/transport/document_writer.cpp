@@ -194,7 +194,8 @@ constexpr size_t kSmallAttributeList = 16;
 
 // Namespace numbers of the attributes of one element: the attributes with
 // a URI are numbered in list order, one number per distinct URI, starting
-// at 1; the declaration of each number is written when it is given.
+// at 1; the declaration of each number is written when it is given.  A few
+// URIs are compared pair by pair, many through a table.
 class AttributeNamespaces {
  public:
   ~AttributeNamespaces() {
@@ -205,7 +206,7 @@ class AttributeNamespaces {
   }
 
   // Numbers the attributes of element and writes their declarations; false
-  // when an allocation failed (nothing is written then).
+  // when an allocation failed (the declarations may then be incomplete).
   bool declare(CountedOutput &out, const DomNode *element) {
     size_t with_uri = 0;
     for (const DomNode *attribute = element->first_attribute; attribute != nullptr;
@@ -217,7 +218,7 @@ class AttributeNamespaces {
       numbers_ = static_cast<uint32_t *>(cblxml_allocate(with_uri * sizeof(uint32_t)));
       if (numbers_ == nullptr) return false;
       large_ = true;
-      if (!createNameTable(&table_, with_uri)) return false;
+      if (!createNameTable(&table_)) return false;
     } else {
       numbers_ = small_numbers_;
     }
@@ -225,22 +226,27 @@ class AttributeNamespaces {
     size_t index = 0;
     for (const DomNode *attribute = element->first_attribute; attribute != nullptr;
          attribute = attribute->next_sibling) {
-      if (attribute->namespace_uri == nullptr || attribute->name == nullptr) continue;
-      uint32_t number = earlierNumber(attribute->namespace_uri, index);
-      if (number == 0) {
-        number = ++given;
-        if (large_) {
-          bool inserted = false;
-          findOrInsertName(&table_, attribute->namespace_uri, &inserted)->number = number;
+      const char *uri = attribute->namespace_uri;
+      if (uri == nullptr || attribute->name == nullptr) continue;
+      uint32_t number = 0;
+      if (large_) {
+        bool inserted = false;
+        NameTableEntry *entry = findOrInsertName(&table_, uri, &inserted);
+        if (entry == nullptr) return false;
+        if (inserted) {
+          entry->number = ++given;
+          writeDeclaration(out, entry->number, uri);
         }
-        char piece[32];
-        int length = snprintf(piece, sizeof piece, " xmlns:ns%u=\"", number);
-        out.put(piece, static_cast<size_t>(length));
-        if (!isBlank(attribute->namespace_uri))
-          putEscaped(out, attribute->namespace_uri, strlen(attribute->namespace_uri));
-        out.put("\"", 1);
+        number = entry->number;
+      } else {
+        for (size_t at = 0; at < index && number == 0; ++at)
+          if (strcmp(small_uris_[at], uri) == 0) number = small_numbers_[at];
+        if (number == 0) {
+          number = ++given;
+          writeDeclaration(out, number, uri);
+        }
+        small_uris_[index] = uri;
       }
-      small_uris_[index < kSmallAttributeList ? index : 0] = attribute->namespace_uri;
       numbers_[index++] = number;
     }
     return true;
@@ -251,22 +257,21 @@ class AttributeNamespaces {
   uint32_t next() { return numbers_[read_++]; }
 
  private:
-  uint32_t earlierNumber(const char *uri, size_t count) {
-    if (large_) {
-      bool inserted = false;
-      NameTableEntry *entry = findOrInsertName(&table_, uri, &inserted);
-      return inserted ? 0 : entry->number;
-    }
-    for (size_t at = 0; at < count; ++at)
-      if (strcmp(small_uris_[at], uri) == 0) return small_numbers_[at];
-    return 0;
+  static void writeDeclaration(CountedOutput &out, uint32_t number, const char *uri) {
+    char piece[32];
+    int length = snprintf(piece, sizeof piece, " xmlns:ns%u=\"", number);
+    out.put(piece, static_cast<size_t>(length));
+    if (!isBlank(uri)) putEscaped(out, uri, strlen(uri));
+    out.put("\"", 1);
   }
 
-  const char *small_uris_[kSmallAttributeList] = {};
-  uint32_t small_numbers_[kSmallAttributeList] = {};
+  // Filled up to the attributes met; left uninitialised past them (an
+  // element is written per object, and most have no namespaced attribute).
+  const char *small_uris_[kSmallAttributeList];
+  uint32_t small_numbers_[kSmallAttributeList];
   uint32_t *numbers_ = nullptr;
   size_t read_ = 0;
-  NameTable table_ = {nullptr, 0};
+  NameTable table_ = {nullptr, 0, 0};
   bool large_ = false;
 };
 
@@ -303,7 +308,7 @@ bool writeStartTag(CountedOutput &out, const XmlFileControlBlock *block, const D
       (flags & CBLXML_FILE_NO_SCHEMA_ATTRIBUTES) == 0)
     writeSchemaLocation(out, block, element);
   AttributeNamespaces namespaces;
-  if (!namespaces.declare(out, element)) {
+  if (element->first_attribute != nullptr && !namespaces.declare(out, element)) {
     out.buffer->failed = 1;
     return false;
   }

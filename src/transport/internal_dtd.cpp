@@ -138,13 +138,16 @@ class ListStack {
     if (size_ == capacity_ && !grow()) return false;
     ListFrame &frame = frames_[size_];
     frame.next = holder->first_child;
-    frame.names = NameTable{nullptr, 0};
+    frame.names = NameTable{nullptr, 0, 0};
     size_t elements = 0;
     for (const DomNode *child = holder->first_child; child != nullptr; child = child->next_sibling)
       if (child->kind == DOM_ELEMENT && child->name != nullptr) ++elements;
     if (elements > kShortList) {
-      if (!createNameTable(&frame.names, elements)) return false;
-      fillNames(&frame.names, holder->first_child);
+      if (!createNameTable(&frame.names)) return false;
+      if (!fillNames(&frame.names, holder->first_child)) {
+        releaseNameTable(&frame.names);
+        return false;
+      }
     }
     ++size_;
     return true;
@@ -152,12 +155,14 @@ class ListStack {
 
  private:
   // One pass over the list: the first member of each name, and its model
-  // node and repeated-empty mark by the rules above.
-  static void fillNames(NameTable *names, const DomNode *first) {
+  // node and repeated-empty mark by the rules above.  False when the table
+  // could not grow.
+  static bool fillNames(NameTable *names, const DomNode *first) {
     for (const DomNode *child = first; child != nullptr; child = child->next_sibling) {
       if (child->kind != DOM_ELEMENT || child->name == nullptr) continue;
       bool inserted = false;
       NameTableEntry *entry = findOrInsertName(names, child->name, &inserted);
+      if (entry == nullptr) return false;
       if (inserted) {
         entry->first = child;
         entry->model = child;
@@ -171,6 +176,7 @@ class ListStack {
         }
       }
     }
+    return true;
   }
 
   bool grow() {
@@ -213,8 +219,9 @@ void writeDeclarations(const XmlFileControlBlock *block, const DomNode *element,
       if (child->kind != DOM_ELEMENT || child->name == nullptr) continue;
       if (frame.names.slots != nullptr) {
         bool inserted = false;
+        // Every name of the list is in the table: this finds, never inserts.
         entry = findOrInsertName(&frame.names, child->name, &inserted);
-        if (entry->first == child) break;
+        if (entry != nullptr && entry->first == child) break;
       } else if (!declaredEarlier(child)) {
         break;
       }

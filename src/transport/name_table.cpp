@@ -1,5 +1,5 @@
-// The writers' string table: FNV-1a hashing, linear probing, at least
-// twice as many slots as entries so that probes stay short.
+// The writers' string table: FNV-1a hashing, linear probing, at most half
+// of the slots taken so that probes stay short.
 #include "transport/name_table.hpp"
 
 #include <cstring>
@@ -7,6 +7,8 @@
 #include "host/memory.h"
 
 namespace {
+
+constexpr size_t kFirstSlotCount = 16;
 
 size_t hashKey(const char *key) {
   uint64_t hash = 1469598103934665603ull;
@@ -17,19 +19,38 @@ size_t hashKey(const char *key) {
   return static_cast<size_t>(hash ^ (hash >> 32));
 }
 
+// The free slot or the entry of key among slots (mask + 1 of them).
+NameTableEntry *probe(NameTableEntry *slots, size_t mask, const char *key) {
+  size_t at = hashKey(key) & mask;
+  while (slots[at].key != nullptr && strcmp(slots[at].key, key) != 0) at = (at + 1) & mask;
+  return &slots[at];
+}
+
+bool grow(NameTable *table) {
+  size_t count = table->mask + 1;
+  if (count > SIZE_MAX / 2 / sizeof(NameTableEntry)) return false;
+  size_t new_count = count * 2;
+  NameTableEntry *slots =
+      static_cast<NameTableEntry *>(cblxml_allocate_zeroed(new_count * sizeof(NameTableEntry)));
+  if (slots == nullptr) return false;
+  for (size_t at = 0; at < count; ++at)
+    if (table->slots[at].key != nullptr)
+      *probe(slots, new_count - 1, table->slots[at].key) = table->slots[at];
+  cblxml_free(table->slots);
+  table->slots = slots;
+  table->mask = new_count - 1;
+  return true;
+}
+
 }  // namespace
 
-bool createNameTable(NameTable *table, size_t entries) {
-  table->slots = nullptr;
+bool createNameTable(NameTable *table) {
+  table->used = 0;
   table->mask = 0;
-  size_t slots = 16;
-  while (slots / 2 < entries) {
-    if (slots > SIZE_MAX / 2 / sizeof(NameTableEntry)) return false;
-    slots *= 2;
-  }
-  table->slots = static_cast<NameTableEntry *>(cblxml_allocate_zeroed(slots * sizeof(NameTableEntry)));
+  table->slots = static_cast<NameTableEntry *>(
+      cblxml_allocate_zeroed(kFirstSlotCount * sizeof(NameTableEntry)));
   if (table->slots == nullptr) return false;
-  table->mask = slots - 1;
+  table->mask = kFirstSlotCount - 1;
   return true;
 }
 
@@ -37,21 +58,21 @@ void releaseNameTable(NameTable *table) {
   cblxml_free(table->slots);
   table->slots = nullptr;
   table->mask = 0;
+  table->used = 0;
 }
 
 NameTableEntry *findOrInsertName(NameTable *table, const char *key, bool *inserted) {
-  size_t at = hashKey(key) & table->mask;
-  for (;;) {
-    NameTableEntry *entry = &table->slots[at];
-    if (entry->key == nullptr) {
-      entry->key = key;
-      *inserted = true;
-      return entry;
-    }
-    if (strcmp(entry->key, key) == 0) {
-      *inserted = false;
-      return entry;
-    }
-    at = (at + 1) & table->mask;
+  NameTableEntry *entry = probe(table->slots, table->mask, key);
+  if (entry->key != nullptr) {
+    *inserted = false;
+    return entry;
   }
+  if (table->used + 1 > (table->mask + 1) / 2) {
+    if (!grow(table)) return nullptr;
+    entry = probe(table->slots, table->mask, key);
+  }
+  entry->key = key;
+  ++table->used;
+  *inserted = true;
+  return entry;
 }

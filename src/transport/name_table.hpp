@@ -3,9 +3,9 @@
 // element's attributes, the declared names of a list of sibling elements),
 // so that a list of n members costs O(n) and not O(n^2) comparisons.
 //
-// Open addressing with linear probing over a fixed number of slots, chosen
-// at creation for the most entries the table will hold (it never grows).
-// The keys are not copied: they must outlive the table.  A plain struct, so
+// Open addressing with linear probing; the slots double whenever half of
+// them are taken, so a list of many members with few distinct names keeps
+// a small table.  The keys are not copied: they must outlive the table.  A plain struct, so
 // that a stack of tables can live in a growing array.
 #ifndef CBLXML_TRANSPORT_NAME_TABLE_HPP
 #define CBLXML_TRANSPORT_NAME_TABLE_HPP
@@ -27,15 +27,17 @@ struct NameTableEntry {
 struct NameTable {
   NameTableEntry *slots;
   size_t mask;  // slot count - 1 (a power of two)
+  size_t used;  // slots taken
 };
 
-// Makes table ready for up to entries keys; false (table empty) when the
-// allocation fails or the size cannot be computed.
-bool createNameTable(NameTable *table, size_t entries);
+// Makes table ready, with a few slots; false (table empty) when the
+// allocation fails.
+bool createNameTable(NameTable *table);
 // Frees the slots; the table is empty afterwards.
 void releaseNameTable(NameTable *table);
 // The entry of key, made (zero-filled, key set, *inserted true) when there
-// is none yet.  The table must have room: at most the entries of creation.
+// is none yet; null, the table unchanged, when the table had to grow and
+// the allocation failed.  An entry's address holds until the next insertion.
 NameTableEntry *findOrInsertName(NameTable *table, const char *key, bool *inserted);
 
 #endif

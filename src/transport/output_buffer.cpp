@@ -2,6 +2,7 @@
 // fixed capacity, and the counted view that the writers use.
 #include "transport/output_buffer.hpp"
 
+#include <cstdint>
 #include <cstring>
 
 #include "host/memory.h"
@@ -34,16 +35,28 @@ void rememberTail(OutputBuffer *buffer, const char *bytes, size_t length) {
   }
 }
 
+// A growing buffer that cannot take text: from now on it keeps its text
+// and only the tail of what is appended.
+void failGrowingBuffer(OutputBuffer *buffer, const char *text, size_t length) {
+  buffer->tail_length = 0;
+  if (buffer->used >= 2) rememberTail(buffer, buffer->data + buffer->used - 2, 2);
+  else if (buffer->used == 1) rememberTail(buffer, buffer->data, 1);
+  rememberTail(buffer, text, length);
+  buffer->failed = 1;
+}
+
 // Grows a growing buffer to hold needed bytes: the smallest whole number of
 // pages that holds them, but at least twice the pages it has, so that the
-// number of reallocations is logarithmic in the text length.  False, the
-// buffer unchanged, when the allocation fails.
+// number of reallocations is logarithmic in the text length.  The new pages
+// are not filled: only the used bytes of a growing buffer ever leave it, and
+// filling pages that the text may never reach would touch up to twice the
+// memory of the text.  False, the buffer unchanged, when the allocation
+// fails.
 bool growToHold(OutputBuffer *buffer, uint32_t needed) {
   uint32_t pages = static_cast<uint32_t>(-static_cast<int64_t>(buffer->capacity));
   uint32_t needed_pages = needed / kOutputPageSize + (needed % kOutputPageSize != 0 ? 1 : 0);
   uint32_t doubled = pages <= kMaxPages / 2 ? pages * 2 : kMaxPages;
   uint32_t new_pages = needed_pages > doubled ? needed_pages : doubled;
-  size_t old_size = static_cast<size_t>(pages) * kOutputPageSize;
   size_t new_size = static_cast<size_t>(new_pages) * kOutputPageSize;
   char *grown = static_cast<char *>(cblxml_reallocate(buffer->data, new_size));
   if (grown == nullptr && new_pages > needed_pages) {
@@ -53,7 +66,6 @@ bool growToHold(OutputBuffer *buffer, uint32_t needed) {
     grown = static_cast<char *>(cblxml_reallocate(buffer->data, new_size));
   }
   if (grown == nullptr) return false;
-  memset(grown + old_size, ' ', new_size - old_size);
   buffer->data = grown;
   buffer->capacity = -static_cast<int32_t>(new_pages);
   return true;
@@ -93,37 +105,30 @@ void releaseOutputBuffer(OutputBuffer *buffer) {
   cblxml_free(buffer);
 }
 
-void appendOutput(OutputBuffer *buffer, const void *bytes, size_t length) {
+void appendOutputSlowly(OutputBuffer *buffer, const void *bytes, size_t length) {
   if (buffer == nullptr || bytes == nullptr || length == 0) return;
   const char *text = static_cast<const char *>(bytes);
+  if (buffer->capacity < 0 && buffer->failed == 0) {
+    if (length > kMaxOutputLength - buffer->used) {
+      failGrowingBuffer(buffer, text, length);
+      return;
+    }
+    uint32_t needed = buffer->used + static_cast<uint32_t>(length);
+    if (needed > growingBufferSize(buffer) && !growToHold(buffer, needed)) {
+      failGrowingBuffer(buffer, text, length);
+      return;
+    }
+    memcpy(buffer->data + buffer->used, text, length);
+    buffer->used = needed;
+    return;
+  }
   rememberTail(buffer, text, length);
   if (buffer->failed != 0) return;
-  if (buffer->capacity >= 0) {
-    uint32_t capacity = static_cast<uint32_t>(buffer->capacity);
-    uint32_t room = capacity > buffer->used ? capacity - buffer->used : 0;
-    size_t kept = length < room ? length : room;
-    if (kept != 0) memcpy(buffer->data + buffer->used, text, kept);
-    buffer->used += static_cast<uint32_t>(kept);
-    return;
-  }
-  if (length > kMaxOutputLength - buffer->used) {
-    buffer->failed = 1;
-    return;
-  }
-  uint32_t needed = buffer->used + static_cast<uint32_t>(length);
-  uint64_t size = static_cast<uint64_t>(-static_cast<int64_t>(buffer->capacity)) * kOutputPageSize;
-  if (needed > size && !growToHold(buffer, needed)) {
-    buffer->failed = 1;
-    return;
-  }
-  memcpy(buffer->data + buffer->used, text, length);
-  buffer->used = needed;
-}
-
-bool outputEndsWith(const OutputBuffer *buffer, const char *suffix, uint32_t length) {
-  if (length == 0) return true;
-  if (buffer == nullptr || length > 2 || buffer->tail_length < length) return false;
-  return memcmp(buffer->tail + (2 - length), suffix, length) == 0;
+  uint32_t capacity = static_cast<uint32_t>(buffer->capacity);
+  uint32_t room = capacity > buffer->used ? capacity - buffer->used : 0;
+  size_t kept = length < room ? length : room;
+  if (kept != 0) memcpy(buffer->data + buffer->used, text, kept);
+  buffer->used += static_cast<uint32_t>(kept);
 }
 
 CountedOutput::CountedOutput(const XmlFileControlBlock *block, OutputBuffer *output,
@@ -131,21 +136,6 @@ CountedOutput::CountedOutput(const XmlFileControlBlock *block, OutputBuffer *out
     : buffer(output), count(running_count), new_line(_nlch),
       new_line_size(static_cast<uint32_t>(_nlchsize)) {
   if (block != nullptr && (block->flags & CBLXML_FILE_NO_LINE_ENDS) != 0) new_line_size = 0;
-}
-
-void CountedOutput::put(const char *bytes, size_t length) {
-  if (length == 0) return;
-  uint32_t counted = static_cast<uint32_t>(*count);
-  if (length > kMaxOutputLength - counted) {
-    buffer->failed = 1;
-    return;
-  }
-  *count = static_cast<int32_t>(counted + length);
-  appendOutput(buffer, bytes, length);
-}
-
-void CountedOutput::put(const char *text) {
-  if (text != nullptr) put(text, strlen(text));
 }
 
 void CountedOutput::putSpaces(uint64_t spaces) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "cblxml_layouts.h"
 
@@ -30,7 +31,7 @@ constexpr uint32_t kMaxOutputLength = 0x7FFFFFFFu;
 // The gathered text of one write.  The first four fields are the buffer's
 // own record; the rest is bookkeeping of this implementation.
 struct OutputBuffer {
-  char *data;         // the text; every byte past used is a space
+  char *data;         // the text; bytes past used: spaces, but for grown pages
   uint32_t used;      // bytes of text in data
   HostStream *stream; // the control block's stream at creation, or null
   int32_t capacity;   // >= 0: fixed capacity in bytes; < 0: -capacity pages
@@ -39,6 +40,8 @@ struct OutputBuffer {
   int32_t failed;
   // The last bytes appended (up to two), whether or not a fixed capacity
   // kept them: the writers test them for a new line at the end of the text.
+  // Kept only where data may lack them: with a fixed capacity, and once the
+  // buffer has failed.
   uint32_t tail_length;
   char tail[2];
 };
@@ -52,16 +55,42 @@ OutputBuffer *createOutputBuffer(const XmlFileControlBlock *block);
 // Frees data and the buffer itself; null is ignored.  Nothing is output.
 void releaseOutputBuffer(OutputBuffer *buffer);
 
+// Bytes a growing buffer holds (capacity < 0).
+inline uint64_t growingBufferSize(const OutputBuffer *buffer) {
+  return static_cast<uint64_t>(-static_cast<int64_t>(buffer->capacity)) * kOutputPageSize;
+}
+
+// appendOutput beyond its common case: a fixed capacity, growth, a failed
+// buffer, null arguments.
+void appendOutputSlowly(OutputBuffer *buffer, const void *bytes, size_t length);
+
 // Appends length bytes (not NUL-terminated) to the buffer.  A growing
 // buffer grows to whole pages, at least doubling, so appending a text of n
 // bytes in any pieces costs O(n).  A fixed capacity keeps what fits and
 // drops the rest.  A failed allocation keeps the text so far and sets
-// failed.
-void appendOutput(OutputBuffer *buffer, const void *bytes, size_t length);
+// failed.  The common case (a growing buffer with room) is inline.
+inline void appendOutput(OutputBuffer *buffer, const void *bytes, size_t length) {
+  if (buffer != nullptr && buffer->capacity < 0 && buffer->failed == 0 && bytes != nullptr &&
+      length <= growingBufferSize(buffer) - buffer->used) {
+    memcpy(buffer->data + buffer->used, bytes, length);
+    buffer->used += static_cast<uint32_t>(length);
+    return;
+  }
+  appendOutputSlowly(buffer, bytes, length);
+}
 
 // Whether the text appended so far ends with the length bytes of suffix
 // (length at most 2).
-bool outputEndsWith(const OutputBuffer *buffer, const char *suffix, uint32_t length);
+inline bool outputEndsWith(const OutputBuffer *buffer, const char *suffix, uint32_t length) {
+  if (length == 0) return true;
+  if (buffer == nullptr || length > 2) return false;
+  if (buffer->capacity < 0 && buffer->failed == 0) {
+    // A growing buffer holds every byte appended.
+    return buffer->used >= length &&
+           memcmp(buffer->data + buffer->used - length, suffix, length) == 0;
+  }
+  return buffer->tail_length >= length && memcmp(buffer->tail + (2 - length), suffix, length) == 0;
+}
 
 // A writer's view of the buffer: every piece goes to the buffer and adds its
 // length to the running count (signed 32-bit, only ever increased), and the
@@ -77,8 +106,18 @@ struct CountedOutput {
 
   // Appends length bytes and counts them; a count that would pass
   // kMaxOutputLength marks the buffer failed instead.
-  void put(const char *bytes, size_t length);
-  void put(const char *text);  // NUL-terminated
+  void put(const char *bytes, size_t length) {
+    uint32_t counted = static_cast<uint32_t>(*count);
+    if (length > kMaxOutputLength - counted) {
+      buffer->failed = 1;
+      return;
+    }
+    *count = static_cast<int32_t>(counted + length);
+    appendOutput(buffer, bytes, length);
+  }
+  void put(const char *text) {  // NUL-terminated
+    if (text != nullptr) put(text, strlen(text));
+  }
   void putNewLine() { put(new_line, new_line_size); }
   // count spaces.
   void putSpaces(uint64_t count);

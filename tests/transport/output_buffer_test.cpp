@@ -46,7 +46,6 @@ TEST(OutputBuffer, WholePages) {
   EXPECT_EQ(buffer->capacity, -2);
   EXPECT_EQ(buffer->used, 4097u);
   EXPECT_EQ(std::string(buffer->data, 4097), page + "y");
-  EXPECT_EQ(std::string(buffer->data + 4097, 8192 - 4097), std::string(8192 - 4097, ' '));
 }
 
 // Growth at least doubles the pages, and a long piece gets all the pages
