@@ -86,10 +86,12 @@ inline bool outputEndsWith(const OutputBuffer *buffer, const char *suffix, uint3
   if (buffer == nullptr || length > 2) return false;
   if (buffer->capacity < 0 && buffer->failed == 0) {
     // A growing buffer holds every byte appended.
-    return buffer->used >= length &&
-           memcmp(buffer->data + buffer->used - length, suffix, length) == 0;
+    if (buffer->used < length) return false;
+    const char *end = buffer->data + buffer->used;
+    return end[-1] == suffix[length - 1] && (length == 1 || end[-2] == suffix[0]);
   }
-  return buffer->tail_length >= length && memcmp(buffer->tail + (2 - length), suffix, length) == 0;
+  return buffer->tail_length >= length && buffer->tail[1] == suffix[length - 1] &&
+         (length == 1 || buffer->tail[0] == suffix[0]);
 }
 
 // A writer's view of the buffer: every piece goes to the buffer and adds its
