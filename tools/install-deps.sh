@@ -17,7 +17,7 @@ native_packages=(
   libgtest-dev googletest
   gnucobol3
   clang libclang-rt-14-dev
-  valgrind python3
+  valgrind python3 openssl ca-certificates
   g++-multilib
   libxml2-dev  # the writing benchmark's comparison only (bench/xmlwrite-bench)
 )
