@@ -189,7 +189,8 @@ bool appendValue(Bytes &out, RecordDescription *record, ItemDescriptor *item,
     return out.append(address, item->size);
   }
   if (isNationalItem(item)) return appendNational(out, address, item);
-  if (item->size > (SIZE_MAX - 1) / 16) return false;
+  // 16 x size + 1 bytes: guarded where size_t is 32-bit.
+  if (static_cast<uint64_t>(item->size) * 16 + 1 > SIZE_MAX) return false;
   ConversionDescription description;
   if (fillConversionDescription(item, &description) != 0) return false;
   char *work = static_cast<char *>(cblxml_allocate_zeroed(16 * static_cast<size_t>(item->size) + 1));
