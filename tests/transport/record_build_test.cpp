@@ -265,3 +265,44 @@ TEST(RecordBuild, RoundTripThroughTheWriterAndTheFilling) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every allocation of a build may fail: the build then leaves out what it
+// could not make, never crashes, and leaks nothing (the sanitizer build
+// checks); once allocations succeed the whole record is there.
+TEST(RecordBuild, AllocationFailuresLeaveOutNodes) {
+  const std::vector<std::string> items = {
+      "01 r",
+      "05 v ATTRIBUTE", "10 - PIC X(3)", "10 - PIC X(3)",
+      "05 - NAME-FROM-CHILD", "10 - PIC X(4) HOLDS-NAME", "10 n PIC S9(3)V9 SIGN LEADING SEPARATE",
+      "05 - PIC X(8) PROCESSING-INSTRUCTION",
+      "05 t PIC N(2)"};
+  const std::string area = std::string("AB CD elem-0125tgt data") + std::string("\x41\x00\x42\x00", 4);
+  const std::string whole = "<r v=\"AB CD\"><elem><n>-12.5</n></elem><?tgt data?><t>AB</t></r>";
+  bool completed = false;
+  for (long failing = 0; failing < 200 && !completed; ++failing) {
+    RecordLayout layout(items);
+    RecordTable table({&layout});
+    ASSERT_EQ(area.size(), layout.areaSize());
+    memcpy(layout.area(), area.data(), area.size());
+    xe_xml_rec_count_reset_maximum(table.record(0));
+    mapping_test::Handle handle = mapping_test::openHandle();
+    writer_test::Tree tree;
+    MappingContext context{};
+    context.document_node = tree.document();
+    context.current_node = tree.document();
+    context.dm_handle = handle.get();
+    cblxml_fail_allocations_after(failing);
+    buildTree(&context, table.record(0), table.record(0)->root_item, 0);
+    cblxml_fail_allocations_after(-1);
+    EXPECT_EQ(context.current_node, tree.document());
+    EXPECT_EQ(event_test::checkLinks(tree.document()), "");
+    std::string text =
+        writer_test::documentText(tree.document(), writer_test::kPlain | writer_test::kCompact);
+    completed = text == whole;
+  }
+  EXPECT_TRUE(completed);
+}
+
+}  // namespace
