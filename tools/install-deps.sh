@@ -17,7 +17,7 @@ native_packages=(
   libgtest-dev googletest
   gnucobol3
   clang libclang-rt-14-dev
-  valgrind python3
+  valgrind python3 openssl ca-certificates
   g++-multilib
 )
 i386_packages=(libxerces-c-dev:i386 libcurl4-openssl-dev:i386)

@@ -35,6 +35,26 @@ extern "C" {
 #define HTTP_CLIENT_CONNECT_TIMEOUT_VARIABLE "CBLXML_HTTP_CONNECT_TIMEOUT"
 #define HTTP_CLIENT_STALL_TIMEOUT_VARIABLE   "CBLXML_HTTP_STALL_TIMEOUT"
 #define HTTP_CLIENT_MAX_REDIRECTS 5
+/* Defaults of the two time-outs, in seconds.  A setting that is not a whole
+ * number from 1 to HTTP_CLIENT_LONGEST_TIMEOUT gives the default. */
+#define HTTP_CLIENT_DEFAULT_CONNECT_TIMEOUT 30
+#define HTTP_CLIENT_DEFAULT_STALL_TIMEOUT   60
+#define HTTP_CLIENT_LONGEST_TIMEOUT         86400
+
+/* Results of the exchanges.  Callers need only "0 or not"; the reasons are
+ * for diagnostics and tests.  New values are appended. */
+#define HTTP_CLIENT_OK                 0 /* the exchange took place */
+#define HTTP_CLIENT_FAILED             1 /* any other failure of the transfer */
+#define HTTP_CLIENT_BAD_ARGUMENT       2 /* null context, url or out argument; reserved not 0 */
+#define HTTP_CLIENT_BAD_ADDRESS        3 /* url is not a well-formed address */
+#define HTTP_CLIENT_PROTOCOL_REFUSED   4 /* not http or https, also after a redirect */
+#define HTTP_CLIENT_CONNECT_FAILED     5 /* host not found or connection refused */
+#define HTTP_CLIENT_TIMED_OUT          6 /* connect or low-speed time-out */
+#define HTTP_CLIENT_TLS_FAILED         7 /* certificate or host name not verified, handshake failed */
+#define HTTP_CLIENT_TOO_MANY_REDIRECTS 8 /* more than HTTP_CLIENT_MAX_REDIRECTS */
+#define HTTP_CLIENT_TOO_LONG           9 /* the reply would not fit a 32-bit length */
+#define HTTP_CLIENT_NO_MEMORY         10 /* an allocation failed */
+#define HTTP_CLIENT_START_FAILED      11 /* the one-time start-up failed */
 
 typedef struct HttpContext HttpContext;
 
@@ -49,7 +69,8 @@ int32_t http_client_context_create(HttpContext **context);
 void http_client_context_free(HttpContext *context);
 
 /*
- * GET url (NUL-terminated).  reserved must be 0.  On return 0 the exchange
+ * GET url (NUL-terminated; leading and trailing spaces are ignored, since a
+ * COBOL name field is padded with them).  reserved must be 0.  On return 0 the exchange
  * took place: *response is a new buffer with the reply's body (possibly
  * empty, never null), *response_length its length and *http_status the
  * reply's status code (200 is success; the body is returned whatever the
@@ -60,12 +81,21 @@ void http_client_context_free(HttpContext *context);
 int32_t http_client_get(HttpContext *context, const char *url, int32_t reserved,
                         char **response, uint32_t *response_length, int32_t *http_status);
 
-/* POST request_length bytes of request to url, as "text/xml"; the other
+/* POST request_length bytes of request to url, as "text/xml" (request may be
+ * null when request_length is 0); the other
  * arguments and the result as for http_client_get.  reserved and
  * reserved2 must be 0. */
 int32_t http_client_post(HttpContext *context, const char *url, int32_t reserved,
                          const void *request, uint32_t request_length, int32_t reserved2,
                          char **response, uint32_t *response_length, int32_t *http_status);
+
+/* ---- Test hooks ------------------------------------------------------------ */
+
+/* The longest reply body accepted, process-wide, so that tests can reach
+ * the length guard without sending gigabytes; 0 restores the default, the
+ * longest body whose length and closing zero byte fit 32 bits
+ * (0xFFFFFFFE bytes).  Returns the limit that was in force. */
+uint32_t http_client_set_reply_limit(uint32_t limit);
 
 #ifdef __cplusplus
 }
