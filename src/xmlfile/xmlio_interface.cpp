@@ -29,9 +29,9 @@ constexpr OperationHandler kOperationHandlers[] = {
     openXmlFile,              // 1 open
     closeXmlFile,             // 2 close
     unsupportedXmlOperation,  // 3 write the whole document
-    unsupportedXmlOperation,  // 4 load
-    unsupportedXmlOperation,  // 5 position
-    unsupportedXmlOperation,  // 6 read
+    loadXmlDocument,          // 4 load
+    positionXmlCursor,        // 5 position
+    readXmlRecord,            // 6 read
     unsupportedXmlOperation,  // 7 write a record, text content only
     unsupportedXmlOperation,  // 8 write a record with all its content
     unsupportedXmlOperation,  // 9 insert a processing instruction

@@ -47,7 +47,7 @@ TEST(DocumentStreamRead, GrowsByDoublingAndTrimsLargeUnusedRoom) {
       {4096, 8193, 8193 + 64}, // doubled; 4096 unused is not more than 4096
       {4097, 8193, 8193 + 64},
       {10000, 10001, 10001 + 64},  // 16384 capacity trimmed to the text
-      {100000, 100001, 100001 + 64},
+      {100000, 100001, 100001 + 4096},  // large blocks are whole pages
   };
   ScratchFolder folder;
   for (const ReadCase &row : cases) {
