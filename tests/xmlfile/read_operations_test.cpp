@@ -396,3 +396,104 @@ TEST_F(OrdersFile, DocumentAsDeepAsTheParseAllowsLoadsReadsAndCloses) {
 }
 
 }  // namespace
+
+namespace {
+
+class XmlFileLoadOptions : public ::testing::Test {
+ protected:
+  void SetUp() override { live_before_ = cblxml_live_blocks(); }
+  void TearDown() override { EXPECT_EQ(cblxml_live_blocks(), live_before_) << "blocks leaked"; }
+  ScratchFolder folder_;
+  long live_before_ = 0;
+};
+
+TEST_F(XmlFileLoadOptions, ValidationAgainstTheSchemaNamedWithTrailingSpaces) {
+  const std::string schema = folder_.write(
+      "price.xsd",
+      "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
+      "<xs:element name=\"price\" type=\"xs:decimal\"/></xs:schema>");
+  std::string type_name = schema + "        ";
+  const struct {
+    const char *document;
+    int32_t status;
+  } cases[] = {{"<price>12.5</price>", 1}, {"<price>twelve</price>", CBLXML_STATUS_PARSE_FAILED}};
+  for (const auto &row : cases) {
+    SCOPED_TRACE(row.document);
+    RecordTable records({{"1 price PIC 9(3)V99"}});
+    FileBlock file;
+    file.block.records = records.records();
+    file.block.record_count = 1;
+    file.block.flags = CBLXML_FILE_IN_DATA_ITEM | CBLXML_FILE_VALIDATE_LOAD;
+    file.block.document_type_name = &type_name[0];
+    file.block.document_type_name_length = uint32_t(type_name.size());
+    file.setName(row.document);
+    ASSERT_EQ(file.open(CBLXML_OPEN_INPUT), 0);
+    EXPECT_EQ(file.call(CBLXML_OPERATION_LOAD), row.status);
+    if (row.status == 1) {
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(records.layout(0).area()), 5), "01250");
+    } else {
+      EXPECT_EQ(file.call(CBLXML_OPERATION_LOAD), row.status);  // the text stays
+    }
+    EXPECT_EQ(file.close(), 0);
+  }
+}
+
+TEST_F(XmlFileLoadOptions, DecimalCommaHandleReadsCommaDecimals) {
+  RecordTable records({{"1 price PIC 9(3)V99"}});
+  FileBlock file;
+  file.block.records = records.records();
+  file.block.record_count = 1;
+  file.block.flags = CBLXML_FILE_IN_DATA_ITEM | CBLXML_FILE_DECIMAL_COMMA;
+  file.setName("<price>12,5</price>");
+  ASSERT_EQ(file.open(CBLXML_OPEN_INPUT), 0);
+  EXPECT_EQ(file.call(CBLXML_OPERATION_LOAD), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(records.layout(0).area()), 5), "01250");
+  EXPECT_EQ(file.close(), 0);
+}
+
+// Every allocation of open, load, position, read and close made to fail in
+// turn: each ends in a status, and nothing stays allocated after close.
+TEST_F(XmlFileLoadOptions, FailedAllocationsAtEveryStepLeakNothing) {
+  const std::string document =
+      "<orders><order id=\"1\"><item>Apple</item><qty>3</qty></order>"
+      "<order id=\"2\"><item>Pear</item><qty>10</qty></order></orders>"
+      "<orders><order id=\"3\"><item>Fig</item><qty>7</qty></order></orders>";
+  const std::string path = folder_.write("orders.xml", document);
+  bool completed = false;
+  for (long failing = 0; failing < 400 && !completed; ++failing) {
+    SCOPED_TRACE(failing);
+    RecordTable records({{"1 orders", "2 order", "3 id PIC 9(3) ATTRIBUTE", "3 item PIC X(8)",
+                          "3 qty PIC 9(4)"}});
+    for (int source = 0; source < 2; ++source) {
+      FileBlock file;
+      file.block.records = records.records();
+      file.block.record_count = 1;
+      file.block.record_number = 1;
+      file.block.item = records.layout(0).item("order");
+      if (source == 0) {
+        file.setName(path);
+      } else {
+        file.block.flags = CBLXML_FILE_IN_DATA_ITEM;
+        file.setName(document);
+      }
+      const long live = cblxml_live_blocks();
+      cblxml_fail_allocations_after(failing);
+      const int32_t opened = file.open(CBLXML_OPEN_INPUT);
+      int32_t loaded = 0, read = 0, second = 0;
+      if (opened == 0) {
+        loaded = file.call(CBLXML_OPERATION_LOAD);
+        file.block.occurrence = 2;
+        file.call(CBLXML_OPERATION_POSITION);
+        read = file.call(CBLXML_OPERATION_READ);
+        second = file.call(CBLXML_OPERATION_LOAD);
+      }
+      cblxml_fail_allocations_after(-1);
+      file.close();
+      EXPECT_EQ(cblxml_live_blocks(), live);
+      if (source == 1 && opened == 0 && loaded == 1 && read == 0 && second == 1) completed = true;
+    }
+  }
+  EXPECT_TRUE(completed) << "no run got through without a failure";
+}
+
+}  // namespace
