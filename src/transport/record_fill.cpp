@@ -57,38 +57,55 @@ bool isBlank(const char *text) {
 
 // ---- A growing byte buffer on the library's allocator -------------------------
 
+// Short values (nearly all of a record's) stay in the inline bytes; longer
+// ones move to a block of the library's allocator that doubles as needed.
 class TextBuffer {
  public:
   TextBuffer() = default;
   TextBuffer(const TextBuffer &) = delete;
   TextBuffer &operator=(const TextBuffer &) = delete;
-  ~TextBuffer() { cblxml_free(bytes_); }
+  ~TextBuffer() {
+    if (bytes_ != inline_) cblxml_free(bytes_);
+  }
 
-  // False (the buffer unchanged) when the bytes cannot be held.
-  bool append(const void *bytes, size_t length) {
-    if (length == 0) return true;
-    if (length > UINT32_MAX - length_) return false;  // values carry 32-bit lengths
-    size_t needed = length_ + length;
-    if (needed > capacity_) {
-      size_t grown = capacity_ < 64 ? 64 : capacity_;
-      while (grown < needed) grown = grown > SIZE_MAX / 2 ? needed : grown * 2;
-      void *moved = cblxml_reallocate(bytes_, grown);
-      if (moved == nullptr) return false;
-      bytes_ = static_cast<char *>(moved);
-      capacity_ = grown;
-    }
-    memcpy(bytes_ + length_, bytes, length);
-    length_ = needed;
+  // Room for at least total bytes; false (the buffer unchanged) when the
+  // bytes cannot be held.  Values carry 32-bit lengths.
+  bool reserve(size_t total) {
+    if (total > UINT32_MAX) return false;
+    if (total <= capacity_) return true;
+    size_t grown = capacity_;
+    while (grown < total) grown = grown > SIZE_MAX / 2 ? total : grown * 2;
+    void *moved = cblxml_reallocate(bytes_ == inline_ ? nullptr : bytes_, grown);
+    if (moved == nullptr) return false;
+    if (bytes_ == inline_) memcpy(moved, inline_, length_);
+    bytes_ = static_cast<char *>(moved);
+    capacity_ = grown;
     return true;
   }
+  bool append(const void *bytes, size_t length) {
+    if (length == 0) return true;
+    if (length > UINT32_MAX - length_ || !reserve(length_ + length)) return false;
+    memcpy(bytes_ + length_, bytes, length);
+    length_ += length;
+    return true;
+  }
+  // The bytes after the held ones, for a conversion to write into.
+  char *spare() { return bytes_ + length_; }
+  uint32_t spareCapacity() const {
+    size_t spare = capacity_ - length_;
+    return spare > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(spare);
+  }
+  void grow(uint32_t written) { length_ += written; }
   void clear() { length_ = 0; }
-  const char *data() const { return bytes_ != nullptr ? bytes_ : ""; }
+  const char *data() const { return bytes_; }
   uint32_t length() const { return static_cast<uint32_t>(length_); }
 
  private:
-  char *bytes_ = nullptr;
+  static const size_t kInlineSize = 256;
+  char inline_[kInlineSize];
+  char *bytes_ = inline_;
   size_t length_ = 0;
-  size_t capacity_ = 0;
+  size_t capacity_ = kInlineSize;
 };
 
 // ---- Stores -----------------------------------------------------------------
@@ -164,27 +181,35 @@ bool isNationalItem(const ItemDescriptor *item) {
   return item->usage_code == 2 || item->usage_code == 3;
 }
 
-// UTF-8 text in the program's character set, into out.  A character that
-// the program's set lacks becomes its '?', and the rest of the value is
-// kept (converted whole, such a value would be lost entirely).  False when
-// the host cannot convert at all or memory runs out.
-bool convertToProgram(const char *text, uint32_t length, TextBuffer *out) {
-  uint32_t needed = 0, work = 0;
-  int32_t result = cobstringconvert(text, length, HOST_CODE_UTF8, nullptr, &needed,
+enum ConversionResult {
+  CONVERTED,           // the text is in the program's character set
+  NO_HOST_CONVERSION,  // the host cannot convert strings at all
+  CONVERSION_FAILED    // memory ran out, or the host refused the text
+};
+
+// UTF-8 text in the program's character set, appended to out, in one
+// host call for a value that fits the buffer's inline bytes.  A character
+// that the program's set lacks becomes its '?', and the rest of the value
+// is kept (converted whole, such a value would be lost entirely).  A host
+// without a converter between the two sets converts no string at all: the
+// caller moves the bytes as they are.
+ConversionResult convertToProgram(const char *text, uint32_t length, TextBuffer *out) {
+  uint32_t work = 0;
+  uint32_t produced = out->spareCapacity();
+  int32_t result = cobstringconvert(text, length, HOST_CODE_UTF8, out->spare(), &produced,
                                     HOST_CODE_PROGRAM, 0, &work);
-  if (result == HOST_CONVERT_OK) {
-    if (needed == 0) return true;
-    if (needed == UINT32_MAX) return false;
-    char *converted = static_cast<char *>(cblxml_allocate_zeroed(static_cast<size_t>(needed) + 1));
-    if (converted == nullptr) return false;
-    uint32_t produced = needed;
-    result = cobstringconvert(text, length, HOST_CODE_UTF8, converted, &produced,
+  if (result == HOST_CONVERT_DESTINATION_FULL) {
+    if (!out->reserve(static_cast<size_t>(out->length()) + produced)) return CONVERSION_FAILED;
+    produced = out->spareCapacity();
+    result = cobstringconvert(text, length, HOST_CODE_UTF8, out->spare(), &produced,
                               HOST_CODE_PROGRAM, 0, &work);
-    bool kept = result == HOST_CONVERT_OK && out->append(converted, produced);
-    cblxml_free(converted);
-    return kept;
   }
-  if (result != HOST_CONVERT_INVALID_INPUT) return false;
+  if (result == HOST_CONVERT_OK) {
+    out->grow(produced);
+    return CONVERTED;
+  }
+  if (result == HOST_CONVERT_NO_CONVERTER) return NO_HOST_CONVERSION;
+  if (result != HOST_CONVERT_INVALID_INPUT) return CONVERSION_FAILED;
   // Character by character, each failing one replaced.
   char question[8];
   uint32_t question_length = sizeof question;
@@ -197,23 +222,16 @@ bool convertToProgram(const char *text, uint32_t length, TextBuffer *out) {
   for (uint32_t at = 0; at < length;) {
     uint32_t piece = static_cast<uint32_t>(utf8SequenceLength(in[at], length - at));
     char converted[16];
-    uint32_t produced = sizeof converted;
-    if (cobstringconvert(text + at, piece, HOST_CODE_UTF8, converted, &produced,
+    uint32_t piece_produced = sizeof converted;
+    if (cobstringconvert(text + at, piece, HOST_CODE_UTF8, converted, &piece_produced,
                          HOST_CODE_PROGRAM, 0, &work) == HOST_CONVERT_OK) {
-      if (!out->append(converted, produced)) return false;
+      if (!out->append(converted, piece_produced)) return CONVERSION_FAILED;
     } else if (!out->append(question, question_length)) {
-      return false;
+      return CONVERSION_FAILED;
     }
     at += piece;
   }
-  return true;
-}
-
-// Whether the host converts strings at all: the probe of a single space.
-bool hostConvertsStrings() {
-  uint32_t length = 0, work = 0;
-  return cobstringconvert(" ", 1, HOST_CODE_PROGRAM, nullptr, &length, HOST_CODE_UTF8, 0,
-                          &work) == HOST_CONVERT_OK;
+  return CONVERTED;
 }
 
 // Without string conversion the text's bytes are moved as they are: an
@@ -257,12 +275,10 @@ void storeNodeText(RecordDescription *record, ItemDescriptor *item, const char *
   if (width > item->size) width = item->size;  // never past the item
   TextBuffer converted;
   char space = ' ';
-  if (hostConvertsStrings()) {
-    uint32_t space_length = 1, work = 0;
-    if (cobstringconvert(" ", 1, HOST_CODE_UTF8, &space, &space_length, HOST_CODE_PROGRAM, 0,
-                         &work) != HOST_CONVERT_OK || space_length != 1)
-      space = ' ';
-    if (length != 0 && convertToProgram(text, length, &converted)) {
+  if (convertToProgram(" ", 1, &converted) == CONVERTED && converted.length() == 1) {
+    space = converted.data()[0];
+    converted.clear();
+    if (convertToProgram(text, length, &converted) == CONVERTED) {
       text = converted.data();
       length = converted.length();
     }
@@ -409,12 +425,13 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
     storeNationalValue(address, item, text, length);
     return;
   }
-  if (!hostConvertsStrings()) {
+  TextBuffer converted;
+  ConversionResult conversion = convertToProgram(text, length, &converted);
+  if (conversion == NO_HOST_CONVERSION) {
     moveTextDirectly(address, item, text, length);
     return;
   }
-  TextBuffer converted;
-  if (!convertToProgram(text, length, &converted)) converted.clear();
+  if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
   ConversionDescription description;
   if (fillConversionDescription(item, &description) != 0) return;
   DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, converted.data(),
