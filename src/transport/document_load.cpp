@@ -245,7 +245,8 @@ void installTree(XmlFileControlBlock *block, MappingContext *context) {
 
 }  // namespace
 
-extern "C" void xe_xmlio_parse_stream(XmlFileControlBlock *block) {
+// The load proper; xe_xmlio_parse_stream keeps any exception inside.
+static void loadNextDocument(XmlFileControlBlock *block) {
   MappingContext context;
   std::memset(&context, 0, sizeof context);
   context.records = block->records;
@@ -265,4 +266,15 @@ extern "C" void xe_xmlio_parse_stream(XmlFileControlBlock *block) {
   releaseOldTree(block);
   installTree(block, &context);
   if (context.matched_record != nullptr) block->document_record = context.matched_number;
+}
+
+extern "C" void xe_xmlio_parse_stream(XmlFileControlBlock *block) {
+  if (block == nullptr) return;
+  try {
+    loadNextDocument(block);
+  } catch (...) {
+    // Nothing below throws by design; should anything all the same, the
+    // program sees a failed load rather than an exception.
+    setStatusUnlessSet(block, CBLXML_STATUS_PARSE_FAILED);
+  }
 }

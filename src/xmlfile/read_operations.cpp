@@ -82,8 +82,12 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
   if (counters != nullptr && count > 0) {
     saved = static_cast<uint32_t *>(cblxml_allocate(count * sizeof(uint32_t)));
     if (saved == nullptr) return false;
+    // The item's counter in the current occurrences of its ancestors; its
+    // own index when those cannot be found.
     const uint32_t *address = xe_xml_itm_countadd_get(record, item);
-    item_index = address != nullptr ? size_t(address - counters) : item->counter_index;
+    item_index = address != nullptr && address >= counters && address < counters + count
+                     ? size_t(address - counters)
+                     : item->counter_index;
   }
   for (ItemDescriptor *level = item; level != nullptr; level = level->parent_item)
     level->subscript = 0;
