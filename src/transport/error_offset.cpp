@@ -7,7 +7,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include <xercesc/framework/XMLRecognizer.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLString.hpp>
 
@@ -17,28 +16,36 @@
 
 namespace {
 
-using xercesc::XMLRecognizer;
-
 // Characters decoded per round.
 constexpr XMLSize_t kDecodeBlock = 1024;
 // Longest encoding name read from a declaration.
 constexpr size_t kLongestEncodingName = 40;
 
-// Byte-order marks the parser skips before column 1 of line 1.
-size_t byteOrderMarkSize(const unsigned char *bytes, size_t length,
-                         XMLRecognizer::Encodings family) {
-  auto starts = [&](std::initializer_list<unsigned char> mark) {
-    if (length < mark.size()) return false;
-    return std::memcmp(bytes, mark.begin(), mark.size()) == 0;
+// The family of the document's encoding, from its first bytes (byte-order
+// marks and the start of "<?xml"), as the parser finds it first.
+enum class Family { kUtf8, kEbcdic, kUtf16Big, kUtf16Little, kUcs4Big, kUcs4Little };
+
+struct FamilyProbe {
+  Family family;
+  const XMLCh *name;  // the transcoder's encoding before any declaration
+  size_t mark;        // bytes of the byte-order mark, which is no character
+};
+
+FamilyProbe probeFamily(const unsigned char *bytes, size_t length) {
+  auto starts = [&](std::initializer_list<unsigned char> prefix) {
+    return length >= prefix.size() && std::memcmp(bytes, prefix.begin(), prefix.size()) == 0;
   };
-  switch (family) {
-    case XMLRecognizer::UTF_8: return starts({0xEF, 0xBB, 0xBF}) ? 3 : 0;
-    case XMLRecognizer::UTF_16B: return starts({0xFE, 0xFF}) ? 2 : 0;
-    case XMLRecognizer::UTF_16L: return starts({0xFF, 0xFE}) ? 2 : 0;
-    case XMLRecognizer::UCS_4B: return starts({0x00, 0x00, 0xFE, 0xFF}) ? 4 : 0;
-    case XMLRecognizer::UCS_4L: return starts({0xFF, 0xFE, 0x00, 0x00}) ? 4 : 0;
-    default: return 0;
-  }
+  if (starts({0x00, 0x00, 0xFE, 0xFF})) return {Family::kUcs4Big, u"UCS-4BE", 4};
+  if (starts({0xFF, 0xFE, 0x00, 0x00})) return {Family::kUcs4Little, u"UCS-4LE", 4};
+  if (starts({0x00, 0x00, 0x00, 0x3C})) return {Family::kUcs4Big, u"UCS-4BE", 0};
+  if (starts({0x3C, 0x00, 0x00, 0x00})) return {Family::kUcs4Little, u"UCS-4LE", 0};
+  if (starts({0xFE, 0xFF})) return {Family::kUtf16Big, u"UTF-16BE", 2};
+  if (starts({0xFF, 0xFE})) return {Family::kUtf16Little, u"UTF-16LE", 2};
+  if (starts({0x00, 0x3C, 0x00, 0x3F})) return {Family::kUtf16Big, u"UTF-16BE", 0};
+  if (starts({0x3C, 0x00, 0x3F, 0x00})) return {Family::kUtf16Little, u"UTF-16LE", 0};
+  if (starts({0xEF, 0xBB, 0xBF})) return {Family::kUtf8, u"UTF-8", 3};
+  if (starts({0x4C, 0x6F, 0xA7, 0x94})) return {Family::kEbcdic, u"IBM037", 0};
+  return {Family::kUtf8, u"UTF-8", 0};
 }
 
 // The value of encoding="..." in the XML declaration at the start of the
@@ -68,24 +75,20 @@ void declaredEncoding(const XMLCh *probe, XMLSize_t count, XMLCh *name) {
   }
 }
 
-// The transcoder the parser decodes text with: the family from the first
-// bytes, refined by the declared encoding where the family allows one.
-xercesc::XMLTranscoder *documentTranscoder(const unsigned char *bytes, size_t length) {
-  const XMLRecognizer::Encodings family =
-      XMLRecognizer::basicEncodingProbe(bytes, length < 64 ? length : 64);
-  // The recogniser's names ("UTF-16 (LE)") go through the alias table.
-  const XMLCh *family_name =
-      XmlDomHandlers::normalizeEncodingName(XMLRecognizer::nameForEncoding(family));
-  xercesc::XMLTranscoder *probe = makeEncodingTranscoder(family_name);
+// The transcoder the parser decodes text with: the family's, or the
+// declared encoding where the family allows one (UTF-16 and UCS-4 keep the
+// byte order found).
+xercesc::XMLTranscoder *documentTranscoder(const unsigned char *bytes, size_t length,
+                                           const FamilyProbe &probe_result) {
+  xercesc::XMLTranscoder *probe = makeEncodingTranscoder(probe_result.name);
   if (probe == nullptr) return nullptr;
-  if (family != XMLRecognizer::UTF_8 && family != XMLRecognizer::US_ASCII &&
-      family != XMLRecognizer::EBCDIC)
-    return probe;  // UTF-16 and UCS-4 keep the byte order found
+  if (probe_result.family != Family::kUtf8 && probe_result.family != Family::kEbcdic)
+    return probe;
   // The declaration lies in the first line: decode a little of it.
   XMLCh decoded[200];
   unsigned char sizes[200];
   XMLSize_t eaten = 0, produced = 0;
-  const size_t skip = byteOrderMarkSize(bytes, length, family);
+  const size_t skip = probe_result.mark;
   try {
     const XMLSize_t available = length - skip < 199 ? length - skip : 199;
     produced = probe->transcodeFrom(bytes + skip, available, decoded, 199, eaten, sizes);
@@ -96,7 +99,8 @@ xercesc::XMLTranscoder *documentTranscoder(const unsigned char *bytes, size_t le
   XMLCh name[kLongestEncodingName + 1];
   declaredEncoding(decoded, produced, name);
   if (name[0] == 0) return probe;
-  xercesc::XMLTranscoder *declared = makeEncodingTranscoder(XmlDomHandlers::normalizeEncodingName(name));
+  xercesc::XMLTranscoder *declared =
+      makeEncodingTranscoder(XmlDomHandlers::normalizeEncodingName(name));
   if (declared == nullptr) return probe;
   delete probe;
   return declared;
@@ -147,12 +151,11 @@ extern "C" uint32_t errorOffset(const char *text, uint32_t length, int32_t colum
   const int64_t target_column = column < 1 ? 1 : column;
   const auto *bytes = reinterpret_cast<const unsigned char *>(text);
   if (!initialiseParserOnce()) return byteColumnOffset(text, length, target_column, target_line);
-  xercesc::XMLTranscoder *transcoder = documentTranscoder(bytes, length);
+  const FamilyProbe family = probeFamily(bytes, length);
+  xercesc::XMLTranscoder *transcoder = documentTranscoder(bytes, length, family);
   if (transcoder == nullptr) return byteColumnOffset(text, length, target_column, target_line);
 
-  const XMLRecognizer::Encodings family =
-      XMLRecognizer::basicEncodingProbe(bytes, length < 64 ? length : 64);
-  uint32_t offset = static_cast<uint32_t>(byteOrderMarkSize(bytes, length, family));
+  uint32_t offset = static_cast<uint32_t>(family.mark);
   Position position;
   XMLCh decoded[kDecodeBlock];
   unsigned char sizes[kDecodeBlock];

@@ -2,6 +2,8 @@
 // at a second document: from the parser's own line and column, in bytes of
 // the document's encoding.  The positions are the parser's, taken from real
 // parses of each text.
+#include <iconv.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -80,6 +82,32 @@ TEST(DocumentErrorOffset, Utf16DocumentsCountTwoBytesAUnit) {
     const uint32_t offset = errorOffset(text.data(), uint32_t(text.size()), column, line);
     EXPECT_EQ(text.substr(offset), utf16Bytes(u"<b/>", little)) << line << ":" << column;
   }
+}
+
+// UTF-8 text in another code page, through iconv.
+std::string inCodePage(const std::string &text, const char *code_page) {
+  iconv_t converter = iconv_open(code_page, "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return "";
+  std::string out(text.size() * 4, '\0');
+  char *in_bytes = const_cast<char *>(text.data());
+  size_t in_left = text.size();
+  char *out_bytes = &out[0];
+  size_t out_left = out.size();
+  const size_t converted = iconv(converter, &in_bytes, &in_left, &out_bytes, &out_left);
+  iconv_close(converter);
+  if (converted == static_cast<size_t>(-1)) return "";
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+TEST(DocumentErrorOffset, EbcdicDocumentsCountTheirOwnLineEnds) {
+  const std::string text = inCodePage(
+      "<?xml version=\"1.0\" encoding=\"IBM037\"?>\n<a>\xC3\xA9t\xC3\xA9</a>\n  <b/>", "IBM037");
+  ASSERT_FALSE(text.empty());
+  int32_t column = 0, line = 0;
+  parserPosition(text, &column, &line);
+  const uint32_t offset = errorOffset(text.data(), uint32_t(text.size()), column, line);
+  EXPECT_EQ(text.substr(offset), inCodePage("<b/>", "IBM037")) << line << ":" << column;
 }
 
 TEST(DocumentErrorOffset, PositionsPastTheTextAreClipped) {

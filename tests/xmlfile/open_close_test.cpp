@@ -4,6 +4,7 @@
 // and what close releases.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -78,13 +79,24 @@ TEST_F(XmlFileOpen, StatusOfEveryBadInputName) {
 }
 
 TEST_F(XmlFileOpen, UnreadableFileIsRefused) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string path = folder_.write("secret.xml", kDocument);
+  ASSERT_EQ(chmod(folder_.path().c_str(), 0755), 0);
   ASSERT_EQ(chmod(path.c_str(), 0), 0);
-  FileBlock file;
-  file.setName(path);
-  EXPECT_EQ(file.open(CBLXML_OPEN_INPUT), CBLXML_STATUS_OPEN_FAILED);
-  EXPECT_EQ(file.block.stream, nullptr);
+  // Root reads every file: the open runs in a child that gives up root.
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    FileBlock file;
+    file.setName(path);
+    if (file.open(CBLXML_OPEN_INPUT) != CBLXML_STATUS_OPEN_FAILED) _exit(11);
+    if (file.block.stream != nullptr || file.block.buffer != nullptr) _exit(12);
+    if ((file.block.flags & CBLXML_FILE_FOUND_BY_PATH) != 0) _exit(13);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(XmlFileOpen, OutputCreatesTheFileNamedWithoutTrailingSpaces) {
