@@ -85,6 +85,9 @@ CBLXML_API void xe_xmlio_parse_stream(XmlFileControlBlock *block);
  * null.  result: tree mode, receives the document node (owned by the caller,
  * free with xe_xml_dom_free_node); event mode, the queue head after which
  * events are appended.  error_report: tree mode, the caller's report.
+ * When memory runs out the status is 3: a tree mode result is still the
+ * caller's to free, and an event queue holds the document's first events
+ * (the last perhaps without its text).
  */
 CBLXML_API int32_t xe_xml_dom_parse(const char *schemas, const void *document,
                                     uint32_t length, void **result,

@@ -13,12 +13,12 @@
 //   PATH --parse status 1--> TEXT (the file read whole through a host
 //                        stream, which stays open at its end, cut to the rest)
 // So "flag FOUND_BY_PATH and no stream" is what makes the buffer a path.
-#include <cstdlib>
 #include <cstring>
 
 #include "cblxml.h"
 #include "host/http_client.h"
 #include "host/memory.h"
+#include "parser/parse_driver.hpp"
 #include "parser/parse_types.h"
 #include "transport/document_load.h"
 #include "transport/mapping_context.h"
@@ -185,8 +185,8 @@ void parseText(XmlFileControlBlock *block, MappingContext *context) {
     return;
   }
   // The text is handed over with its zero byte.
-  const int32_t parsed = xe_xml_dom_parse(schemas, block->buffer, block->buffer_length + 1,
-                                          reinterpret_cast<void **>(context), &report, mode);
+  const int32_t parsed = parseDocument(schemas, block->buffer, block->buffer_length + 1,
+                                       reinterpret_cast<void **>(context), &report, mode, nullptr);
   cblxml_free(schemas);
   switch (parsed) {
     case XE_PARSE_OK:
@@ -205,7 +205,7 @@ void parseText(XmlFileControlBlock *block, MappingContext *context) {
       forgetTree(context);
       break;
   }
-  free(report->message);  // the parser's own allocation
+  cblxml_free(report->message);
   cblxml_free(report);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cblxml.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "transport/document_load.h"
 #include "tree/dom_node.h"
@@ -24,7 +25,7 @@ void parserPosition(const std::string &text, int32_t *column, int32_t *line) {
                                           result, &report_pointer, XE_PARSE_BUILD_TREE);
   EXPECT_EQ(status, XE_PARSE_NO_ROOT) << text;
   xe_xml_dom_free_node(static_cast<DomNode *>(result[0]), 1);
-  free(report.message);
+  cblxml_free(report.message);
   *column = report.column;
   *line = report.line;
 }
