@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <iconv.h>
 #include <mutex>
 
+#include "host/charset_fast_paths.h"
 #include "host/program_memory.h"
 
 namespace {
@@ -23,6 +25,8 @@ const iconv_t kNoConverter = reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1)
 // opened for is kept in fixed buffers, so that looking a converter up
 // allocates nothing and cannot throw through cobstringconvert; a name too
 // long for them is not kept, and its converter is opened again on each call.
+// On opening, the converter also learns which fast path its program set
+// allows (see charset_fast_paths.h).
 class Converter {
  public:
   Converter() = default;
@@ -30,20 +34,58 @@ class Converter {
   Converter &operator=(const Converter &) = delete;
   ~Converter() { close(); }
 
-  // The descriptor from `from` to `to`, reset to its initial state, or
+  // The descriptor from `from` to `to` (reset it before converting), or
   // kNoConverter when iconv does not know the pair.
   iconv_t get(const char *from, const char *to) {
     if (descriptor_ == kNoConverter || !opened_for(from, to)) {
       close();
       descriptor_ = iconv_open(to, from);
-      if (descriptor_ != kNoConverter) remember(from, to);
+      if (descriptor_ != kNoConverter) {
+        remember(from, to);
+        set_kind_ = learnSetKind(from, to);
+      }
     }
-    if (descriptor_ != kNoConverter) iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
     return descriptor_;
   }
 
+ // The fast path of the set the descriptor was opened for; valid after get.
+  int setKind() const { return set_kind_; }
+
  private:
   static constexpr size_t kNameCapacity = 128;
+
+  // The kind of the program's set (the side of the pair that is not
+  // "UTF-8"): by its name, or else by a probe of the open descriptor, which
+  // must give back all 128 ASCII bytes as they are, one by one and all in
+  // one text (a stateful set such as UTF-7 fails it).
+  int learnSetKind(const char *from, const char *to) {
+    const int kind = host_set_kind_of_name(std::strcmp(from, "UTF-8") == 0 ? to : from);
+    if (kind != HOST_SET_GENERAL) return kind;
+    char ascii[128];
+    for (int byte = 0; byte < 128; ++byte) ascii[byte] = static_cast<char>(byte);
+    bool same = keepsAsItIs(ascii, sizeof ascii);
+    for (size_t byte = 0; same && byte < sizeof ascii; ++byte) same = keepsAsItIs(ascii + byte, 1);
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    return same ? HOST_SET_ASCII_BASED : HOST_SET_GENERAL;
+  }
+
+  // Whether the descriptor converts length bytes of text into the same
+  // bytes and ends in its initial state.
+  bool keepsAsItIs(const char *text, size_t length) {
+    iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
+    char copy[128];
+    std::memcpy(copy, text, length);
+    char result[256];
+    char *input = copy;
+    size_t input_left = length;
+    char *output = result;
+    size_t output_room = sizeof result;
+    if (iconv(descriptor_, &input, &input_left, &output, &output_room) == static_cast<size_t>(-1) ||
+        iconv(descriptor_, nullptr, nullptr, &output, &output_room) == static_cast<size_t>(-1))
+      return false;
+    return input_left == 0 && sizeof result - output_room == length &&
+           std::memcmp(result, text, length) == 0;
+  }
 
   bool opened_for(const char *from, const char *to) const {
     return names_kept_ && std::strcmp(from_, from) == 0 && std::strcmp(to_, to) == 0;
@@ -62,9 +104,11 @@ class Converter {
     if (descriptor_ != kNoConverter) iconv_close(descriptor_);
     descriptor_ = kNoConverter;
     names_kept_ = false;
+    set_kind_ = HOST_SET_GENERAL;
   }
 
   iconv_t descriptor_ = kNoConverter;
+  int set_kind_ = HOST_SET_GENERAL;
   bool names_kept_ = false;
   char from_[kNameCapacity] = {};
   char to_[kNameCapacity] = {};
@@ -72,6 +116,9 @@ class Converter {
 
 thread_local Converter program_to_utf8;
 thread_local Converter utf8_to_program;
+
+// Off only in tests that compare the fast paths with iconv.
+std::atomic<bool> fast_paths_on{true};
 
 const char *charsetOfCode(int32_t code) {
   if (code == HOST_CODE_PROGRAM) return host_program_charset();
@@ -193,6 +240,20 @@ extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
     cblxml_store_optional_le32(work_word, static_cast<uint32_t>(errno));
     return HOST_CONVERT_NO_CONVERTER;
   }
+  if (fast_paths_on.load(std::memory_order_relaxed)) {
+    uint32_t needed = 0, written = 0;
+    if (host_fast_convert(converter.setKind(), source_code == HOST_CODE_UTF8, source,
+                          source_length, destination, capacity, &needed,
+                          &written) == HOST_FAST_TAKEN) {
+      if (destination == nullptr || needed <= capacity) {
+        cblxml_store_le32(destination_length, needed);
+        return HOST_CONVERT_OK;
+      }
+      cblxml_store_le32(destination_length, needed);
+      return HOST_CONVERT_DESTINATION_FULL;
+    }
+  }
+  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);  // to its initial state
   uint64_t produced = 0;
   const int32_t result =
       runConversion(descriptor, static_cast<const char *>(source), source_length,
@@ -202,6 +263,10 @@ extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
     cblxml_store_le32(destination_length, static_cast<uint32_t>(produced));
   }
   return result;
+}
+
+extern "C" void host_use_conversion_fast_paths(int enabled) {
+  fast_paths_on.store(enabled != 0, std::memory_order_relaxed);
 }
 
 extern "C" int32_t host_pending_exception(void) { return 0; }

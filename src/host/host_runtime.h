@@ -81,6 +81,11 @@ int32_t cobstringconvert(const void *source, uint32_t source_length, int32_t sou
                          void *destination, uint32_t *destination_length,
                          int32_t destination_code, int32_t reserved, uint32_t *work_word);
 
+/* Test hook: with enabled 0, cobstringconvert runs every conversion through
+ * iconv, leaving out the fast paths of charset_fast_paths.h (which give the
+ * same results); 1 (the default) uses them again.  Process-wide. */
+void host_use_conversion_fast_paths(int enabled);
+
 /* ---- Exception service ---------------------------------------------------- */
 
 /* A host service that takes no argument and returns a 32-bit value. */

@@ -497,6 +497,96 @@ TEST(CobStringConvertTest, ProgramSetNamesOfAnyLengthConvert) {
   }
 }
 
+// Everything a call leaves behind: status, reported length, error word and
+// the destination's bytes (a pattern marks what was not written).
+struct CallOutcome {
+  int32_t result;
+  uint32_t length;
+  uint32_t work_word;
+  std::string destination;
+};
+
+CallOutcome callConvert(const std::string &source, int32_t from, int32_t to,
+                        bool into_destination, uint32_t capacity) {
+  std::string destination(capacity + 8, '\x5A');
+  uint32_t length = into_destination ? capacity : 0xDEADBEEF;
+  uint32_t work_word = 0xDEADBEEF;
+  int32_t result = cobstringconvert(source.data(), static_cast<uint32_t>(source.size()), from,
+                                    into_destination ? destination.data() : nullptr, &length, to,
+                                    0, &work_word);
+  return {result, length, work_word, destination};
+}
+
+// The fast paths give what iconv gives, byte for byte: every input below in
+// both directions, into no destination (the length probe), one of the exact
+// size and every smaller one, for the names with a fast path, an
+// ASCII-based set without one, a set that fails the ASCII probe and EBCDIC.
+TEST(CobStringConvertTest, FastPathsGiveWhatIconvGives) {
+  const char *const charsets[] = {"ISO-8859-1", "latin1", "UTF-8", "utf8", "CP1252",
+                                  "ISO-8859-15", "ASCII", "UTF-7", "IBM037"};
+  std::string all_bytes;
+  for (int byte = 0; byte < 256; ++byte) all_bytes.push_back(static_cast<char>(byte));
+  const std::string inputs[] = {
+      "",
+      "plain ASCII text 0123456789 +-~",
+      std::string("nul\0inside", 11),
+      "caf\xC3\xA9 cr\xC3\xA8me",
+      "\xC3\xBF\xC2\x80\xC2\xA0",
+      "euro \xE2\x82\xAC sign",
+      "\xF0\x9F\x98\x80 emoji",
+      "\xEF\xBB\xBF byte-order mark",
+      "\xEF\xBF\xBE\xEF\xBF\xBF noncharacters",
+      "overlong \xC0\x80 nul",
+      "overlong \xC1\xBF",
+      "overlong \xE0\x80\x80",
+      "overlong \xF0\x80\x80\x80",
+      "surrogate \xED\xA0\x80",
+      "surrogate \xED\xBF\xBF",
+      "beyond \xF4\x90\x80\x80",
+      "lead \xF5\x80\x80\x80",
+      "stray \x80 continuation",
+      "cut at the end \xE2\x82",
+      "cut at the end \xC3",
+      "cut inside \xE2\x82 text",
+      "\xC3(",
+      "latin bytes \xE9\xE8\xFF",
+      all_bytes,
+  };
+  for (const char *charset_name : charsets) {
+    ProgramCharset charset(charset_name);
+    for (const std::string &input : inputs) {
+      for (int32_t from : {HOST_CODE_UTF8, HOST_CODE_PROGRAM}) {
+        const int32_t to = from == HOST_CODE_UTF8 ? HOST_CODE_PROGRAM : HOST_CODE_UTF8;
+        host_use_conversion_fast_paths(0);
+        const CallOutcome probe = callConvert(input, from, to, false, 0);
+        host_use_conversion_fast_paths(1);
+        const CallOutcome fast_probe = callConvert(input, from, to, false, 0);
+        const std::string label = std::string(charset_name) + (from == HOST_CODE_UTF8
+                                                                   ? " from UTF-8: "
+                                                                   : " to UTF-8: ") +
+                                  input.substr(0, 24);
+        ASSERT_EQ(probe.result, fast_probe.result) << label;
+        ASSERT_EQ(probe.length, fast_probe.length) << label;
+        ASSERT_EQ(probe.work_word, fast_probe.work_word) << label;
+        const uint32_t full = probe.result == HOST_CONVERT_OK ? probe.length
+                                                               : static_cast<uint32_t>(
+                                                                     input.size() * 4 + 4);
+        for (uint32_t capacity = full + 1; capacity-- > 0;) {
+          host_use_conversion_fast_paths(0);
+          const CallOutcome general = callConvert(input, from, to, true, capacity);
+          host_use_conversion_fast_paths(1);
+          const CallOutcome fast = callConvert(input, from, to, true, capacity);
+          ASSERT_EQ(general.result, fast.result) << label << " capacity " << capacity;
+          ASSERT_EQ(general.length, fast.length) << label << " capacity " << capacity;
+          ASSERT_EQ(general.work_word, fast.work_word) << label << " capacity " << capacity;
+          ASSERT_EQ(general.destination, fast.destination) << label << " capacity " << capacity;
+        }
+      }
+    }
+  }
+  host_use_conversion_fast_paths(1);
+}
+
 TEST(ProgramCharsetTest, EmptySettingMeansTheDefault) {
   ProgramCharset charset("");
   EXPECT_STREQ(HOST_DEFAULT_PROGRAM_CHARSET, host_program_charset());
