@@ -79,19 +79,8 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
   // No tree is being built, or the text stands outside the document element,
   // where the document node takes none.
   if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
-  if (count >= SIZE_MAX / sizeof(XMLCh)) return;
-  XMLCh *piece = static_cast<XMLCh *>(
-      cblxml_allocate((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
-  if (piece == nullptr) {
-    handlers.memory_ran_out = true;
-    return;
-  }
-  memcpy(piece, chars, count * sizeof(XMLCh));
-  piece[count] = 0;
   // Trailing white space is stored as spaces.
-  for (XMLSize_t i = count; i > 0 && isXmlSpace(piece[i - 1]); --i) piece[i - 1] = ' ';
-  char *converted = handlers.convertedCopy(piece, count, 0);
-  cblxml_free(piece);
+  const char *converted = treeText(handlers, 0, chars, count, nullptr, true);
   if (converted == nullptr) {
     handlers.memory_ran_out = true;
     return;
@@ -114,7 +103,6 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
       handlers.memory_ran_out = true;
     }
   }
-  cblxml_free(converted);
 }
 
 // Event mode: the offset of the "&" of the reference whose character starts

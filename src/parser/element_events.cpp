@@ -219,14 +219,13 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
 void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *localname,
                   const xercesc::Attributes &attributes) {
   if (handlers.current_node == nullptr) return;  // no tree is being built
-  char *name = handlers.convertedCopy(localname, xercesc::XMLString::stringLen(localname), 0);
-  char *namespace_uri = handlers.convertedCopy(uri, xercesc::XMLString::stringLen(uri), 0);
+  using xercesc::XMLString;
+  const char *name = treeText(handlers, 0, localname, XMLString::stringLen(localname));
+  const char *namespace_uri = treeText(handlers, 1, uri, XMLString::stringLen(uri));
   DomNode *element = nullptr;
   int status = 1;
   if (name != nullptr && namespace_uri != nullptr)
     status = xe_xml_dom_element_node(handlers.document_node, &element, name, namespace_uri);
-  cblxml_free(name);
-  cblxml_free(namespace_uri);
   if (status != 0) {
     xe_xml_dom_free_node(element, 0);
     handlers.memory_ran_out = true;
@@ -236,10 +235,10 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
     const XMLCh *local = attributes.getLocalName(i);
     const XMLCh *attribute_uri = attributes.getURI(i);
     const XMLCh *value = attributes.getValue(i);
-    char *converted_name = handlers.convertedCopy(local, xercesc::XMLString::stringLen(local), 0);
-    char *converted_uri =
-        handlers.convertedCopy(attribute_uri, xercesc::XMLString::stringLen(attribute_uri), 0);
-    char *converted_value = handlers.convertedCopy(value, xercesc::XMLString::stringLen(value), 0);
+    const char *converted_name = treeText(handlers, 0, local, XMLString::stringLen(local));
+    const char *converted_uri =
+        treeText(handlers, 1, attribute_uri, XMLString::stringLen(attribute_uri));
+    const char *converted_value = treeText(handlers, 2, value, XMLString::stringLen(value));
     DomNode *attribute = nullptr;
     if (converted_name != nullptr && converted_uri != nullptr && converted_value != nullptr &&
         xe_xml_dom_attr_node(handlers.document_node, &attribute, converted_name, converted_uri,
@@ -247,9 +246,6 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
       appendChildNode(element, attribute);
     else
       handlers.memory_ran_out = true;
-    cblxml_free(converted_name);
-    cblxml_free(converted_uri);
-    cblxml_free(converted_value);
   }
   appendChildNode(handlers.current_node, element);
   handlers.current_node = element;

@@ -31,6 +31,7 @@
 #include <xercesc/util/TransService.hpp>
 
 #include "parser/parse_types.h"
+#include "parser/tree_text.hpp"
 #include "tree/dom_node.h"
 
 struct DMHandle;
@@ -111,6 +112,8 @@ struct HandlerTreeBuilding {
   DomNode *open_text = nullptr;
   size_t open_text_length = 0;
   size_t open_text_capacity = 0;
+  // Work areas of the node strings (tree_text.hpp).
+  TreeTextAreas tree_text;
 };
 
 class XmlDomHandlers : public xercesc::DefaultHandler,

@@ -1,0 +1,132 @@
+// Tree mode's node strings (see tree_text.hpp).  A document read as UTF-8,
+// the usual case, has its strings written straight from UTF-16 into a work
+// area; any other encoding goes through convertedCopy, so that every node
+// string is the same as the event texts of that encoding would be.
+#include "parser/tree_text.hpp"
+
+#include <cstdint>
+#include <cstring>
+#include <typeinfo>
+
+#include <xercesc/util/XMLUTF8Transcoder.hpp>
+
+#include "host/memory.h"
+#include "host/utf16.h"
+#include "parser/xml_dom_handlers.hpp"
+
+namespace {
+
+// UTF-8 bytes per UTF-16 unit at most: a lone unit makes up to three, a
+// surrogate pair (two units) four.
+constexpr size_t kUtf8BytesPerUnit = 3;
+
+// The UTF-8 of count units into destination, which holds at least
+// 3 x count bytes; an unpaired surrogate becomes U+FFFD, as the parser's
+// UTF-8 transcoder makes of the repaired text.  Returns the bytes written.
+size_t writeUtf8Whole(const XMLCh *source, XMLSize_t count, char *destination) {
+  size_t written = 0;
+  for (XMLSize_t i = 0; i < count; ++i) {
+    uint32_t c = source[i];
+    if (c < 0x80) {
+      destination[written++] = static_cast<char>(c);
+      continue;
+    }
+    if (cblxml_is_high_surrogate(c) && i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
+      c = cblxml_code_point_of_pair(c, source[i + 1]);
+      ++i;
+    } else if (cblxml_is_surrogate(c)) {
+      c = 0xFFFD;
+    }
+    if (c < 0x800) {
+      destination[written++] = static_cast<char>(0xC0 | (c >> 6));
+      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      destination[written++] = static_cast<char>(0xE0 | (c >> 12));
+      destination[written++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      destination[written++] = static_cast<char>(0xF0 | (c >> 18));
+      destination[written++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      destination[written++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return written;
+}
+
+bool readsAsUtf8(const XmlDomHandlers &handlers) {
+  return handlers.dm_handle == nullptr && handlers.utf8_text_transcoder == nullptr &&
+         handlers.transcoder != nullptr &&
+         typeid(*handlers.transcoder) == typeid(xercesc::XMLUTF8Transcoder);
+}
+
+// Units at the end of count units of source that are XML white space.
+XMLSize_t trailingWhiteSpace(const XMLCh *source, XMLSize_t count) {
+  XMLSize_t units = 0;
+  while (units < count && isXmlSpace(source[count - 1 - units])) ++units;
+  return units;
+}
+
+}  // namespace
+
+TreeTextAreas::~TreeTextAreas() {
+  for (char *area : areas_) cblxml_free(area);
+}
+
+char *TreeTextAreas::reserve(int area, size_t size) {
+  if (size <= capacities_[area]) return areas_[area];
+  // Grown to twice the need, so that a run of growing texts reallocates a
+  // logarithmic number of times.
+  size_t grown = size <= SIZE_MAX / 2 ? 2 * size : size;
+  if (grown < 256) grown = 256;
+  char *bigger = static_cast<char *>(cblxml_allocate(grown));
+  if (bigger == nullptr) return nullptr;
+  cblxml_free(areas_[area]);
+  areas_[area] = bigger;
+  capacities_[area] = grown;
+  return bigger;
+}
+
+const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XMLSize_t count,
+                     size_t *length, bool trailing_spaces) {
+  size_t unused_length = 0;
+  if (length == nullptr) length = &unused_length;
+  *length = 0;
+  if (source == nullptr) count = 0;
+  const XMLSize_t white = trailing_spaces ? trailingWhiteSpace(source, count) : 0;
+  if (readsAsUtf8(handlers)) {
+    if (count > (SIZE_MAX - 1) / kUtf8BytesPerUnit) return nullptr;
+    char *destination = handlers.tree_text.reserve(area, count * kUtf8BytesPerUnit + 1);
+    if (destination == nullptr) return nullptr;
+    size_t written = count > 0 ? writeUtf8Whole(source, count, destination) : 0;
+    // White space is one byte each in UTF-8, the trailing ones the last.
+    for (XMLSize_t i = 0; i < white; ++i) destination[written - 1 - i] = ' ';
+    destination[written] = 0;
+    *length = written;
+    return destination;
+  }
+  char *converted = nullptr;
+  if (white > 0) {
+    // Spaces in the document's own encoding: the text is converted with
+    // its white-space end made spaces.
+    if (count >= SIZE_MAX / sizeof(XMLCh)) return nullptr;
+    auto *piece = static_cast<XMLCh *>(cblxml_allocate((size_t(count) + 1) * sizeof(XMLCh)));
+    if (piece == nullptr) return nullptr;
+    memcpy(piece, source, count * sizeof(XMLCh));
+    piece[count] = 0;
+    for (XMLSize_t i = count - white; i < count; ++i) piece[i] = ' ';
+    converted = handlers.convertedCopy(piece, count, 0);
+    cblxml_free(piece);
+  } else {
+    converted = handlers.convertedCopy(source, count, 0);
+  }
+  if (converted == nullptr) return nullptr;
+  size_t bytes = strlen(converted);
+  char *destination = handlers.tree_text.reserve(area, bytes + 1);
+  if (destination != nullptr) {
+    memcpy(destination, converted, bytes + 1);
+    *length = bytes;
+  }
+  cblxml_free(converted);
+  return destination;
+}
