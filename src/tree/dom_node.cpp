@@ -4,7 +4,9 @@
 //
 // Nodes and their strings come from the library's allocator and go back
 // with cblxml_free: the parse handlers grow a text node's value in place
-// with cblxml_reallocate.  No walk here recurses per level: freeing climbs back
+// with cblxml_reallocate.  A node's name shares the node's block (one
+// allocation for both), except a processing instruction's target, which
+// the node takes over as it is.  No walk here recurses per level: freeing climbs back
 // through parent links, so a document nested a million levels deep is
 // freed in constant stack.
 #include "tree/dom_node.h"
@@ -17,11 +19,27 @@
 
 namespace {
 
-DomNode *newNode(int32_t kind, DomNode *owner) {
-  DomNode *node = static_cast<DomNode *>(cblxml_allocate_zeroed(sizeof(DomNode)));
+// The name of a node built by newNode lives in the node's own block, just
+// after the record: one allocation per node and name.  A node without such
+// a name (an attribute without one, a processing instruction, whose target
+// is a block of its own) points elsewhere or nowhere.
+char *nameInBlock(DomNode *node) { return reinterpret_cast<char *>(node + 1); }
+
+// A zeroed node with a copy of name (null: none) in its block, or null when
+// the allocation fails or the size would overflow.
+DomNode *newNode(int32_t kind, DomNode *owner, const char *name) {
+  const size_t name_length = name != nullptr ? strlen(name) : 0;
+  const size_t name_bytes = name != nullptr ? name_length + 1 : 0;
+  if (name_bytes > SIZE_MAX - sizeof(DomNode)) return nullptr;
+  DomNode *node = static_cast<DomNode *>(cblxml_allocate(sizeof(DomNode) + name_bytes));
   if (node == nullptr) return nullptr;
+  memset(node, 0, sizeof(DomNode));
   node->kind = kind;
   node->owner = owner;
+  if (name != nullptr) {
+    node->name = nameInBlock(node);
+    memcpy(node->name, name, name_bytes);
+  }
   return node;
 }
 
@@ -47,7 +65,7 @@ bool copyUnlessEmpty(char **field, const char *text) {
 }
 
 void releaseNode(DomNode *node) {
-  cblxml_free(node->name);
+  if (node->name != nameInBlock(node)) cblxml_free(node->name);
   cblxml_free(node->namespace_uri);
   cblxml_free(node->value);
   cblxml_free(node);
@@ -124,10 +142,8 @@ void freeSubtree(DomNode *root) {
 extern "C" {
 
 int xe_xml_dom_doc_node(DomNode **out) {
-  DomNode *node = newNode(DOM_DOCUMENT, nullptr);
+  DomNode *node = newNode(DOM_DOCUMENT, nullptr, "Document");
   if (node == nullptr) return failConstruction(nullptr, out);
-  node->name = copyString("Document");
-  if (node->name == nullptr) return failConstruction(node, out);
   *out = node;
   return 0;
 }
@@ -135,21 +151,19 @@ int xe_xml_dom_doc_node(DomNode **out) {
 int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
                             const char *namespace_uri) {
   if (owner == nullptr || name == nullptr) return failConstruction(nullptr, out);
-  DomNode *node = newNode(DOM_ELEMENT, owner);
+  DomNode *node = newNode(DOM_ELEMENT, owner, name);
   if (node == nullptr) return failConstruction(nullptr, out);
-  node->name = copyString(name);
-  if (node->name == nullptr || !copyUnlessEmpty(&node->namespace_uri, namespace_uri))
-    return failConstruction(node, out);
+  if (!copyUnlessEmpty(&node->namespace_uri, namespace_uri)) return failConstruction(node, out);
   *out = node;
   return 0;
 }
 
 int xe_xml_dom_attr_node(DomNode *owner, DomNode **out, const char *name,
                          const char *namespace_uri, const char *value) {
-  DomNode *node = newNode(DOM_ATTRIBUTE, owner);
+  // An empty name leaves the field null, as an empty namespace or value does.
+  DomNode *node = newNode(DOM_ATTRIBUTE, owner, name != nullptr && name[0] != 0 ? name : nullptr);
   if (node == nullptr) return failConstruction(nullptr, out);
-  if (!copyUnlessEmpty(&node->name, name) ||
-      !copyUnlessEmpty(&node->namespace_uri, namespace_uri) ||
+  if (!copyUnlessEmpty(&node->namespace_uri, namespace_uri) ||
       !copyUnlessEmpty(&node->value, value))
     return failConstruction(node, out);
   *out = node;
@@ -161,10 +175,8 @@ int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
   if (owner == nullptr || (bytes == nullptr && length > 0)) return failConstruction(nullptr, out);
   if (keep_whitespace != 1 && isWhiteSpaceOnly(bytes, length))
     return failConstruction(nullptr, out);
-  DomNode *node = newNode(DOM_TEXT, owner);
+  DomNode *node = newNode(DOM_TEXT, owner, "text");
   if (node == nullptr) return failConstruction(nullptr, out);
-  node->name = copyString("text");
-  if (node->name == nullptr) return failConstruction(node, out);
   node->value = copyBytes(bytes != nullptr ? bytes : "", length);
   if (node->value == nullptr) return failConstruction(node, out);
   *out = node;
@@ -173,7 +185,7 @@ int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
 
 int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) {
   if (target == nullptr) return failConstruction(nullptr, out);
-  DomNode *node = newNode(DOM_PROCESSING_INSTRUCTION, owner);
+  DomNode *node = newNode(DOM_PROCESSING_INSTRUCTION, owner, nullptr);
   if (node == nullptr) return failConstruction(nullptr, out);
   node->name = target;
   node->value = data;

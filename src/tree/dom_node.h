@@ -57,7 +57,9 @@ enum {
  */
 typedef struct DomNode {
   int32_t kind;
-  char *name;          /* owned; "Document", "text", the name or the PI target */
+  char *name;          /* "Document", "text", the name or the PI target; in the
+                          node's own block (a PI target: owned), so never
+                          freed or replaced on its own */
   char *namespace_uri; /* owned or null */
   char *value;         /* owned or null: attribute value, text, PI data */
   struct DomNode *parent;

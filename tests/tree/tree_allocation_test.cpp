@@ -46,17 +46,18 @@ struct AllocationFailures : ::testing::Test {
   }
 };
 
+// A node and its name take one block; each other string takes one more.
 TEST_F(AllocationFailures, ConstructorsCleanUp) {
-  EXPECT_EQ(sweep("document", [](DomNode **out) { return xe_xml_dom_doc_node(out); }), 2);
+  EXPECT_EQ(sweep("document", [](DomNode **out) { return xe_xml_dom_doc_node(out); }), 1);
   EXPECT_EQ(sweep("element", [&](DomNode **out) {
               return xe_xml_dom_element_node(document, out, "e", "urn:e");
-            }), 3);
+            }), 2);
   EXPECT_EQ(sweep("attribute", [&](DomNode **out) {
               return xe_xml_dom_attr_node(document, out, "a", "urn:a", "v");
-            }), 4);
+            }), 3);
   EXPECT_EQ(sweep("text", [&](DomNode **out) {
               return xe_xml_dom_text_node(document, out, "t", 1, 0);
-            }), 3);
+            }), 2);
   // A failed instruction node leaves target and data with the caller.
   char *target = cblxml_copy_text("target", 6);
   char *data = cblxml_copy_text("data", 4);
