@@ -206,6 +206,14 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   DomNode *open_text = nullptr;
   size_t open_text_length = 0;
   size_t open_text_capacity = 0;
+  // Event mode, a run of character data that the parser delivers in several
+  // pieces (content_events.cpp): the last record the previous piece queued
+  // (a later piece continues the run while it is still the tail), the offset
+  // in text where that piece's written characters ended, and whether the run
+  // is the content of a CDATA section.
+  const xd_parse_info *content_run_tail = nullptr;
+  uint32_t content_run_end = 0;
+  bool content_run_cdata = false;
   // Event mode, document type declaration (document_events.cpp): the record
   // whose text endDTD completes (null when none), the offset at which startDTD
   // was called, and the offset of the "]" that closes the internal subset

@@ -1,0 +1,185 @@
+// XML PARSE on the documents of batch work, through CBL_XMLPARSE_INTERFACE
+// as a program calls it: text runs longer than the parser's buffer (which
+// hands them over in pieces of about a mebibyte), with references before,
+// inside and after them, in an alphanumeric and a national parse, and the
+// same runs in tree mode.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cblxml.h"
+#include "parser/parse_types.h"
+#include "parser/spine_test_support.hpp"
+#include "tree/dom_node.h"
+
+namespace {
+
+// One delivered event: its name without padding, XML-CODE and text bytes.
+struct Delivered {
+  std::string name;
+  int32_t code;
+  std::string text;
+};
+
+// Every event of one XML PARSE, first call to the one that leaves the handle
+// null, as a COBOL program receives them.
+std::vector<Delivered> parseThroughInterface(const std::string &document, uint32_t flags) {
+  void *handle = nullptr;
+  const void *address = document.data();
+  void *text = nullptr;
+  uint32_t document_length = static_cast<uint32_t>(document.size());
+  uint32_t text_length = 0;
+  unsigned char code[4] = {};
+  char event_name[XD_EVENT_NAME_SIZE];
+  std::vector<Delivered> events;
+  do {
+    CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, code,
+                           event_name, &flags);
+    std::string name(event_name, sizeof event_name);
+    name.erase(name.find_last_not_of(' ') + 1);
+    int32_t value = static_cast<int32_t>((uint32_t{code[0]} << 24) | (uint32_t{code[1]} << 16) |
+                                         (uint32_t{code[2]} << 8) | uint32_t{code[3]});
+    std::string bytes;
+    if (text != nullptr) bytes.assign(static_cast<const char *>(text), text_length);
+    events.push_back({name, value, bytes});
+  } while (handle != nullptr && events.size() < 1000000);
+  if (handle != nullptr) {
+    CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, nullptr,
+                           nullptr, &flags);
+  }
+  return events;
+}
+
+// UTF-16, low byte first, of an ASCII text; and back (low bytes only).
+std::string national(const std::string &ascii) {
+  std::string out;
+  out.reserve(ascii.size() * 2);
+  for (char c : ascii) {
+    out.push_back(c);
+    out.push_back('\0');
+  }
+  return out;
+}
+std::string lowBytes(const std::string &utf16) {
+  std::string out;
+  out.reserve(utf16.size() / 2);
+  for (size_t i = 0; i + 1 < utf16.size(); i += 2) out.push_back(utf16[i]);
+  return out;
+}
+
+// The content events between the root's start and end, written as one
+// string: "CONTENT-CHARACTERS" texts as they are, each single-character event
+// as {c}.  Empty pieces, codes other than 0 and other events show as <name>.
+std::string contentOf(const std::vector<Delivered> &events, bool national_texts) {
+  std::string out;
+  for (const Delivered &event : events) {
+    std::string text = national_texts ? lowBytes(event.text) : event.text;
+    if (event.code != 0) {
+      out += "<" + event.name + " " + std::to_string(event.code) + ">";
+    } else if (event.name == "CONTENT-CHARACTERS") {
+      out += text.empty() ? "<empty piece>" : text;
+    } else if (event.name == "CONTENT-CHARACTER") {
+      out += "{" + text + "}";
+    } else if (event.name == "CONTENT-NATIONAL-CHARACTER") {
+      out += "{" + lowBytes(event.text) + "}";
+    } else if (event.name != "START-OF-DOCUMENT" && event.name != "START-OF-ELEMENT" &&
+               event.name != "END-OF-ELEMENT" && event.name != "END-OF-DOCUMENT") {
+      out += "<" + event.name + ">";
+    }
+  }
+  return out;
+}
+
+const size_t kLongRun = 3000000;  // about three of the parser's pieces
+
+struct LongRunCase {
+  const char *label;
+  std::string content;   // the root's content as written
+  std::string expected;  // contentOf its events
+};
+
+// The parser's pieces are a little under 1,048,576 characters; the runs
+// before a reference are swept across that length, so that a reference
+// falls at the start, at the end and beside the edge of a piece.
+std::vector<LongRunCase> longRunCases() {
+  const std::string xs(kLongRun, 'x');
+  std::vector<LongRunCase> cases = {
+      {"no reference", xs, xs},
+      {"reference before the run", "&amp;" + xs, "{&}" + xs},
+      {"reference after the run", xs + "&lt;", xs + "{<}"},
+      {"references before, inside and after", "&gt;" + xs + "&quot;" + xs + "&apos;",
+       "{>}" + xs + "{\"}" + xs + "{'}"},
+      {"numeric reference inside", xs + "&#65;" + xs, xs + "{A}" + xs},
+      {"two references in a row inside", xs + "&lt;&gt;" + xs, xs + "{<}{>}" + xs},
+  };
+  for (size_t before = 1048566; before <= 1048580; before += 2) {
+    std::string run(before, 'x');
+    cases.push_back({"reference near the edge of a piece",
+                     "&amp;" + run + "&lt;" + std::string(2 * 1048576 - before, 'y'),
+                     "{&}" + run + "{<}" + std::string(2 * 1048576 - before, 'y')});
+  }
+  return cases;
+}
+
+TEST(LongText, EventsHoldExactlyTheDocumentsCharacters) {
+  for (const LongRunCase &c : longRunCases()) {
+    SCOPED_TRACE(c.label + std::string(" ") + std::to_string(c.content.size()));
+    std::string document = "<a>" + c.content + "</a>";
+    std::vector<Delivered> events = parseThroughInterface(document, 0);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "END-OF-DOCUMENT");
+    // Compared by size first: a failure then says how much went astray
+    // instead of printing megabytes.
+    std::string content = contentOf(events, false);
+    EXPECT_EQ(content.size(), c.expected.size());
+    EXPECT_TRUE(content == c.expected);
+  }
+}
+
+TEST(LongText, NationalParseHoldsExactlyTheDocumentsCharacters) {
+  const std::string xs(kLongRun, 'x');
+  std::string document = national("<a>&amp;" + xs + "&#66;" + xs + "&lt;</a>");
+  std::vector<Delivered> events = parseThroughInterface(document, XE_PARSE_NATIONAL);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().name, "END-OF-DOCUMENT");
+  std::string content = contentOf(events, true);
+  std::string expected = "{&}" + xs + "{B}" + xs + "{<}";
+  EXPECT_EQ(content.size(), expected.size());
+  EXPECT_TRUE(content == expected);
+}
+
+TEST(LongText, CdataSectionLongerThanAPieceIsDeliveredUnchanged) {
+  // A reference-like "&" inside the section is plain text: no piece of the
+  // section may be taken for one that starts with a reference.
+  const std::string xs(kLongRun, 'x');
+  std::string section = "&amp;" + xs + "&lt;" + xs;
+  std::vector<Delivered> events =
+      parseThroughInterface("<a>&gt;<![CDATA[" + section + "]]>" + xs + "</a>", 0);
+  std::string content = contentOf(events, false);
+  std::string expected =
+      "{>}<START-OF-CDATA-SECTION>" + section + "<END-OF-CDATA-SECTION>" + xs;
+  EXPECT_EQ(content.size(), expected.size());
+  EXPECT_TRUE(content == expected);
+}
+
+TEST(LongText, TreeModeKeepsTheRunInOneTextNode) {
+  const std::string xs(kLongRun, 'x');
+  spine_test::TreeParse parse;
+  spine_test::parseTree(parse, "<a>&amp;" + xs + "&lt;" + xs + "</a>", XE_PARSE_BUILD_TREE);
+  ASSERT_EQ(parse.status, XE_PARSE_OK) << parse.message;
+  DomNode *element = spine_test::childElement(parse.document, "a");
+  ASSERT_NE(element, nullptr);
+  DomNode *text = element->first_child;
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->kind, DOM_TEXT);
+  EXPECT_EQ(text->next_sibling, nullptr);
+  std::string value = text->value != nullptr ? text->value : "";
+  std::string expected = "&" + xs + "<" + xs;
+  EXPECT_EQ(value.size(), expected.size());
+  EXPECT_TRUE(value == expected);
+}
+
+}  // namespace
