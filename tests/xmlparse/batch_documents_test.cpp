@@ -2,7 +2,7 @@
 // as a program calls it: text runs longer than the parser's buffer (which
 // hands them over in pieces of about a mebibyte), with references before,
 // inside and after them, in an alphanumeric and a national parse, and the
-// same runs in tree mode.
+// same runs in tree mode; documents with a prolog and no root element.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -180,6 +180,63 @@ TEST(LongText, TreeModeKeepsTheRunInOneTextNode) {
   std::string expected = "&" + xs + "<" + xs;
   EXPECT_EQ(value.size(), expected.size());
   EXPECT_TRUE(value == expected);
+}
+
+// A document with a prolog and no root element ends in "EXCEPTION" 1 at the
+// end of its text, whose text is the whole document; the empty document
+// keeps its one "EXCEPTION" 201 with an empty text.
+TEST(PrologOnly, EndsInCode1AtTheEndOfTheText) {
+  struct Case {
+    const char *label;
+    std::string document;
+    uint32_t flags;
+    std::vector<std::string> names;  // every event, in order
+    int32_t code;                    // of the last one
+    std::string text;                // of the last one
+  };
+  const std::string declaration = "<?xml version=\"1.0\"?>";
+  const Case cases[] = {
+      {"declaration", declaration, 0,
+       {"START-OF-DOCUMENT", "VERSION-INFORMATION", "EXCEPTION"}, 1, declaration},
+      {"white space", " \n\t", 0, {"START-OF-DOCUMENT", "EXCEPTION"}, 1, " \n\t"},
+      {"comment and processing instruction", "<!-- c --><?pi x?>\n", 0,
+       {"START-OF-DOCUMENT", "COMMENT", "PROCESSING-INSTRUCTION-TARGET",
+        "PROCESSING-INSTRUCTION-DATA", "EXCEPTION"},
+       1, "<!-- c --><?pi x?>\n"},
+      {"national declaration", national(declaration), XE_PARSE_NATIONAL,
+       {"START-OF-DOCUMENT", "VERSION-INFORMATION", "EXCEPTION"}, 1, national(declaration)},
+      {"empty", "", 0, {"EXCEPTION"}, 201, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<Delivered> events = parseThroughInterface(c.document, c.flags);
+    std::vector<std::string> names;
+    for (const Delivered &event : events) names.push_back(event.name);
+    EXPECT_EQ(names, c.names);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().code, c.code);
+    EXPECT_EQ(events.back().text, c.text);
+  }
+}
+
+TEST(PrologOnly, TreeModeStatusIsThatOfAMalformedDocument) {
+  struct Case {
+    const char *label;
+    std::string document;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"declaration", "<?xml version=\"1.0\"?>", XE_PARSE_FAILED},
+      {"comment", "<!-- c -->", XE_PARSE_FAILED},
+      {"white space", "  \n", XE_PARSE_FAILED},
+      {"empty", "", XE_PARSE_EMPTY_DOCUMENT},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.label);
+    spine_test::TreeParse parse;
+    spine_test::parseTree(parse, c.document, XE_PARSE_BUILD_TREE);
+    EXPECT_EQ(parse.status, c.status);
+  }
 }
 
 }  // namespace
