@@ -332,7 +332,10 @@ void XmlDomHandlers::rejectDocument(const XMLByte *bytes, uint32_t length, int32
 }
 
 void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t length) {
-  dm_handle = DMInit(national ? 0 : 1, 0, 0, 0, 0);
+  // An EBCDIC program's data is converted as EBCDIC even where the
+  // character-set setting is missing or names an ASCII-based set.
+  int options = (mode & 0x02u) != 0 ? DM_INIT_EBCDIC_PROGRAM : 0;
+  dm_handle = DMInit(national ? 0 : 1, options, 0, 0, 0);
   if (dm_handle == nullptr) {
     // No conversion for the program's character set: the locale decodes.
     text = decodeDocument(nullptr, bytes, length, &text_length);

@@ -2,8 +2,10 @@
 // as a program calls it: text runs longer than the parser's buffer (which
 // hands them over in pieces of about a mebibyte), with references before,
 // inside and after them, in an alphanumeric and a national parse, and the
-// same runs in tree mode; documents with a prolog and no root element.
+// same runs in tree mode; documents with a prolog and no root element; an
+// EBCDIC program's document with and without the character-set setting.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -237,6 +239,80 @@ TEST(PrologOnly, TreeModeStatusIsThatOfAMalformedDocument) {
     spine_test::parseTree(parse, c.document, XE_PARSE_BUILD_TREE);
     EXPECT_EQ(parse.status, c.status);
   }
+}
+
+// Sets CBLXML_PROGRAM_CHARSET (null: unsets it) for one scope.
+class ProgramCharset {
+ public:
+  explicit ProgramCharset(const char *value) {
+    const char *old = getenv("CBLXML_PROGRAM_CHARSET");
+    had_ = old != nullptr;
+    if (had_) saved_ = old;
+    if (value != nullptr) setenv("CBLXML_PROGRAM_CHARSET", value, 1);
+    else unsetenv("CBLXML_PROGRAM_CHARSET");
+  }
+  ~ProgramCharset() {
+    if (had_) setenv("CBLXML_PROGRAM_CHARSET", saved_.c_str(), 1);
+    else unsetenv("CBLXML_PROGRAM_CHARSET");
+  }
+  ProgramCharset(const ProgramCharset &) = delete;
+  ProgramCharset &operator=(const ProgramCharset &) = delete;
+
+ private:
+  bool had_ = false;
+  std::string saved_;
+};
+
+// <a><!-- c -->x\x9F</a> in US EBCDIC: "!" is 5A there (in IBM500 it is
+// "]"), and 9F is the euro sign of IBM1140.
+const std::string kEbcdicDocument =
+    "\x4C\x81\x6E\x4C\x5A\x60\x60\x40\x83\x40\x60\x60\x6E\xA7\x9F\x4C\x61\x81\x6E";
+
+std::string eventLine(const Delivered &event) {
+  return event.name + " " + std::to_string(event.code) + " " + event.text;
+}
+
+// An EBCDIC program (flags bit 0x02) parses an EBCDIC document without the
+// character-set setting, and with one that names an ASCII-based set; its
+// texts come back in EBCDIC.
+TEST(EbcdicProgram, ParsesAnEbcdicDocumentWithoutTheCharsetSetting) {
+  const std::vector<std::string> expected = {
+      "START-OF-DOCUMENT 0 " + kEbcdicDocument,
+      "START-OF-ELEMENT 0 \x81",
+      "COMMENT 0 \x40\x83\x40",
+      "CONTENT-CHARACTERS 0 \xA7\x9F",
+      "END-OF-ELEMENT 0 \x81",
+      "END-OF-DOCUMENT 0 ",
+  };
+  const char *settings[] = {nullptr, "", "ISO-8859-1", "UTF-8", "IBM1140", "IBM037"};
+  for (const char *setting : settings) {
+    SCOPED_TRACE(setting != nullptr ? setting : "(not set)");
+    ProgramCharset charset(setting);
+    std::vector<std::string> lines;
+    for (const Delivered &event : parseThroughInterface(kEbcdicDocument, XE_PARSE_EBCDIC))
+      lines.push_back(eventLine(event));
+    EXPECT_EQ(lines, expected);
+  }
+}
+
+TEST(EbcdicProgram, TheSettingStillChoosesAnotherEbcdicPage) {
+  // In IBM500 the byte after the second "<" is "]": no comment, a malformed
+  // document.
+  ProgramCharset charset("IBM500");
+  std::vector<Delivered> events = parseThroughInterface(kEbcdicDocument, XE_PARSE_EBCDIC);
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[1].name, "START-OF-ELEMENT");
+  EXPECT_EQ(events.back().name, "EXCEPTION");
+  for (const Delivered &event : events) EXPECT_NE(event.name, "COMMENT");
+}
+
+TEST(EbcdicProgram, WithoutTheFlagTheDocumentIsRefusedAsBefore) {
+  // A program whose data is not EBCDIC is handed an EBCDIC document.
+  ProgramCharset charset(nullptr);
+  std::vector<Delivered> events = parseThroughInterface(kEbcdicDocument, 0);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "EXCEPTION");
+  EXPECT_EQ(events[0].code, 300);
 }
 
 }  // namespace
