@@ -21,6 +21,7 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include "parser/expansion_limit.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -216,6 +217,7 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XM
 
 void XmlDomHandlers::characters(const XMLCh *const chars, const XMLSize_t length) {
   XMLSize_t count = pieceLength(chars, length);
+  countDelivered(uint64_t(count) + kPieceWeight);
   if (build_tree) {
     addTextPiece(*this, chars, count);
     return;

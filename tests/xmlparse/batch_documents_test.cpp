@@ -3,11 +3,15 @@
 // hands them over in pieces of about a mebibyte), with references before,
 // inside and after them, in an alphanumeric and a national parse, and the
 // same runs in tree mode; documents with a prolog and no root element; an
-// EBCDIC program's document with and without the character-set setting.
+// EBCDIC program's document with and without the character-set setting;
+// documents rich in entity references, and entity bombs.
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,7 +31,7 @@ struct Delivered {
 };
 
 // Every event of one XML PARSE, first call to the one that leaves the handle
-// null, as a COBOL program receives them.
+// null, as a COBOL program receives them, then the release call.
 std::vector<Delivered> parseThroughInterface(const std::string &document, uint32_t flags) {
   void *handle = nullptr;
   const void *address = document.data();
@@ -47,11 +51,10 @@ std::vector<Delivered> parseThroughInterface(const std::string &document, uint32
     std::string bytes;
     if (text != nullptr) bytes.assign(static_cast<const char *>(text), text_length);
     events.push_back({name, value, bytes});
-  } while (handle != nullptr && events.size() < 1000000);
-  if (handle != nullptr) {
-    CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, nullptr,
-                           nullptr, &flags);
-  }
+  } while (handle != nullptr && events.size() < 20000000);
+  // The release call frees the last event's text (and any events left).
+  CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, nullptr,
+                         nullptr, &flags);
   return events;
 }
 
@@ -313,6 +316,133 @@ TEST(EbcdicProgram, WithoutTheFlagTheDocumentIsRefusedAsBefore) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].name, "EXCEPTION");
   EXPECT_EQ(events[0].code, 300);
+}
+
+// ---------------------------------------------------------------------------
+// Entity-rich documents and entity bombs.
+
+// A document type declaration with the given entities (name, value).
+std::string doctype(const std::vector<std::pair<std::string, std::string>> &entities) {
+  std::string out = "<!DOCTYPE a [";
+  for (const auto &entity : entities)
+    out += "<!ENTITY " + entity.first + " \"" + entity.second + "\">";
+  return out + "]>";
+}
+
+// Entities e0 = innermost, e1 ... e<levels> each referring `fan` times to
+// the one below: e<levels> expands to fan^levels copies of innermost.
+std::string nestedEntities(int levels, int fan, const std::string &innermost) {
+  std::vector<std::pair<std::string, std::string>> entities = {{"e0", innermost}};
+  for (int level = 1; level <= levels; ++level) {
+    std::string value;
+    for (int i = 0; i < fan; ++i) value += "&e" + std::to_string(level - 1) + ";";
+    entities.push_back({"e" + std::to_string(level), value});
+  }
+  return doctype(entities);
+}
+
+std::string repeated(const std::string &piece, size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(EntityRich, SixtyThousandReferencesParseToTheEnd) {
+  std::string document =
+      doctype({{"e", "EE"}}) + "<a>" + repeated("<b>&e;</b>\n", 60000) + "</a>";
+  std::vector<Delivered> events = parseThroughInterface(document, 0);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().name, "END-OF-DOCUMENT");
+  size_t expansions = 0;
+  for (const Delivered &event : events) {
+    EXPECT_NE(event.name, "EXCEPTION");
+    if (event.name == "CONTENT-CHARACTERS" && event.text == "EE") ++expansions;
+  }
+  EXPECT_EQ(expansions, 60000u);
+}
+
+TEST(EntityRich, TenMegabytesWithAReferenceOnEveryLineParseToTheEnd) {
+  // 131,072 record lines of 80 bytes, each with a reference to a declared
+  // entity and one to a predefined one.
+  std::string document = doctype({{"e", "entity text"}}) + "<a>\n";
+  const size_t lines = (size_t(10) << 20) / 80;
+  document.reserve(document.size() + lines * 80 + 8);
+  for (size_t i = 0; i < lines; ++i) {
+    char line[96];
+    snprintf(line, sizeof line, "<l n=\"%08zu\">name %-24.24s &e; &amp; %-16.16s</l>\n", i,
+             "Customer", "Account");
+    document += line;
+  }
+  document += "</a>";
+  std::vector<Delivered> events = parseThroughInterface(document, 0);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().name, "END-OF-DOCUMENT");
+  size_t ampersands = 0;
+  for (const Delivered &event : events) {
+    EXPECT_NE(event.name, "EXCEPTION");
+    if (event.name == "CONTENT-CHARACTER" && event.text == "&") ++ampersands;
+  }
+  EXPECT_EQ(ampersands, lines);
+}
+
+struct BombCase {
+  const char *label;
+  std::string document;
+};
+
+// Each expands to gigabytes; the parse must end in an "EXCEPTION" after a
+// bounded part of that (the events are counted, not timed).
+std::vector<BombCase> bombCases() {
+  const std::string long_text(50000, 'x');
+  return {
+      {"billion laughs in content", nestedEntities(9, 10, "lol") + "<a>&e9;</a>"},
+      {"billion laughs in an attribute value", nestedEntities(9, 10, "lol") + "<a x=\"&e9;\"/>"},
+      {"nested empty entities", nestedEntities(9, 10, "") + "<a>&e9;</a>"},
+      {"a few levels of long texts",
+       nestedEntities(3, 10, std::string(1000, 'y')) + "<a>" + repeated("&e3;", 100) + "</a>"},
+      {"one long entity referenced many times",
+       doctype({{"b", long_text}}) + "<a>" + repeated("&b;", 50000) + "</a>"},
+      {"one long entity many times in an attribute value",
+       doctype({{"b", long_text}}) + "<a x=\"" + repeated("&b;", 50000) + "\"/>"},
+  };
+}
+
+TEST(EntityBomb, EndsInAnExceptionAfterABoundedPart) {
+  for (const BombCase &c : bombCases()) {
+    SCOPED_TRACE(c.label);
+    std::vector<Delivered> events = parseThroughInterface(c.document, 0);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "EXCEPTION");
+    EXPECT_EQ(events.back().code, 201);
+    // At most 100 characters per document byte past the first 8 Mi,
+    // however they are split.
+    uint64_t delivered = 0;
+    for (const Delivered &event : events) delivered += event.text.size();
+    EXPECT_LE(delivered, std::max<uint64_t>(uint64_t(8) << 20, 100 * c.document.size()) +
+                             2 * c.document.size() + 100000);
+  }
+}
+
+TEST(EntityBomb, TreeModeEndsWithStatus3) {
+  for (const BombCase &c : bombCases()) {
+    SCOPED_TRACE(c.label);
+    spine_test::TreeParse parse;
+    spine_test::parseTree(parse, c.document, XE_PARSE_BUILD_TREE);
+    EXPECT_EQ(parse.status, XE_PARSE_FAILED);
+  }
+}
+
+TEST(EntityRich, TreeModeKeepsEveryExpansion) {
+  spine_test::TreeParse parse;
+  spine_test::parseTree(parse, doctype({{"e", "EE"}}) + "<a>" + repeated("&e;", 60000) + "</a>",
+                        XE_PARSE_BUILD_TREE);
+  ASSERT_EQ(parse.status, XE_PARSE_OK) << parse.message;
+  DomNode *element = spine_test::childElement(parse.document, "a");
+  ASSERT_NE(element, nullptr);
+  ASSERT_NE(element->first_child, nullptr);
+  ASSERT_NE(element->first_child->value, nullptr);
+  EXPECT_EQ(std::string(element->first_child->value), repeated("EE", 60000));
 }
 
 }  // namespace
