@@ -136,8 +136,12 @@ WrittenPiece writtenPiece(const XmlDomHandlers &handlers, bool continues_run) {
 
 // Event mode: the offset of the "&" of the reference whose character starts
 // the piece, or -1 when the piece does not start with a reference: walking
-// back over the piece as written, the nearest "&" or ">".
-int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, const WrittenPiece &piece) {
+// back over the piece as written, the nearest "&" or ">".  A reference ends
+// the piece before it, so a piece whose start is known holds one only at
+// that start: without an "&" there the walk is not needed.
+int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, const WrittenPiece &piece,
+                              bool start_known) {
+  if (start_known && (piece.first > piece.last || handlers.text[piece.first] != '&')) return -1;
   for (int64_t j = piece.last; j >= piece.first; --j) {
     XMLCh c = handlers.text[j];
     if (c == '>') return -1;
@@ -150,8 +154,8 @@ int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, const WrittenPiece
 // classified by the characters after its "&" that lie within the piece as
 // written.
 void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count,
-                         const WrittenPiece &piece) {
-  int64_t reference = referenceAtPieceStart(handlers, piece);
+                         const WrittenPiece &piece, bool start_known) {
+  int64_t reference = referenceAtPieceStart(handlers, piece, start_known);
   if (reference < 0) {
     handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
     return;
@@ -194,7 +198,7 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
   if (cdata || count == 0 || !located) {
     handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
   } else {
-    queueReferencePiece(handlers, chars, count, piece);
+    queueReferencePiece(handlers, chars, count, piece, continues_run);
   }
   handlers.content_run_tail = handlers.tail;
   handlers.content_run_end = piece.next;
