@@ -16,6 +16,7 @@
 #include "cblxml.h"
 #include "host/host_runtime.h"
 #include "parser/parse_types.h"
+#include "support/event_queue.hpp"
 #include "xmlparse/xmlparse_interface.hpp"
 
 namespace {
@@ -23,14 +24,14 @@ namespace {
 constexpr uint32_t kNational = XE_PARSE_NATIONAL;
 constexpr uint32_t kEbcdic = XE_PARSE_EBCDIC;
 
-// One delivered event, as a COBOL program would see its registers.
-struct Event {
-  std::string name;        // XML-EVENT without its padding
-  int32_t code;            // XML-CODE read back from its 4 big-endian bytes
-  std::string text;        // the text bytes, text length of them
-  bool text_is_null;       // the text word was null
-  bool padded;             // XML-EVENT was space padded to 30 bytes
-};
+// One delivered event, as a COBOL program would see its registers: the
+// text is text length bytes of the text word, code is XML-CODE read back
+// from its 4 big-endian bytes, raw_name the whole XML-EVENT field.
+using cblxml_test::Event;
+
+// XML-EVENT was space padded to its 30 bytes (the field is filled with '#'
+// before each call).
+bool spacePadded(const Event &event) { return event.raw_name.find('#') == std::string::npos; }
 
 int32_t readBigEndian(const unsigned char bytes[4]) {
   uint32_t value = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) |
@@ -63,12 +64,10 @@ struct Registers {
     CBL_XMLPARSE_INTERFACE(&handle, &document, &text, &document_length, &text_length, code,
                            event_name, &flags);
     Event event;
-    std::string name(event_name, sizeof event_name);
-    size_t end = name.find_last_not_of(' ');
-    event.name = end == std::string::npos ? "" : name.substr(0, end + 1);
-    event.padded = name.find('#') == std::string::npos;
+    event.raw_name.assign(event_name, sizeof event_name);
+    event.name = cblxml_test::trimmedEventName(event_name);
     event.code = readBigEndian(code);
-    event.text_is_null = text == nullptr;
+    event.has_text = text != nullptr;
     if (text != nullptr) event.text.assign(static_cast<const char *>(text), text_length);
     return event;
   }
@@ -201,7 +200,7 @@ TEST(Interface, FirstCallDeliversTheDocumentItself) {
   Registers registers(document, 0);
   Event first = registers.next();
   EXPECT_EQ("START-OF-DOCUMENT", first.name);
-  EXPECT_TRUE(first.padded);
+  EXPECT_TRUE(spacePadded(first));
   EXPECT_EQ(0, first.code);
   EXPECT_EQ(document.size(), registers.text_length);
   EXPECT_EQ(document, first.text);
@@ -233,9 +232,9 @@ TEST(Interface, DeliversEveryEventInOrderAndEndsWithANullText) {
     EXPECT_EQ(expected[i].name, events[i].name) << "event " << i;
     EXPECT_EQ(expected[i].text, events[i].text) << "event " << i;
     EXPECT_EQ(0, events[i].code) << "event " << i;
-    EXPECT_TRUE(events[i].padded) << "event " << i;
+    EXPECT_TRUE(spacePadded(events[i])) << "event " << i;
   }
-  EXPECT_TRUE(events.back().text_is_null);
+  EXPECT_FALSE(events.back().has_text);
   EXPECT_EQ(0u, registers.text_length);
   EXPECT_EQ(nullptr, registers.handle);
 }
@@ -393,12 +392,10 @@ std::vector<Event> allEventsThroughWrapper(const std::string &document, uint32_t
     CBL_XMLPARSE_INTERFACE_WRAP_40(&handle, area.data(), 6,
                                    static_cast<uint32_t>(document.size()), text_buffer.data(),
                                    &text_length, code, name_area, 8, flags);
-    std::string name(name_area + 8, XD_EVENT_NAME_SIZE);
     Event event;
-    event.name = name.substr(0, name.find_last_not_of(' ') + 1);
-    event.padded = true;
+    event.raw_name.assign(name_area + 8, XD_EVENT_NAME_SIZE);
+    event.name = cblxml_test::trimmedEventName(name_area + 8);
     event.code = readBigEndian(code);
-    event.text_is_null = false;
     event.text.assign(text_buffer.data(), text_length);
     EXPECT_EQ('#', text_buffer[text_length]) << "nothing copied past the text";
     events.push_back(event);
