@@ -19,6 +19,13 @@
 #include "support/event_queue.hpp"
 #include "xmlparse/xmlparse_interface.hpp"
 
+// The host layer's exception service, and the test's stand-in for it (at
+// the end of this file), as the linker's --wrap names them.
+extern "C" {
+int32_t __real_host_exception_service(HostServiceEntry service, int32_t first, int32_t second);
+int32_t __wrap_host_exception_service(HostServiceEntry service, int32_t first, int32_t second);
+}
+
 namespace {
 
 constexpr uint32_t kNational = XE_PARSE_NATIONAL;
@@ -431,12 +438,68 @@ TEST(Wrapper, ReleaseInTheMiddleLeavesNothingAllocated) {
   EXPECT_EQ("b", partial[2].text);
 }
 
-TEST(ExceptionEntry, ReturnsTheHostServicesAnswerUnchanged) {
-  const int32_t host_answer = host_exception_service(host_pending_exception, 0, 0);
+// The host's exception service as a test installs it.  The link of this
+// executable wraps host_exception_service (tests/xmlparse/CMakeLists.txt):
+// every call of it lands in __wrap_host_exception_service below, which
+// answers for the installed service, or passes the call on to the host
+// layer's own when none is installed.
+struct InstalledExceptionService {
+  int32_t answer = 0;
+  int calls = 0;
+  HostServiceEntry service = nullptr;
+  int32_t first = -1;
+  int32_t second = -1;
+};
+InstalledExceptionService *installed_exception_service = nullptr;
+
+// Installs a host exception service that answers answer, for its lifetime.
+class HostExceptionService {
+ public:
+  explicit HostExceptionService(int32_t answer) {
+    state_.answer = answer;
+    installed_exception_service = &state_;
+  }
+  ~HostExceptionService() { installed_exception_service = nullptr; }
+  HostExceptionService(const HostExceptionService &) = delete;
+  HostExceptionService &operator=(const HostExceptionService &) = delete;
+  const InstalledExceptionService &state() const { return state_; }
+
+ private:
+  InstalledExceptionService state_;
+};
+
+TEST(ExceptionEntry, WithoutAPendingExceptionAnswersNone) {
   int argument = 7;
-  EXPECT_EQ(host_answer, CBL_XMLPARSE_EXCEPTION(&argument));
-  EXPECT_EQ(host_answer, CBL_XMLPARSE_EXCEPTION(nullptr));
-  EXPECT_EQ(host_answer, _CBL_XMLPARSE_EXCEPTION2(nullptr));
+  EXPECT_EQ(0, CBL_XMLPARSE_EXCEPTION(&argument));
+  EXPECT_EQ(0, _CBL_XMLPARSE_EXCEPTION2(nullptr));
+}
+
+TEST(ExceptionEntry, ReturnsTheHostServicesAnswerUnchanged) {
+  // Answers no default could give, the sign bit and every byte included.
+  for (int32_t answer : {1, -1, INT32_MIN, INT32_MAX, 0x12345678}) {
+    HostExceptionService host(answer);
+    int argument = 7;
+    EXPECT_EQ(answer, CBL_XMLPARSE_EXCEPTION(&argument)) << answer;
+    EXPECT_EQ(answer, CBL_XMLPARSE_EXCEPTION(nullptr)) << answer;
+    EXPECT_EQ(answer, _CBL_XMLPARSE_EXCEPTION2(nullptr)) << answer;
+    // Each call asked the host once, for the pending exception, with the
+    // two reserved arguments 0.
+    EXPECT_EQ(3, host.state().calls);
+    EXPECT_EQ(&host_pending_exception, host.state().service);
+    EXPECT_EQ(0, host.state().first);
+    EXPECT_EQ(0, host.state().second);
+  }
 }
 
 }  // namespace
+
+extern "C" int32_t __wrap_host_exception_service(HostServiceEntry service, int32_t first,
+                                                 int32_t second) {
+  InstalledExceptionService *installed = installed_exception_service;
+  if (installed == nullptr) return __real_host_exception_service(service, first, second);
+  ++installed->calls;
+  installed->service = service;
+  installed->first = first;
+  installed->second = second;
+  return installed->answer;
+}
