@@ -16,11 +16,27 @@
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/fuzz-common.sh"
+if [[ "$source_dir" == *,* ]]; then
+  echo "run-ci.sh: the seed list cannot name files under a path with a comma: $source_dir" >&2
+  exit 2
+fi
 seed=${FUZZ_SEED:-1}
 runs=${FUZZ_RUNS:-30000}
 targets=(xmlparse_events_fuzzer tree_parse_fuzzer)
 
 build_fuzz_targets "${targets[@]}" xerces_alone
+
+# With a fixed seed, what is left of chance in a run is where blocks land:
+# the coverage of a few branches follows the addresses, and so would the
+# inputs kept.  The fuzzers run with address-space randomisation off, when
+# the machine lets setarch turn it off, so that the same sources give the
+# same run.
+fixed_layout=()
+layout="address-space randomisation on (setarch -R is not allowed here)"
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  fixed_layout=(setarch "$(uname -m)" -R)
+  layout="fixed address-space layout"
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -55,13 +71,19 @@ run_target() {
   local binary="$build_dir/tests/xmlparse/fuzz/$target"
   echo "== $target: seed corpus"
   # Each file given by name is run once, whole, whatever its size.
-  "$binary" -timeout=60 -rss_limit_mb=4096 "$fuzz_dir/corpus/$corpus"/* \
+  "${fixed_layout[@]}" "$binary" -timeout=60 -rss_limit_mb=4096 "$fuzz_dir/corpus/$corpus"/* \
     "$work/found/$corpus"/* "$@"
-  echo "== $target: fuzzing, seed $seed, $runs runs"
+  echo "== $target: fuzzing, seed $seed, $runs runs, $layout"
+  # The fuzzer starts from an empty folder and takes the seed inputs from a
+  # list in a fixed order: a folder would hand over its files in an order
+  # of the file system's choosing.  -reload=0: no rereading of that folder
+  # every second, which would make the inputs kept depend on the clock.
   mkdir -p "$work/$target"
-  cp "$fuzz_dir/corpus/$corpus"/* "$work/found/$corpus"/* "$work/$target/"
-  "$binary" -seed="$seed" -runs="$runs" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -dict="$fuzz_dir/xml.dict" \
+  local seeds="$work/$target.seeds"
+  printf '%s\n' "$fuzz_dir/corpus/$corpus"/* "$work/found/$corpus"/* | LC_ALL=C sort |
+    paste -sd, - >"$seeds"
+  "${fixed_layout[@]}" "$binary" -seed="$seed" -runs="$runs" -seed_inputs=@"$seeds" -reload=0 \
+    -max_len=65536 -timeout=10 -rss_limit_mb=2048 -dict="$fuzz_dir/xml.dict" \
     -artifact_prefix="$work/" -print_final_stats=1 "$work/$target"
 }
 
