@@ -35,7 +35,7 @@ class TextBuilder {
     if (total >= UINT32_MAX) return fail();
     if (total + 1 <= capacity_) return true;
     size_t grown = capacity_;
-    while (grown < total + 1) grown *= 2;
+    while (grown < total + 1) grown = grown > SIZE_MAX / 2 ? total + 1 : grown * 2;
     void *moved = cblxml_reallocate(bytes_ == inline_ ? nullptr : bytes_, grown);
     if (moved == nullptr) return fail();
     if (bytes_ == inline_) memcpy(moved, inline_, length_);

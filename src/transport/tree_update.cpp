@@ -216,6 +216,31 @@ DomNode *buildInsertedInstruction(XmlFileControlBlock *block, DomNode *owner) {
                               block->insert_text_length);
 }
 
+// Whether node is the document element and the block's item the root item
+// of its record.
+bool isRootRecord(XmlFileControlBlock *block, const DomNode *node) {
+  const DocumentState *state = block->document;
+  const ItemDescriptor *item = block->item;
+  return node->kind == DOM_ELEMENT && state->document_node != nullptr &&
+         node->parent == state->document_node && item != nullptr &&
+         item->parent_item == nullptr && recordOf(block) != nullptr;
+}
+
+// A new document element built from the record, placed beside root (before
+// it when cursor_mark is positive); null when nothing could be built.
+DomNode *replaceRootElement(XmlFileControlBlock *block, DomNode *root) {
+  DocumentState *state = block->document;
+  ItemDescriptor *item = block->item;
+  setSubscriptsToFirst(item);
+  DomNode *node = buildRecordNode(state->document_node, recordOf(block), item, block->dm_handle);
+  if (node == nullptr) return nullptr;
+  if (node->kind != DOM_ELEMENT || !placeAt(root, node, state->cursor_mark)) {
+    xe_xml_dom_free_node(node, 0);
+    return nullptr;
+  }
+  return node;
+}
+
 }  // namespace
 
 extern "C" {
@@ -228,8 +253,19 @@ void xe_xml_dom_modify(XmlFileControlBlock *block, DomNode *node) {
   if (block == nullptr || node == nullptr || block->document == nullptr) return;
   DocumentState *state = block->document;
   DomNode *remembered = state->cursor;
+  DomNode *placed = nullptr;
+  if (isRootRecord(block, node)) {
+    // The document element rewritten from its record: an insertion would
+    // find no place for a second root, so the new one takes the old one's
+    // place directly.
+    placed = replaceRootElement(block, node);
+    if (placed == nullptr) return;
+    if (isWithin(remembered, node)) state->cursor = placed;
+    xe_xml_dom_delete(block, node);
+    return;
+  }
   state->cursor = node;
-  DomNode *placed = insertRecord(block, 1);
+  placed = insertRecord(block, 1);
   if (block->status != CBLXML_STATUS_OK || placed == nullptr) {
     state->cursor = remembered;
     return;

@@ -44,8 +44,9 @@ void xe_xml_dom_insert(XmlFileControlBlock *block, int32_t with_content);
 /* Replaces node (an element or attribute of the item) by one built from
  * the record, in its place (after it when cursor_mark <= 0, before it
  * otherwise); the old node and its subtree are freed only when the new one
- * was placed.  The cursor moves to the new node when it was node or lay
- * inside node; otherwise it stays. */
+ * was placed.  The document element is rewritten from the record's root
+ * item the same way.  The cursor moves to the new node when it was node
+ * or lay inside node; otherwise it stays. */
 void xe_xml_dom_modify(XmlFileControlBlock *block, DomNode *node);
 
 /* Operation 9: a processing instruction from the insert_text_length bytes

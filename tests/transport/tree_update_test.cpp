@@ -258,6 +258,25 @@ TEST_F(TreeUpdate, ARewriteThatPlacesNothingKeepsTheOldElement) {
   EXPECT_EQ(state_.cursor, first);
 }
 
+TEST_F(TreeUpdate, TheDocumentElementIsRewrittenFromTheRootRecord) {
+  RecordLayout single({"01 config", "05 mode ATTRIBUTE PIC X(4)", "05 level PIC 9(2)"});
+  RecordTable single_table({&single});
+  memcpy(single.area(), "fast07", 6);
+  xe_xml_rec_count_reset_maximum(single_table.record(0));
+  ParsedDocument config("<config mode=\"slow\"><level>3</level></config>");
+  DocumentState state{config.document(), config.root(), 0};
+  block_.document = &state;
+  block_.records = single_table.records();
+  block_.record_count = 1;
+  block_.item = single.item("config");
+  xe_xml_dom_modify(&block_, config.root());
+  EXPECT_EQ(block_.status, 0);
+  EXPECT_EQ(cblxml_test::checkDomInvariants(config.document()), "");
+  EXPECT_EQ(tree_dump::dump(config.document()), "<config mode=\"fast\"><level>\"7\"</level></config>");
+  EXPECT_EQ(state.cursor, config.root());
+  block_.document = &state_;
+}
+
 // ---- Instructions and text of the program ----------------------------------
 
 struct InsertCase {
@@ -386,7 +405,7 @@ TEST_F(TreeUpdate, ARewriteFreesAHundredThousandLevelsBelowTheCursor) {
   EXPECT_EQ(state_.cursor, element("order"));
 }
 
-TEST_F(TreeUpdate, FailedAllocationsInsertNothingOrEverythingAndLeakNothing) {
+TEST_F(TreeUpdate, FailedAllocationsLeaveAValidTreeAndLeakNothing) {
   struct Step {
     const char *item;
     uint8_t operation;  // 0: a record write (with content)
