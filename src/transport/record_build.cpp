@@ -120,31 +120,35 @@ bool hostConvertsStrings() {
                           &work) == HOST_CONVERT_OK;
 }
 
+enum ConversionResult {
+  CONVERTED,           // the text is in out as UTF-8
+  NO_HOST_CONVERSION,  // the host cannot convert strings at all
+  CONVERSION_FAILED    // memory ran out, or the host refused the call
+};
+
 const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
-// Appends length bytes in the program's character set as UTF-8.  A byte
-// sequence the set does not hold becomes U+FFFD and the rest is kept (a
-// value converted whole would be lost entirely).  False when memory ran
-// out or the host refused the call.
-bool appendProgramText(const char *text, uint32_t length, TextBuilder *out) {
-  if (length == 0) return !out->failed();
+// appendProgramText's conversion, which may leave a part behind on
+// failure.
+ConversionResult convertProgramText(const char *text, uint32_t length, TextBuilder *out) {
   uint32_t work = 0;
   // Every program character set here takes at most 4 UTF-8 bytes per byte.
-  if (!out->reserve(static_cast<size_t>(out->length()) + length)) return false;
+  if (!out->reserve(static_cast<size_t>(out->length()) + length)) return CONVERSION_FAILED;
   uint32_t produced = out->spareCapacity();
   int32_t result = cobstringconvert(text, length, HOST_CODE_PROGRAM, out->spare(), &produced,
                                     HOST_CODE_UTF8, 0, &work);
   if (result == HOST_CONVERT_DESTINATION_FULL) {
-    if (!out->reserve(static_cast<size_t>(out->length()) + produced)) return false;
+    if (!out->reserve(static_cast<size_t>(out->length()) + produced)) return CONVERSION_FAILED;
     produced = out->spareCapacity();
     result = cobstringconvert(text, length, HOST_CODE_PROGRAM, out->spare(), &produced,
                               HOST_CODE_UTF8, 0, &work);
   }
   if (result == HOST_CONVERT_OK) {
     out->grow(produced);
-    return true;
+    return CONVERTED;
   }
-  if (result != HOST_CONVERT_INVALID_INPUT) return false;
+  if (result == HOST_CONVERT_NO_CONVERTER) return NO_HOST_CONVERSION;
+  if (result != HOST_CONVERT_INVALID_INPUT) return CONVERSION_FAILED;
   // Piece by piece: the shortest run of up to 4 bytes that converts, or
   // one byte replaced.
   for (uint32_t at = 0; at < length;) {
@@ -154,19 +158,30 @@ bool appendProgramText(const char *text, uint32_t length, TextBuilder *out) {
       uint32_t piece_produced = sizeof bytes;
       if (cobstringconvert(text + at, piece, HOST_CODE_PROGRAM, bytes, &piece_produced,
                            HOST_CODE_UTF8, 0, &work) == HOST_CONVERT_OK) {
-        if (!out->append(bytes, piece_produced)) return false;
+        if (!out->append(bytes, piece_produced)) return CONVERSION_FAILED;
         at += piece;
         converted = true;
       }
     }
     if (!converted) {
-      if (!out->append(kReplacementCharacter, 3)) return false;
+      if (!out->append(kReplacementCharacter, 3)) return CONVERSION_FAILED;
       ++at;
     }
   }
-  return true;
+  return CONVERTED;
 }
 
+// Appends length bytes in the program's character set as UTF-8.  A byte
+// sequence the set does not hold becomes U+FFFD and the rest is kept (a
+// value converted whole would be lost entirely).  Nothing is appended
+// unless the result is CONVERTED.
+ConversionResult appendProgramText(const char *text, uint32_t length, TextBuilder *out) {
+  if (length == 0) return out->failed() ? CONVERSION_FAILED : CONVERTED;
+  const uint32_t before = out->length();
+  ConversionResult result = convertProgramText(text, length, out);
+  if (result != CONVERTED) out->truncate(before);
+  return result;
+}
 void appendUtf8(uint32_t value, TextBuilder *out) {
   char bytes[4];
   size_t length;
@@ -233,10 +248,6 @@ void appendFieldValue(RecordDescription *record, ItemDescriptor *item, DMHandle 
     appendNationalText(field, size, item->usage_code == 2, out);
     return;
   }
-  if (!hostConvertsStrings()) {
-    out->append(field, size);
-    return;
-  }
   // The converter's contract: 16 bytes of text per byte of the item, and a
   // terminator.
   if (size > (SIZE_MAX - 1) / 16 || size > (UINT32_MAX - 1) / 16) return;
@@ -249,18 +260,21 @@ void appendFieldValue(RecordDescription *record, ItemDescriptor *item, DMHandle 
   } else {
     memset(inline_work, 0, work_size);
   }
+  ConversionResult conversion = CONVERSION_FAILED;
+  uint32_t produced = 0;
   ConversionDescription description;
   if (fillConversionDescription(item, &description) == 0) {
-    uint32_t produced = 0;
     int result = DMGetCblData(dm_handle, &description, field, DM_TEXT_PLAIN, work, &produced);
     releaseConversionDescription(&description);
-    if (result == DM_OK && produced != 0 && produced <= work_size) {
-      --produced;  // the terminating byte that text code 0x40 counts
-      size_t before = out->length();
-      if (!appendProgramText(work, produced, out)) out->truncate(before);
-    }
+    if (result != DM_OK || produced > work_size) produced = 0;
+    if (produced != 0) --produced;  // the terminating byte that text code 0x40 counts
+    if (produced != 0) conversion = appendProgramText(work, produced, out);
   }
   if (work != inline_work) cblxml_free(work);
+  // A host that converts no string at all gets the field's raw bytes (the
+  // probe is needed only when no text reached the conversion).
+  if (conversion == NO_HOST_CONVERSION || (produced == 0 && !hostConvertsStrings()))
+    out->append(field, size);
 }
 
 // Appends the fixed-width text of the item's current occurrence: its value
@@ -283,11 +297,8 @@ void appendNameFromData(RecordDescription *record, ItemDescriptor *holder, uint3
   if (field == nullptr) return;
   if (width > holder->size) width = holder->size;
   const uint32_t before = out->length();
-  if (!hostConvertsStrings() ||
-      !appendProgramText(reinterpret_cast<const char *>(field), width, out)) {
-    out->truncate(before);
+  if (appendProgramText(reinterpret_cast<const char *>(field), width, out) != CONVERTED)
     out->append(field, width);
-  }
   uint32_t end = out->length();
   const char *text = out->text();
   while (end > before && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
