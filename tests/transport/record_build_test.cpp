@@ -182,6 +182,13 @@ TEST(BuildTree, NamesFromDataAreInTheProgramsCharacterSet) {
   EXPECT_EQ(source.build(), "<cafe><v>\"AB\"</v></cafe>");
 }
 
+TEST(BuildTree, BytesThatAreNotInTheProgramsCharacterSetBecomeReplacementCharacters) {
+  mapping_test::ProgramCharset charset("UTF-8");
+  RecordSource source({"01 r", "05 t PIC X(5)"});
+  source.setArea("a\xFF\xC3\xA9z");
+  EXPECT_EQ(source.build(), "<r><t>\"a\xEF\xBF\xBD\xC3\xA9z\"</t></r>");
+}
+
 TEST(BuildTree, NothingIsBuiltWithoutACurrentNode) {
   RecordSource source({"01 r", "05 t PIC X"});
   source.setArea("x");

@@ -159,6 +159,15 @@ TEST_F(TreeUpdate, ARecordTwoLevelsBelowBuildsOnlyThePathToItsElement) {
   EXPECT_EQ(state_.cursor, element("qty"));
 }
 
+TEST_F(TreeUpdate, WithoutContentTheElementFoundBelowLosesItsChildElements) {
+  at(element("order", 2), "line");
+  xe_xml_dom_insert(&block_, 0);
+  EXPECT_EQ(tree(), orders(kOldFirst +
+                           "<order id=\"2\" status=\"open\">\"T2\"<item>\"ink\"</item>"
+                           "<line><qty>\"3\"</qty></line><line/></order>"));
+  EXPECT_EQ(state_.cursor, element("line", 2));
+}
+
 TEST_F(TreeUpdate, TheRootItemHasNoPlaceInALoadedDocument) {
   at(element("order"), "orders");
   xe_xml_dom_insert(&block_, 1);
