@@ -132,7 +132,8 @@ const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 // failure.
 ConversionResult convertProgramText(const char *text, uint32_t length, TextBuilder *out) {
   uint32_t work = 0;
-  // Every program character set here takes at most 4 UTF-8 bytes per byte.
+  // A first guess of one UTF-8 byte per byte; a longer result is told
+  // its length by the host and converted again.
   if (!out->reserve(static_cast<size_t>(out->length()) + length)) return CONVERSION_FAILED;
   uint32_t produced = out->spareCapacity();
   int32_t result = cobstringconvert(text, length, HOST_CODE_PROGRAM, out->spare(), &produced,
@@ -182,6 +183,7 @@ ConversionResult appendProgramText(const char *text, uint32_t length, TextBuilde
   if (result != CONVERTED) out->truncate(before);
   return result;
 }
+
 void appendUtf8(uint32_t value, TextBuilder *out) {
   char bytes[4];
   size_t length;
