@@ -374,31 +374,29 @@ void buildOccurrence(MappingContext *context, RecordDescription *record, ItemDes
     element = nullptr;
   }
   if (element != nullptr) context->current_node = element;
-  bool has_content_items = false;
   for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
     if (isAttributeItem(sub)) {
-      has_content_items = true;
+      // Already made with the element.
     } else if (isInstructionItem(sub)) {
-      has_content_items = true;
       if (element != nullptr)
         linkOrFree(element,
                    buildItemInstruction(context->document_node, record, sub, context->dm_handle));
     } else if (isNameOrNamespaceItem(sub)) {
       // Already used for the name.
     } else if (isTextItem(sub)) {
-      has_content_items = true;
       if (element == nullptr) continue;
       sub->subscript = 1;
       TextBuilder text;
       appendFixedWidthValue(record, sub, context->dm_handle, &text);
       linkOrFree(element, makeTextNode(context->document_node, &text));
     } else {
-      has_content_items = true;
       buildTree(context, record, sub, 0);
     }
   }
-  if (element != nullptr && !has_content_items) {
-    // Elementary: the item's own value is the content.
+  if (element != nullptr && item->first_child_item == nullptr) {
+    // Elementary: the item's own value is the content.  An item whose
+    // sub-items are only name and namespace items has none: its bytes are
+    // its own name, which the element already carries.
     TextBuilder text;
     appendFieldValue(record, item, context->dm_handle, &text);
     linkOrFree(element, makeTextNode(context->document_node, &text));
@@ -422,20 +420,8 @@ uint32_t fetchFieldValue(char **text, RecordDescription *record, ItemDescriptor 
   TextBuilder value;
   if (record != nullptr && item != nullptr) appendFieldValue(record, item, dm_handle, &value);
   if (value.failed()) value.truncate(0);
-  if (*text == nullptr) {
-    *text = cblxml_copy_text(value.text(), value.length());
-    return *text != nullptr ? value.length() : 0;
-  }
-  // Into the caller's size + 1 bytes: whole characters up to size bytes.
-  uint32_t length = value.length();
-  const uint32_t room = item != nullptr ? item->size : 0;
-  if (length > room) {
-    length = room;
-    const char *bytes = value.text();
-    while (length > 0 && (static_cast<unsigned char>(bytes[length]) & 0xC0) == 0x80) --length;
-  }
-  if (length > 0) memcpy(*text, value.text(), length);
-  return length;
+  *text = cblxml_copy_text(value.text(), value.length());
+  return *text != nullptr ? value.length() : 0;
 }
 
 DomNode *buildInstructionNode(DomNode *owner, const char *text, uint32_t length) {

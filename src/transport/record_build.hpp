@@ -20,8 +20,9 @@
  *   text item             name_length 0, none of the above, no
  *                         CBLXML_ITEM_NAME_FROM_CHILD
  *   element item          anything else
- * An element item whose sub-items are only name and namespace items (or
- * that has none) is elementary: its own value is its character content.
+ * An element item without sub-items is elementary: its own value is its
+ * character content.  One whose sub-items are only name and namespace
+ * items has no character content (its bytes are its name).
  *
  * Fixed-width text: text items and the value sub-items of attribute items
  * give their value padded with spaces to the item's size (national items:
@@ -57,17 +58,14 @@ void buildTree(MappingContext *context, RecordDescription *record, ItemDescripto
                int at_least_one);
 
 /* The UTF-8 text of the item's current occurrence (selected by the
- * subscripts of the item and its ancestors); returns its byte length.
- *   *text null on entry: *text receives a new NUL-terminated block of the
- *   library's allocator (cblxml_free), a one-byte empty string when the
- *   value is empty, or stays null when not even that can be allocated.
- *   *text given: it must hold the item's size + 1 bytes; as many whole
- *   characters of the text as fit in size bytes are written to its start
- *   (the rest of the buffer is left as it is), and their length returned.
+ * subscripts of the item and its ancestors), NUL-terminated, in a new
+ * block of the library's allocator stored in *text (OUT: its value on
+ * entry is ignored; release with cblxml_free); returns its byte length.
  * Display text, numbers in their display form, national items decoded
  * from UTF-16 (every character kept).  A host that cannot convert strings
  * gives the field's size raw bytes.  An occurrence outside the item's
- * occurs, or a value the conversion refuses, is empty. */
+ * occurs, or a value the conversion refuses, is the empty text.  *text is
+ * null (and 0 returned) only when the allocation failed. */
 uint32_t fetchFieldValue(char **text, RecordDescription *record, ItemDescriptor *item,
                          struct DMHandle *dm_handle);
 

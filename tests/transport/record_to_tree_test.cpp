@@ -108,6 +108,10 @@ const std::vector<BuildCase> kBuildCases = {
     {"AttributeWithAnEmptyNameIsNotMade",
      {"01 r", "05 - ATTRIBUTE NAME-FROM-CHILD", "10 - PIC X(4) HOLDS-NAME", "10 - PIC X(2)"},
      "    42", "<r/>"},
+    {"AnElementWhoseItemsOnlyNameItHasNoContent",
+     {"01 r", "05 - NAME-FROM-CHILD NAMESPACE-FROM-CHILD", "10 - PIC X(4) HOLDS-NAME",
+      "10 - PIC X(6) HOLDS-NAMESPACE"},
+     "rec urn:x ", "<r><{urn:x}rec/></r>"},
     {"StoredNamespaces",
      {"01 r NAMESPACE urn:a", "05 t PIC X NAMESPACE urn:b"}, "x",
      "<{urn:a}r><{urn:b}t>\"x\"</t></r>"},
@@ -202,28 +206,23 @@ TEST(BuildTree, NothingIsBuiltWithoutACurrentNode) {
   xe_xml_dom_free_node(document, 0);
 }
 
-TEST(FetchFieldValue, AllocatedOrIntoTheCallersBuffer) {
+TEST(FetchFieldValue, ANewTextOfTheCurrentOccurrence) {
   RecordSource source({"01 r", "05 t PIC X(4)", "05 i PIC X(2) OCCURS 2"});
   source.setArea("caf\xE9" "abcd");
   ItemDescriptor *text = source.layout().item("t");
-  char *value = nullptr;
+  char stale[] = "stale";
+  char *value = stale;  // OUT only: what it points at is not touched
   EXPECT_EQ(fetchFieldValue(&value, source.record(), text, source.handle()), 5u);
   EXPECT_STREQ(value, "caf\xC3\xA9");
+  EXPECT_STREQ(stale, "stale");
   cblxml_free(value);
-  // Four bytes of room: the two-byte character does not fit and is left out whole.
-  char buffer[5] = {' ', ' ', ' ', ' ', '\0'};
-  char *into = buffer;
-  EXPECT_EQ(fetchFieldValue(&into, source.record(), text, source.handle()), 3u);
-  EXPECT_EQ(std::string(buffer), "caf ");
   // The occurrence comes from the subscript; one outside occurs is empty.
   ItemDescriptor *repeated = source.layout().item("i");
   repeated->subscript = 2;
-  value = nullptr;
   EXPECT_EQ(fetchFieldValue(&value, source.record(), repeated, source.handle()), 2u);
   EXPECT_STREQ(value, "cd");
   cblxml_free(value);
   repeated->subscript = 3;
-  value = nullptr;
   EXPECT_EQ(fetchFieldValue(&value, source.record(), repeated, source.handle()), 0u);
   EXPECT_STREQ(value, "");
   cblxml_free(value);
