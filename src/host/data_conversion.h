@@ -11,9 +11,9 @@
  * either kind without guessing at the layout behind a pointer.
  *
  * DMInit (kind, b, c, decimal_point, digit_separator):
- *   kind 1  alphanumeric: documents are in the program's character set
- *           (host_program_charset, ASCII-based or EBCDIC);
- *   kind 0  national: documents are UTF-16, low byte first.
+ *   kind 1  DM_KIND_ALPHANUMERIC: documents are in the program's character
+ *           set (host_program_charset, ASCII-based or EBCDIC);
+ *   kind 0  DM_KIND_NATIONAL: documents are UTF-16, low byte first.
  *   Record items are converted by their own descriptions whatever the kind.
  *   b, c: not used (callers pass 0).
  *   decimal_point / digit_separator: 0 for the defaults '.' and ',';
@@ -34,6 +34,12 @@
 #include <stdint.h>
 
 #include "cblxml_layouts.h"
+
+/* Kinds of DMInit. */
+enum {
+  DM_KIND_NATIONAL = 0,    /* documents are UTF-16, low byte first */
+  DM_KIND_ALPHANUMERIC = 1 /* documents are in the program's character set */
+};
 
 /* Text codes. */
 enum {

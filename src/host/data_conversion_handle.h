@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "host/data_conversion.h"
+
 /*
  * One direction of a character-set conversion over one iconv descriptor.
  * The descriptor is opened lazily (record conversions may never need it)
@@ -59,8 +61,8 @@ class CharsetConverter {
 
 /* DMInit's first argument. */
 enum DocumentKind {
-  DOCUMENT_NATIONAL = 0,     /* documents are UTF-16, low byte first */
-  DOCUMENT_ALPHANUMERIC = 1  /* documents are in the program's character set */
+  DOCUMENT_NATIONAL = DM_KIND_NATIONAL,
+  DOCUMENT_ALPHANUMERIC = DM_KIND_ALPHANUMERIC
 };
 
 /*

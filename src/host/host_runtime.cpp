@@ -8,7 +8,8 @@
 #include <cstring>
 #include <iconv.h>
 #include <mutex>
-#include <string>
+
+#include "host/program_memory.h"
 
 namespace {
 
@@ -16,13 +17,12 @@ std::recursive_mutex process_lock;
 
 const iconv_t kNoConverter = reinterpret_cast<iconv_t>(static_cast<intptr_t>(-1));
 
-void storeWorkWord(uint32_t *work_word, uint32_t value) {
-  if (work_word != nullptr) std::memcpy(work_word, &value, sizeof value);
-}
-
 // One iconv descriptor for one direction, opened on first use and reopened
 // when the program's character set changes.  Each thread keeps its own,
-// since a descriptor carries conversion state.
+// since a descriptor carries conversion state.  The pair of names it was
+// opened for is kept in fixed buffers, so that looking a converter up
+// allocates nothing and cannot throw through cobstringconvert; a name too
+// long for them is not kept, and its converter is opened again on each call.
 class Converter {
  public:
   Converter() = default;
@@ -33,25 +33,41 @@ class Converter {
   // The descriptor from `from` to `to`, reset to its initial state, or
   // kNoConverter when iconv does not know the pair.
   iconv_t get(const char *from, const char *to) {
-    if (descriptor_ == kNoConverter || from_ != from || to_ != to) {
+    if (descriptor_ == kNoConverter || !opened_for(from, to)) {
       close();
-      from_ = from;
-      to_ = to;
       descriptor_ = iconv_open(to, from);
+      if (descriptor_ != kNoConverter) remember(from, to);
     }
     if (descriptor_ != kNoConverter) iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
     return descriptor_;
   }
 
  private:
+  static constexpr size_t kNameCapacity = 128;
+
+  bool opened_for(const char *from, const char *to) const {
+    return names_kept_ && std::strcmp(from_, from) == 0 && std::strcmp(to_, to) == 0;
+  }
+
+  void remember(const char *from, const char *to) {
+    const size_t from_length = std::strlen(from);
+    const size_t to_length = std::strlen(to);
+    names_kept_ = from_length < kNameCapacity && to_length < kNameCapacity;
+    if (!names_kept_) return;
+    std::memcpy(from_, from, from_length + 1);
+    std::memcpy(to_, to, to_length + 1);
+  }
+
   void close() {
     if (descriptor_ != kNoConverter) iconv_close(descriptor_);
     descriptor_ = kNoConverter;
+    names_kept_ = false;
   }
 
   iconv_t descriptor_ = kNoConverter;
-  std::string from_;
-  std::string to_;
+  bool names_kept_ = false;
+  char from_[kNameCapacity] = {};
+  char to_[kNameCapacity] = {};
 };
 
 thread_local Converter program_to_utf8;
@@ -101,7 +117,7 @@ int32_t runConversion(iconv_t descriptor, const char *source, uint32_t source_le
       if (into_destination) destination_full = true;
       continue;
     }
-    storeWorkWord(work_word, static_cast<uint32_t>(errno));
+    cblxml_store_optional_le32(work_word, static_cast<uint32_t>(errno));
     return HOST_CONVERT_INVALID_INPUT;  // EILSEQ or a truncated sequence (EINVAL)
   }
   *produced = total;
@@ -148,12 +164,10 @@ extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
                                     int32_t source_code, void *destination,
                                     uint32_t *destination_length, int32_t destination_code,
                                     int32_t reserved, uint32_t *work_word) {
-  storeWorkWord(work_word, 0);
+  cblxml_store_optional_le32(work_word, 0);
   if (destination_length == nullptr) return HOST_CONVERT_BAD_ARGUMENTS;
-  uint32_t capacity = 0;
-  if (destination != nullptr) std::memcpy(&capacity, destination_length, sizeof capacity);
-  const uint32_t nothing = 0;
-  std::memcpy(destination_length, &nothing, sizeof nothing);
+  const uint32_t capacity = destination != nullptr ? cblxml_load_le32(destination_length) : 0;
+  cblxml_store_le32(destination_length, 0);
   const char *from = charsetOfCode(source_code);
   const char *to = charsetOfCode(destination_code);
   if (from == nullptr || to == nullptr || reserved != 0 ||
@@ -164,19 +178,19 @@ extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
   if (source_code == destination_code) {  // one set: a plain copy
     if (destination != nullptr) {
       if (capacity < source_length) {
-        std::memcpy(destination_length, &source_length, sizeof source_length);
+        cblxml_store_le32(destination_length, source_length);
         return HOST_CONVERT_DESTINATION_FULL;
       }
       if (source_length != 0) std::memcpy(destination, source, source_length);
     }
-    std::memcpy(destination_length, &source_length, sizeof source_length);
+    cblxml_store_le32(destination_length, source_length);
     return HOST_CONVERT_OK;
   }
 
   Converter &converter = source_code == HOST_CODE_PROGRAM ? program_to_utf8 : utf8_to_program;
   iconv_t descriptor = converter.get(from, to);
   if (descriptor == kNoConverter) {
-    storeWorkWord(work_word, static_cast<uint32_t>(errno));
+    cblxml_store_optional_le32(work_word, static_cast<uint32_t>(errno));
     return HOST_CONVERT_NO_CONVERTER;
   }
   uint64_t produced = 0;
@@ -184,8 +198,8 @@ extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
       runConversion(descriptor, static_cast<const char *>(source), source_length,
                     static_cast<char *>(destination), capacity, &produced, work_word);
   if (result == HOST_CONVERT_OK || result == HOST_CONVERT_DESTINATION_FULL) {
-    const uint32_t length = static_cast<uint32_t>(produced);  // checked by runConversion
-    std::memcpy(destination_length, &length, sizeof length);
+    // The length fits: runConversion checked it.
+    cblxml_store_le32(destination_length, static_cast<uint32_t>(produced));
   }
   return result;
 }

@@ -18,6 +18,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/memory.h"
+#include "host/program_memory.h"
+
 struct HostNameHandle {
   char *path;  // NUL-terminated copy of the name, trailing spaces dropped
 };
@@ -37,10 +40,6 @@ struct FileStream {
 static_assert(offsetof(FileStream, head) == 0, "the public head comes first");
 
 FileStream *asFileStream(HostStream *stream) { return reinterpret_cast<FileStream *>(stream); }
-
-void storeWorkWord(uint32_t *work_word, uint32_t value) {
-  if (work_word != nullptr) std::memcpy(work_word, &value, sizeof value);
-}
 
 // Records a failed transfer in the error word; the first failure stays.
 void recordFailure(FileStream *stream, int error_number) {
@@ -165,7 +164,7 @@ const HostStreamOperations kFileStreamOperations = {
 extern "C" HostNameHandle *host_open_name(const void *name, uint32_t length,
                                           uint32_t *work_word, uint32_t flags) {
   (void)flags;
-  storeWorkWord(work_word, EINVAL);
+  cblxml_store_optional_le32(work_word, EINVAL);
   if (name == nullptr) return nullptr;
   const char *bytes = static_cast<const char *>(name);
   while (length > 0 && (bytes[length - 1] == ' ' || bytes[length - 1] == '\0')) --length;
@@ -174,27 +173,27 @@ extern "C" HostNameHandle *host_open_name(const void *name, uint32_t length,
 
   HostNameHandle *handle = new (std::nothrow) HostNameHandle;
   if (handle == nullptr) return nullptr;
-  handle->path = static_cast<char *>(std::malloc(length + 1));  // length <= 4095
+  handle->path = static_cast<char *>(cblxml_allocate(length + 1));  // length <= 4095
   if (handle->path == nullptr) {
     delete handle;
-    storeWorkWord(work_word, ENOMEM);
+    cblxml_store_optional_le32(work_word, ENOMEM);
     return nullptr;
   }
   std::memcpy(handle->path, bytes, length);
   handle->path[length] = '\0';
-  storeWorkWord(work_word, 0);
+  cblxml_store_optional_le32(work_word, 0);
   return handle;
 }
 
 extern "C" void host_release_name(HostNameHandle *name) {
   if (name == nullptr) return;
-  std::free(name->path);
+  cblxml_free(name->path);
   delete name;
 }
 
 extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle *name,
                                           int32_t access, uint32_t *work_word) {
-  storeWorkWord(work_word, EINVAL);
+  cblxml_store_optional_le32(work_word, EINVAL);
   if (reserved != 0 || name == nullptr) return nullptr;
 
   FILE *file = nullptr;
@@ -217,7 +216,7 @@ extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle
     }
     file = std::fopen(name->path, mode);
     if (file == nullptr) {
-      storeWorkWord(work_word, static_cast<uint32_t>(errno));
+      cblxml_store_optional_le32(work_word, static_cast<uint32_t>(errno));
       return nullptr;
     }
     // A folder opens for reading but reads nothing: refuse it here, where
@@ -225,7 +224,7 @@ extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle
     struct stat status;
     if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
       std::fclose(file);
-      storeWorkWord(work_word, EISDIR);
+      cblxml_store_optional_le32(work_word, EISDIR);
       return nullptr;
     }
   }
@@ -233,7 +232,7 @@ extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle
   FileStream *stream = new (std::nothrow) FileStream;
   if (stream == nullptr) {
     if (!is_standard) std::fclose(file);
-    storeWorkWord(work_word, ENOMEM);
+    cblxml_store_optional_le32(work_word, ENOMEM);
     return nullptr;
   }
   std::memset(&stream->head, 0, sizeof stream->head);
@@ -241,6 +240,6 @@ extern "C" HostStream *host_create_stream(int32_t reserved, const HostNameHandle
   stream->file = file;
   stream->is_standard = is_standard;
   stream->direction = Direction::none;
-  storeWorkWord(work_word, 0);
+  cblxml_store_optional_le32(work_word, 0);
   return &stream->head;
 }

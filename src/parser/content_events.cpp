@@ -18,6 +18,8 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include "host/memory.h"
+#include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -31,23 +33,19 @@ XMLSize_t pieceLength(const XMLCh *chars, XMLSize_t length) {
   return count;
 }
 
-bool tailIsEvent(const xd_parse_info *tail, const char *name) {
-  if (tail == nullptr || tail->event_name == nullptr) return false;
-  return memcmp(tail->event_name, name, strlen(name)) == 0;
-}
-
 // Cuts the value of the text node being extended to its exact size and
 // forgets the node: it can receive no more pieces.
 void finishOpenText(XmlDomHandlers &handlers) {
   DomNode *node = handlers.open_text;
   handlers.open_text = nullptr;
   if (node == nullptr || handlers.open_text_capacity <= handlers.open_text_length + 1) return;
-  char *exact = static_cast<char *>(realloc(node->value, handlers.open_text_length + 1));
+  char *exact = static_cast<char *>(cblxml_reallocate(node->value, handlers.open_text_length + 1));
   if (exact != nullptr) node->value = exact;
 }
 
 // Appends count bytes to the value of the text node, which becomes the node
-// being extended.  On a failed allocation the value stays as it was.
+// being extended.  On a failed allocation the value stays as it was and
+// memory_ran_out is set.
 void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, size_t count) {
   if (handlers.open_text != node) {
     finishOpenText(handlers);
@@ -62,8 +60,11 @@ void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, si
     size_t capacity = handlers.open_text_capacity;
     size_t grown = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
     if (grown < needed) grown = needed;
-    char *value = static_cast<char *>(realloc(node->value, grown));
-    if (value == nullptr) return;
+    char *value = static_cast<char *>(cblxml_reallocate(node->value, grown));
+    if (value == nullptr) {
+      handlers.memory_ran_out = true;
+      return;
+    }
     node->value = value;
     handlers.open_text_capacity = grown;
   }
@@ -79,15 +80,22 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
   // where the document node takes none.
   if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
   if (count >= SIZE_MAX / sizeof(XMLCh)) return;
-  XMLCh *piece = static_cast<XMLCh *>(malloc((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
-  if (piece == nullptr) return;
+  XMLCh *piece = static_cast<XMLCh *>(
+      cblxml_allocate((static_cast<size_t>(count) + 1) * sizeof(XMLCh)));
+  if (piece == nullptr) {
+    handlers.memory_ran_out = true;
+    return;
+  }
   memcpy(piece, chars, count * sizeof(XMLCh));
   piece[count] = 0;
   // Trailing white space is stored as spaces.
   for (XMLSize_t i = count; i > 0 && isXmlSpace(piece[i - 1]); --i) piece[i - 1] = ' ';
   char *converted = handlers.convertedCopy(piece, count, 0);
-  free(piece);
-  if (converted == nullptr) return;
+  cblxml_free(piece);
+  if (converted == nullptr) {
+    handlers.memory_ran_out = true;
+    return;
+  }
   size_t bytes = strlen(converted);
 
   DomNode *last = parent->last_child;
@@ -101,9 +109,12 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
       handlers.open_text = node;
       handlers.open_text_length = bytes;
       handlers.open_text_capacity = bytes + 1;
+    } else if (strspn(converted, " \n") < bytes) {
+      // Not refused as white space only: the node could not be allocated.
+      handlers.memory_ran_out = true;
     }
   }
-  free(converted);
+  cblxml_free(converted);
 }
 
 // Event mode: the offset of the "&" of the reference whose character starts
@@ -130,7 +141,7 @@ int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, int64_t *last) {
 
 // Event mode: the events of one piece of character data.
 void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
-  if (tailIsEvent(handlers.tail, "START-OF-CDATA-SECTION") || count == 0) {
+  if (xd_event_is(handlers.tail, "START-OF-CDATA-SECTION") || count == 0) {
     handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
     return;
   }
@@ -145,20 +156,13 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
   const XMLCh *text = handlers.text;
   XMLCh first = reference + 1 <= last ? text[reference + 1] : 0;
   XMLCh second = reference + 2 <= last ? text[reference + 2] : 0;
-  XMLCh single = 0;
-  switch (first) {
-    case 'l': single = '<'; break;
-    case 'g': single = '>'; break;
-    case 'q': single = '"'; break;
-    case 'a': single = second == 'm' ? '&' : second == 'p' ? '\'' : 0; break;
-    default: break;
-  }
+  XMLCh single = predefinedEntityCharacter(first, second);
   XMLSize_t taken = 0;
   if (single != 0) {
     handlers.queueEvent("CONTENT-CHARACTER", &single, 1, 0);
     taken = 1;
   } else if (first == '#') {
-    taken = (chars[0] > 0xD7FF && chars[0] < 0xDC00 && count >= 2) ? 2 : 1;
+    taken = (cblxml_is_high_surrogate(chars[0]) && count >= 2) ? 2 : 1;
     handlers.queueNationalCharacter("CONTENT-NATIONAL-CHARACTER", chars, static_cast<int>(taken));
   }
   if (taken < count) handlers.queueEvent("CONTENT-CHARACTERS", chars + taken, count - taken, 0);
@@ -169,13 +173,11 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
 xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XMLCh *units,
                                                       int count) {
   // Low byte first, then one zero unit.
-  char *bytes = static_cast<char *>(calloc(static_cast<size_t>(count) * 2 + 2, 1));
+  const size_t size = static_cast<size_t>(count) * 2 + 2;
+  char *bytes = static_cast<char *>(cblxml_allocate_zeroed(size));
   if (bytes == nullptr) return nullptr;
-  for (int i = 0; i < count; ++i) {
-    bytes[2 * i] = static_cast<char>(units[i] & 0xFF);
-    bytes[2 * i + 1] = static_cast<char>(units[i] >> 8);
-  }
-  return queueEventOwned(name, bytes, 0);
+  for (int i = 0; i < count; ++i) cblxml_store_national_unit(bytes + 2 * i, units[i]);
+  return queueEventOwned(name, bytes, size, 0);
 }
 
 void XmlDomHandlers::characters(const XMLCh *const chars, const XMLSize_t length) {

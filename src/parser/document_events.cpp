@@ -18,6 +18,8 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "host/memory.h"
+#include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -29,15 +31,6 @@ const XMLCh kEmptyText[1] = {0};
 
 bool isGiven(const XMLCh *value) { return value != nullptr && value[0] != 0; }
 
-// True when record is an event of the given name (compared over the name's
-// length within the 30 space-padded bytes).
-bool isEvent(const xd_parse_info *record, const char *name) {
-  if (record == nullptr || record->event_name == nullptr) return false;
-  size_t length = strlen(name);
-  if (length > XD_EVENT_NAME_SIZE) return false;
-  return memcmp(record->event_name, name, length) == 0 &&
-         (length == XD_EVENT_NAME_SIZE || record->event_name[length] == ' ');
-}
 
 // True when the count characters at text equal the ASCII string literal.
 bool equalsAscii(const XMLCh *text, size_t count, const char *literal) {
@@ -117,11 +110,13 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
   // Work on a zero-terminated copy of "<?xml" ... "?>" so that no reader
   // can run past the declaration.
   size_t copy_length = static_cast<size_t>(close) + 2;
-  XMLCh *declaration = static_cast<XMLCh *>(calloc(copy_length + 1, sizeof(XMLCh)));
-  XMLCh *value = static_cast<XMLCh *>(calloc(copy_length + 1, sizeof(XMLCh)));
+  // The copy is no longer than the decoded text, so the sizes cannot wrap.
+  const size_t copy_size = (copy_length + 1) * sizeof(XMLCh);
+  XMLCh *declaration = static_cast<XMLCh *>(cblxml_allocate_zeroed(copy_size));
+  XMLCh *value = static_cast<XMLCh *>(cblxml_allocate_zeroed(copy_size));
   if (declaration == nullptr || value == nullptr) {
-    free(declaration);
-    free(value);
+    cblxml_free(declaration);
+    cblxml_free(value);
     return;
   }
   memcpy(declaration, text, copy_length * sizeof(XMLCh));
@@ -156,8 +151,8 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
     seen |= mark;
     handlers.queueEvent(event, value, xercesc::XMLString::stringLen(value), 0);
   }
-  free(value);
-  free(declaration);
+  cblxml_free(value);
+  cblxml_free(declaration);
 }
 
 // The data of the "xml" processing instruction: version="v", then
@@ -175,7 +170,7 @@ char *declarationData(XmlDomHandlers &handlers, const XMLCh *const values[3]) {
     if (converted[i] == nullptr) complete = false;
     else size += strlen(kOpeners[i]) + strlen(converted[i]) + 1;
   }
-  char *data = complete ? static_cast<char *>(malloc(size)) : nullptr;
+  char *data = complete ? static_cast<char *>(cblxml_allocate(size)) : nullptr;
   if (data != nullptr) {
     char *cursor = data;
     for (int i = 0; i < 3; ++i) {
@@ -190,7 +185,7 @@ char *declarationData(XmlDomHandlers &handlers, const XMLCh *const values[3]) {
     }
     *cursor = 0;
   }
-  for (char *value : converted) free(value);
+  for (char *value : converted) cblxml_free(value);
   return data;
 }
 
@@ -204,7 +199,7 @@ void XmlDomHandlers::startDocument() {
   if (build_tree) return;
   if (text == nullptr || text_length == 0) {
     // Nothing decoded: one exception with an empty text, and no parse.
-    queueEventOwned("EXCEPTION", static_cast<char *>(calloc(2, 1)), 201);
+    queueEventOwned("EXCEPTION", static_cast<char *>(cblxml_allocate_zeroed(2)), 2, xml_code::kGeneric);
     abortParse();
   }
   queueEvent("START-OF-DOCUMENT", nullptr, 0, 0);
@@ -232,9 +227,10 @@ void XmlDomHandlers::processingInstruction(const XMLCh *const target, const XMLC
   DomNode *node = nullptr;
   if (converted_target == nullptr || converted_data == nullptr ||
       xe_xml_dom_pi_node(document_node, &node, converted_target, converted_data) != 0) {
-    // The node did not take the texts over: the instruction is dropped.
-    free(converted_target);
-    free(converted_data);
+    // The node did not take the texts over: the instruction is lost.
+    cblxml_free(converted_target);
+    cblxml_free(converted_data);
+    memory_ran_out = true;
     return;
   }
   appendChildNode(current_node, node);
@@ -252,10 +248,10 @@ void XmlDomHandlers::startDTD(const XMLCh *const, const XMLCh *const public_id,
 
   for (xd_parse_info *record = tail; record != nullptr && record->prev != nullptr;
        record = record->prev) {
-    if (isEvent(record, "DOCUMENT-TYPE-DECLARATION")) {
+    if (xd_event_is(record, "DOCUMENT-TYPE-DECLARATION")) {
       // A second document type declaration: report it and stop.
       uint32_t count = text_length > 0 ? last + 1 : 0;
-      queueEvent("EXCEPTION", document, count, 123);
+      queueEvent("EXCEPTION", document, count, xml_code::kSecondDocumentTypeDeclaration);
       abortParse();
     }
   }
@@ -288,10 +284,12 @@ void XmlDomHandlers::endDTD() {
   if (offset >= text_length) offset = text_length - 1;
   if (offset < doctype_mark) return;
   uint32_t start = tagStartBefore(text, doctype_mark);
-  char *completed = convertedCopy(text + start, offset - start + 1, national);
-  if (completed == nullptr) return;  // keep the text up to the "["
-  free(record->text);
-  record->text = completed;
+  size_t completed_size = 0;
+  char *completed = convertedCopy(text + start, offset - start + 1, national, &completed_size);
+  // Without memory for the whole declaration the event goes without text,
+  // as any event whose text cannot be held.
+  if (completed == nullptr) memory_ran_out = true;
+  replaceRecordText(record, completed, completed_size);
 }
 
 void XmlDomHandlers::comment(const XMLCh *const chars, const XMLSize_t length) {
@@ -341,17 +339,17 @@ void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
 
   const XMLCh *const values[3] = {version, tree_encoding, standalone};
   char *data = declarationData(*this, values);
-  char *target = static_cast<char *>(malloc(4));
+  char *target = static_cast<char *>(cblxml_allocate(4));
   DomNode *node = nullptr;
   if (data == nullptr || target == nullptr) {
-    free(data);
-    free(target);
+    cblxml_free(data);
+    cblxml_free(target);
     return;
   }
   memcpy(target, "xml", 4);
   if (xe_xml_dom_pi_node(document_node, &node, target, data) != 0) {
-    free(target);
-    free(data);
+    cblxml_free(target);
+    cblxml_free(data);
     return;
   }
   appendChildNode(current_node, node);

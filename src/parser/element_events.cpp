@@ -22,6 +22,8 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include "host/memory.h"
+#include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -87,14 +89,13 @@ int numericReferenceUnits(const XMLCh *name, XMLCh units[2]) {
     value = value * base + weight;
     if (value > 0x10FFFF) return 0;
   }
-  if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  if (value == 0 || cblxml_is_surrogate(value)) return 0;
   if (value < 0x10000) {
     units[0] = static_cast<XMLCh>(value);
     return 1;
   }
-  value -= 0x10000;
-  units[0] = static_cast<XMLCh>(0xD800 + (value >> 10));
-  units[1] = static_cast<XMLCh>(0xDC00 + (value & 0x3FF));
+  units[0] = cblxml_high_surrogate_of(value);
+  units[1] = cblxml_low_surrogate_of(value);
   return 2;
 }
 
@@ -130,14 +131,7 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
       outcome = ValueOutcome::kStopElement;
       break;
     }
-    XMLCh single = 0;
-    switch (name[0]) {
-      case 'l': single = '<'; break;
-      case 'g': single = '>'; break;
-      case 'q': single = '"'; break;
-      case 'a': single = name[1] == 'm' ? '&' : name[1] == 'p' ? '\'' : 0; break;
-      default: break;
-    }
+    XMLCh single = predefinedEntityCharacter(name[0], name[0] != 0 ? name[1] : 0);
     if (single != 0) {
       handlers.queueEvent("ATTRIBUTE-CHARACTER", &single, 1, 0);
       advanceReported(1);
@@ -151,8 +145,8 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
       const XMLCh *source = units;
       if (count == 0 && reported_cursor < reported_length) {
         source = reported + reported_cursor;
-        count = (source[0] > 0xD7FF && source[0] < 0xDC00 &&
-                 reported_cursor + 1 < reported_length) ? 2 : 1;
+        count = (cblxml_is_high_surrogate(source[0]) && reported_cursor + 1 < reported_length)
+                    ? 2 : 1;
       }
       if (count > 0) handlers.queueNationalCharacter("ATTRIBUTE-NATIONAL-CHARACTER", source, count);
       advanceReported(static_cast<XMLSize_t>(count > 0 ? count : 1));
@@ -192,7 +186,7 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
   size_t tag_length = have_tag ? static_cast<size_t>(tag_end - tag_start) + 1 : 0;
   size_t slot = tag_length + 1;
   if (slot > SIZE_MAX / (3 * sizeof(XMLCh))) return;
-  XMLCh *tag = static_cast<XMLCh *>(malloc(3 * slot * sizeof(XMLCh)));
+  XMLCh *tag = static_cast<XMLCh *>(cblxml_allocate(3 * slot * sizeof(XMLCh)));
   if (tag == nullptr) return;
   if (tag_length > 0) memcpy(tag, text + tag_start, tag_length * sizeof(XMLCh));
   tag[tag_length] = 0;
@@ -217,7 +211,7 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
         handlers, written, reported != nullptr ? reported : kEmptyText, reference_name);
     if (outcome == ValueOutcome::kStopElement) break;
   }
-  free(tag);
+  cblxml_free(tag);
 }
 
 // Tree mode: the element node with its attributes, attached under
@@ -231,10 +225,11 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
   int status = 1;
   if (name != nullptr && namespace_uri != nullptr)
     status = xe_xml_dom_element_node(handlers.document_node, &element, name, namespace_uri);
-  free(name);
-  free(namespace_uri);
+  cblxml_free(name);
+  cblxml_free(namespace_uri);
   if (status != 0) {
     xe_xml_dom_free_node(element, 0);
+    handlers.memory_ran_out = true;
     return;
   }
   for (XMLSize_t i = 0, count = attributes.getLength(); i < count; ++i) {
@@ -250,9 +245,11 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
         xe_xml_dom_attr_node(handlers.document_node, &attribute, converted_name, converted_uri,
                              converted_value) == 0)
       appendChildNode(element, attribute);
-    free(converted_name);
-    free(converted_uri);
-    free(converted_value);
+    else
+      handlers.memory_ran_out = true;
+    cblxml_free(converted_name);
+    cblxml_free(converted_uri);
+    cblxml_free(converted_value);
   }
   appendChildNode(handlers.current_node, element);
   handlers.current_node = element;

@@ -18,6 +18,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "host/memory.h"
 #include "host/parser_last_error.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -52,6 +53,6 @@ void XmlDomHandlers::reportTreeError(const xercesc::SAXParseException &exc, bool
   }
   const XMLCh *message = exc.getMessage();
   XMLSize_t length = message != nullptr ? xercesc::XMLString::stringLen(message) : 0;
-  free(error_report->message);
+  cblxml_free(error_report->message);
   error_report->message = message != nullptr ? convertedCopy(message, length, 0) : nullptr;
 }

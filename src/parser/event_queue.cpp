@@ -26,6 +26,8 @@
 #include <xercesc/util/XMLUTF8Transcoder.hpp>
 
 #include "host/data_conversion.h"
+#include "host/memory.h"
+#include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -44,22 +46,19 @@ constexpr size_t kShortTextCapacity = 4096;
 // Entries of one block of the line-start table.
 constexpr uint32_t kLineBlockEntries = 2048;
 
-bool isHighSurrogate(XMLCh c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(XMLCh c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // A new copy of count units of source in which every unpaired surrogate is
 // the replacement character U+FFFD; null when memory runs out.
 XMLCh *copyWithPairedSurrogates(const XMLCh *source, XMLSize_t count) {
   if (count > SIZE_MAX / sizeof(XMLCh) - 1) return nullptr;
-  auto *copy = static_cast<XMLCh *>(malloc((count + 1) * sizeof(XMLCh)));
+  auto *copy = static_cast<XMLCh *>(cblxml_allocate((count + 1) * sizeof(XMLCh)));
   if (copy == nullptr) return nullptr;
   for (XMLSize_t i = 0; i < count; ++i) {
     XMLCh c = source[i];
-    if (isHighSurrogate(c) && i + 1 < count && isLowSurrogate(source[i + 1])) {
+    if (cblxml_is_high_surrogate(c) && i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
       copy[i] = c;
       copy[i + 1] = source[i + 1];
       ++i;
-    } else if (isHighSurrogate(c) || isLowSurrogate(c)) {
+    } else if (cblxml_is_high_surrogate(c) || cblxml_is_low_surrogate(c)) {
       copy[i] = 0xFFFD;
     } else {
       copy[i] = c;
@@ -72,14 +71,14 @@ XMLCh *copyWithPairedSurrogates(const XMLCh *source, XMLSize_t count) {
 // Whether count units of source hold a surrogate that is not part of a pair.
 bool hasUnpairedSurrogate(const XMLCh *source, XMLSize_t count) {
   for (XMLSize_t i = 0; i < count; ++i) {
-    if (isHighSurrogate(source[i])) {
-      if (i + 1 < count && isLowSurrogate(source[i + 1])) {
+    if (cblxml_is_high_surrogate(source[i])) {
+      if (i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
         ++i;
         continue;
       }
       return true;
     }
-    if (isLowSurrogate(source[i])) return true;
+    if (cblxml_is_low_surrogate(source[i])) return true;
   }
   return false;
 }
@@ -112,7 +111,7 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
     memset(destination, 0, capacity);
     written = 0;
   }
-  free(repaired);
+  cblxml_free(repaired);
   return written;
 }
 
@@ -129,10 +128,11 @@ size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t
   for (; i < count; ++i) {
     uint32_t c = source[i];
     bool pair = false;
-    if (isHighSurrogate(source[i]) && i + 1 < count && isLowSurrogate(source[i + 1])) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(source[i + 1]) - 0xDC00);
+    if (cblxml_is_high_surrogate(source[i]) && i + 1 < count &&
+        cblxml_is_low_surrogate(source[i + 1])) {
+      c = cblxml_code_point_of_pair(c, source[i + 1]);
       pair = true;
-    } else if (isHighSurrogate(source[i]) || isLowSurrogate(source[i])) {
+    } else if (cblxml_is_high_surrogate(source[i]) || cblxml_is_low_surrogate(source[i])) {
       c = 0xFFFD;
     }
     size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
@@ -166,10 +166,7 @@ bool isUtf8Transcoder(xercesc::XMLTranscoder *transcoder) {
 size_t writeNational(const XMLCh *source, XMLSize_t count, char *destination,
                      size_t capacity) {
   size_t units = capacity / 2 < count ? capacity / 2 : count;
-  for (size_t i = 0; i < units; ++i) {
-    destination[2 * i] = static_cast<char>(source[i] & 0xFF);
-    destination[2 * i + 1] = static_cast<char>(source[i] >> 8);
-  }
+  for (size_t i = 0; i < units; ++i) cblxml_store_national_unit(destination + 2 * i, source[i]);
   return units * 2;
 }
 
@@ -183,13 +180,13 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
   size_t written = 0;
   for (XMLSize_t i = 0; i < count; ++i) {
     uint32_t code_point = source[i];
-    if (isHighSurrogate(source[i]) && i + 1 < count && isLowSurrogate(source[i + 1])) {
-      code_point = 0x10000 + ((uint32_t(source[i]) - 0xD800) << 10) +
-                   (uint32_t(source[i + 1]) - 0xDC00);
+    if (cblxml_is_high_surrogate(source[i]) && i + 1 < count &&
+        cblxml_is_low_surrogate(source[i + 1])) {
+      code_point = cblxml_code_point_of_pair(source[i], source[i + 1]);
       ++i;
     }
     char character[MB_LEN_MAX];
-    size_t length = (code_point >= 0xD800 && code_point <= 0xDFFF)
+    size_t length = cblxml_is_surrogate(code_point)
                         ? size_t(-1)
                         : wcrtomb(character, static_cast<wchar_t>(code_point), &state);
     if (length == size_t(-1)) {
@@ -204,20 +201,13 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
   return written;
 }
 
-// Whether record is named "EXCEPTION" (its name is space padded).
-bool isExceptionRecord(const xd_parse_info *record) {
-  static constexpr char kException[] = "EXCEPTION ";
-  return record->event_name != nullptr &&
-         memcmp(record->event_name, kException, sizeof kException - 1) == 0;
-}
-
 // Frees a record that could not be linked, with any record hung behind it.
 void freeRecordChain(xd_parse_info *record) {
   while (record != nullptr) {
     xd_parse_info *next = record->next;
-    free(record->event_name);
-    free(record->text);
-    free(record);
+    cblxml_free(record->event_name);
+    cblxml_free(record->text);
+    cblxml_free(record);
     record = next;
   }
 }
@@ -235,8 +225,11 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
   if (dm_handle != nullptr) {
     if (count > SIZE_MAX / kUtf8BytesPerUnit) return 0;
     size_t work_size = count * kUtf8BytesPerUnit;
-    char *work = static_cast<char *>(calloc(work_size, 1));
-    if (work == nullptr) return 0;
+    char *work = static_cast<char *>(cblxml_allocate_zeroed(work_size));
+    if (work == nullptr) {
+      memory_ran_out = true;  // the text is lost
+      return 0;
+    }
     size_t utf8_length = transcoder != nullptr && !isUtf8Transcoder(transcoder)
                              ? transcodeWithReplacement(transcoder, source, count, work, work_size)
                              : writeUtf8(source, count, work, work_size);
@@ -244,7 +237,7 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
     uint32_t text_length =
         utf8_length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(utf8_length);
     DMSetCblData(dm_handle, &dm_length, destination, DM_TEXT_PLAIN, work, text_length);
-    free(work);
+    cblxml_free(work);
     // DMSetCblData does not report its output size; the destination was
     // zero-filled, so the text ends at its first terminator.
     if (national) {
@@ -273,56 +266,73 @@ void XmlDomHandlers::convertText(const XMLCh *source, char *destination, XMLSize
   convertTextInto(source, count, national_text, destination, 2 * count);
 }
 
-char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int national_text) {
+char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int national_text,
+                                    size_t *size) {
+  size_t unused_size = 0;
+  if (size == nullptr) size = &unused_size;
+  *size = 0;
   size_t capacity = convertedCapacity(count);
   if (capacity == 0) return nullptr;
   if (capacity <= kShortTextCapacity) {
     // Most event texts are short: convert into the reusable work area and
     // allocate only what the text needs, one allocation per text.
     if (conversion_scratch == nullptr) {
-      conversion_scratch = static_cast<char *>(malloc(kShortTextCapacity));
+      conversion_scratch = static_cast<char *>(cblxml_allocate(kShortTextCapacity));
       if (conversion_scratch == nullptr) return nullptr;
     }
     memset(conversion_scratch, 0, capacity);
     size_t written = convertTextInto(source, count, national_text, conversion_scratch,
                                      capacity - kTerminatorBytes);
     size_t kept = written + kTerminatorBytes;
-    char *copy = static_cast<char *>(malloc(kept));
-    if (copy != nullptr) memcpy(copy, conversion_scratch, kept);
+    char *copy = static_cast<char *>(cblxml_allocate(kept));
+    if (copy == nullptr) return nullptr;
+    memcpy(copy, conversion_scratch, kept);
+    *size = kept;
     return copy;
   }
-  char *buffer = static_cast<char *>(calloc(capacity, 1));
+  char *buffer = static_cast<char *>(cblxml_allocate_zeroed(capacity));
   if (buffer == nullptr) return nullptr;
   size_t written = convertTextInto(source, count, national_text, buffer,
                                    capacity - kTerminatorBytes);
   // Give back what the worst case reserved; the bytes kept past the text
   // are zeros.
   size_t kept = written + kTerminatorBytes;
+  *size = capacity;
   if (kept < capacity) {
-    char *smaller = static_cast<char *>(realloc(buffer, kept));
-    if (smaller != nullptr) buffer = smaller;
+    char *smaller = static_cast<char *>(cblxml_reallocate(buffer, kept));
+    if (smaller != nullptr) {
+      buffer = smaller;
+      *size = kept;
+    }
   }
   return buffer;
 }
 
 xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_text,
-                                               int32_t code) {
-  auto *record = static_cast<xd_parse_info *>(calloc(1, sizeof(xd_parse_info)));
-  char *event_name = static_cast<char *>(malloc(XD_EVENT_NAME_SIZE));
-  if (record == nullptr || event_name == nullptr || tail == nullptr) {
+                                               size_t text_size, int32_t code) {
+  if (tail == nullptr || memory_ran_out) {
+    // No queue, or a hole in it already: the event is not kept (an
+    // "EXCEPTION" still counts).
+    if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
+    cblxml_free(event_text);
+    return nullptr;
+  }
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  char *event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
+  if (record == nullptr || event_name == nullptr) {
     // The report is lost, the error it tells of still counts.
     if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
-    free(record);
-    free(event_name);
-    free(event_text);
+    memory_ran_out = true;
+    cblxml_free(record);
+    cblxml_free(event_name);
+    cblxml_free(event_text);
     return nullptr;
   }
   record->code = code;
-  memset(event_name, ' ', XD_EVENT_NAME_SIZE);
-  size_t name_length = strnlen(name, XD_EVENT_NAME_SIZE);
-  memcpy(event_name, name, name_length);
+  xd_set_event_name(event_name, name);
   record->event_name = event_name;
   record->text = event_text;
+  record->text_size = event_text != nullptr ? text_size : 0;
   record->next = nullptr;
   linkRecord(record);
   return record;
@@ -332,12 +342,25 @@ xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_t
                                           XMLSize_t count, int32_t code) {
   if (tail == nullptr) return nullptr;
   char *converted = nullptr;
+  size_t converted_size = 0;
   if (event_text != nullptr) {
-    converted = convertedCopy(event_text, count, national ? 1 : 0);
-    // An event whose text cannot be held is still delivered, without text:
-    // the program learns of it rather than losing it silently.
+    converted = convertedCopy(event_text, count, national ? 1 : 0, &converted_size);
+    // An event whose text cannot be held is still delivered, without text,
+    // and is the last one: the program learns of it rather than losing it
+    // silently.
+    if (converted == nullptr) {
+      xd_parse_info *record = queueEventOwned(name, nullptr, 0, code);
+      memory_ran_out = true;
+      return record;
+    }
   }
-  return queueEventOwned(name, converted, code);
+  return queueEventOwned(name, converted, converted_size, code);
+}
+
+void replaceRecordText(xd_parse_info *record, char *text, size_t text_size) {
+  cblxml_free(record->text);
+  record->text = text;
+  record->text_size = text != nullptr ? text_size : 0;
 }
 
 void XmlDomHandlers::linkRecord(xd_parse_info *record) {
@@ -345,7 +368,7 @@ void XmlDomHandlers::linkRecord(xd_parse_info *record) {
   // The exception handlers may rename the first record of a pair and hang
   // the "EXCEPTION" behind it.
   for (const xd_parse_info *linked = record; linked != nullptr; linked = linked->next) {
-    if (isExceptionRecord(linked)) {
+    if (xd_event_is(linked, "EXCEPTION")) {
       ++exceptions_queued;
       break;
     }
@@ -368,6 +391,16 @@ uint32_t XmlDomHandlers::charOffset(XMLFileLoc column, XMLFileLoc line) const {
 }
 
 bool isXmlSpace(XMLCh c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }
+
+XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second) {
+  switch (first) {
+    case 'l': return '<';
+    case 'g': return '>';
+    case 'q': return '"';
+    case 'a': return second == 'm' ? '&' : second == 'p' ? '\'' : 0;
+    default: return 0;
+  }
+}
 
 int readQuotedValue(XMLCh *destination, const XMLCh **cursor) {
   const XMLCh *at = *cursor;
@@ -402,13 +435,13 @@ uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count) {
         size_t blocks = table_capacity / kLineBlockEntries;
         size_t new_capacity = (blocks == 0 ? 1 : 2 * blocks) * size_t(kLineBlockEntries);
         if (new_capacity > SIZE_MAX / sizeof(uint32_t)) {
-          free(table);
+          cblxml_free(table);
           return nullptr;
         }
         auto *grown =
-            static_cast<uint32_t *>(realloc(table, new_capacity * sizeof(uint32_t)));
+            static_cast<uint32_t *>(cblxml_reallocate(table, new_capacity * sizeof(uint32_t)));
         if (grown == nullptr) {
-          free(table);
+          cblxml_free(table);
           return nullptr;
         }
         table = grown;
@@ -421,9 +454,9 @@ uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count) {
     block[in_block++] = i + 1;
   }
   size_t total = table_entries + in_block;
-  auto *joined = static_cast<uint32_t *>(realloc(table, total * sizeof(uint32_t)));
+  auto *joined = static_cast<uint32_t *>(cblxml_reallocate(table, total * sizeof(uint32_t)));
   if (joined == nullptr) {
-    free(table);
+    cblxml_free(table);
     return nullptr;
   }
   memcpy(joined + table_entries, block, in_block * sizeof(uint32_t));

@@ -10,13 +10,14 @@
 //   00 00 FE FF, or "<?xml " in UCS-4BE                  UCS-4BE
 //   FF FE 00 00, or "<?xml " in UCS-4LE                  UCS-4LE
 //   EBCDIC program:  4C (EBCDIC "<")      data conversion library
-//                    00 3C or 3C 00       reject 310
-//                    3C                   reject 306
-//                    anything else        reject 201
+//                    00 3C or 3C 00       reject kUtf16DocumentInEbcdicProgram
+//                    3C                   reject kSingleByteDocumentInEbcdicProgram
+//                    anything else        reject kGeneric
 //   native program:  3C                   UTF-8
 //                    "<?xml " in EBCDIC   IBM1140
-//                    4C                   reject 300
+//                    4C                   reject kEbcdicDocumentInNativeProgram
 //                    anything else        data conversion library
+// (the exception codes of parser/exception_codes.def).
 // A found name is then checked against the document's XML declaration: a
 // declared encoding wins, except that a generic "UTF-16" or "UCS-4" keeps
 // the detected byte order; a declaration without an encoding is rejected
@@ -32,7 +33,11 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "cblxml.h"
 #include "host/data_conversion.h"
+#include "host/memory.h"
+#include "host/utf16.h"
+#include "parser/exception_codes.hpp"
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -42,12 +47,6 @@ namespace {
 constexpr XMLSize_t kTranscoderBlockSize = 4096;
 // Longest encoding name handed to the transcoding service.
 constexpr XMLSize_t kLongestEncodingName = 40;
-
-// Set-up exception codes.
-constexpr int32_t kGenericCode = 201;
-constexpr int32_t kEbcdicDocumentInNativeProgram = 300;
-constexpr int32_t kSingleByteDocumentInEbcdicProgram = 306;
-constexpr int32_t kUtf16DocumentInEbcdicProgram = 310;
 
 constexpr XMLCh kUtf16BigEndian[] = u"UTF-16BE";
 constexpr XMLCh kUtf16LittleEndian[] = u"UTF-16LE";
@@ -117,14 +116,15 @@ Detection detectEncoding(const XMLByte *bytes, uint32_t length, bool ebcdic_prog
   if (ebcdic_program) {
     if (length >= 1 && bytes[0] == kEbcdicLessThan) return {nullptr, 0};
     if (beginsWith(bytes, length, {0x00, 0x3C}) || beginsWith(bytes, length, {0x3C, 0x00}))
-      return {nullptr, kUtf16DocumentInEbcdicProgram};
+      return {nullptr, xml_code::kUtf16DocumentInEbcdicProgram};
     if (length >= 1 && bytes[0] == kAsciiLessThan)
-      return {nullptr, kSingleByteDocumentInEbcdicProgram};
-    return {nullptr, kGenericCode};
+      return {nullptr, xml_code::kSingleByteDocumentInEbcdicProgram};
+    return {nullptr, xml_code::kGeneric};
   }
   if (length >= 1 && bytes[0] == kAsciiLessThan) return {kUtf8, 0};
   if (beginsWith(bytes, length, kDeclarationEbcdic)) return {kIbm1140, 0};
-  if (length >= 1 && bytes[0] == kEbcdicLessThan) return {nullptr, kEbcdicDocumentInNativeProgram};
+  if (length >= 1 && bytes[0] == kEbcdicLessThan)
+    return {nullptr, xml_code::kEbcdicDocumentInNativeProgram};
   return {nullptr, 0};
 }
 
@@ -182,9 +182,8 @@ size_t decodeWithLocale(const XMLByte *bytes, size_t count, XMLCh *out) {
     if (used == 0) used = 1;  // a zero byte: the text ends there anyway
     uint32_t code_point = static_cast<uint32_t>(wide);
     if (code_point > 0xFFFF && code_point <= 0x10FFFF && used >= 2 && written + 2 <= count) {
-      code_point -= 0x10000;
-      out[written++] = static_cast<XMLCh>(0xD800 + (code_point >> 10));
-      out[written++] = static_cast<XMLCh>(0xDC00 + (code_point & 0x3FF));
+      out[written++] = cblxml_high_surrogate_of(code_point);
+      out[written++] = cblxml_low_surrogate_of(code_point);
     } else {
       out[written++] = code_point > 0xFFFF ? XMLCh(u'?') : static_cast<XMLCh>(code_point);
     }
@@ -203,7 +202,7 @@ size_t decodeWithLocale(const XMLByte *bytes, size_t count, XMLCh *out) {
 }
 
 // The value of the first "encoding" pseudo-attribute in declaration (a
-// NUL-terminated UTF-16 text), upper-cased, in a new malloc'ed string; null
+// NUL-terminated UTF-16 text), upper-cased, in a new string of cblxml_allocate; null
 // when there is none or memory runs out.  found tells which.
 XMLCh *declaredEncoding(const XMLCh *declaration, uint32_t length, bool *found) {
   *found = false;
@@ -220,7 +219,7 @@ XMLCh *declaredEncoding(const XMLCh *declaration, uint32_t length, bool *found) 
   *found = true;
   while (isXmlSpace(*at)) ++at;
   if (*at == u'=') ++at;
-  auto *value = static_cast<XMLCh *>(calloc(size_t(length) + 1, sizeof(XMLCh)));
+  auto *value = static_cast<XMLCh *>(cblxml_allocate_zeroed((size_t(length) + 1) * sizeof(XMLCh)));
   if (value == nullptr) return nullptr;
   // A value that cannot be read completely is taken as far as it was copied.
   readQuotedValue(value, &at);
@@ -255,15 +254,15 @@ XMLCh *XmlDomHandlers::decodeDocument(xercesc::XMLTranscoder *with, const XMLByt
   *characters = 0;
   if (bytes == nullptr) count = 0;
   if (count > SIZE_MAX / sizeof(XMLCh) - 1) return nullptr;
-  auto *out = static_cast<XMLCh *>(malloc((count + 1) * sizeof(XMLCh)));
+  auto *out = static_cast<XMLCh *>(cblxml_allocate((count + 1) * sizeof(XMLCh)));
   if (out == nullptr) return nullptr;
   size_t produced = 0;
   bool transcoded = false;
   if (with != nullptr && count > 0) {
-    auto *sizes = static_cast<unsigned char *>(malloc(count + 1));
+    auto *sizes = static_cast<unsigned char *>(cblxml_allocate(count + 1));
     if (sizes != nullptr) {
       transcoded = transcodeWhole(with, bytes, count, out, sizes, &produced);
-      free(sizes);
+      cblxml_free(sizes);
     }
   }
   if (!transcoded) produced = decodeWithLocale(bytes, count, out);
@@ -282,7 +281,7 @@ XmlDomHandlers::XmlDomHandlers(const void *document, uint32_t length, void **res
   initialiseParserOnce();
   const auto *bytes = static_cast<const XMLByte *>(document);
   if (bytes == nullptr) length = 0;
-  if (mode & 0x04u) {
+  if (mode & XE_PARSE_BUILD_TREE) {
     setUpTreeMode(result, report);
   } else {
     setUpEventMode(bytes, length, result);
@@ -322,17 +321,18 @@ void XmlDomHandlers::rejectDocument(const XMLByte *bytes, uint32_t length, int32
   char *raw = nullptr;
   // length + 1 overflows only where size_t is 32 bits wide.
   if (sizeof(size_t) > sizeof(uint32_t) || length < UINT32_MAX) {
-    raw = static_cast<char *>(malloc(size_t(length) + 1));
+    raw = static_cast<char *>(cblxml_allocate(size_t(length) + 1));
     if (raw != nullptr) {
       if (length > 0) memcpy(raw, bytes, length);
       raw[length] = 0;
     }
   }
-  queueEventOwned("EXCEPTION", raw, code);
+  queueEventOwned("EXCEPTION", raw, raw != nullptr ? size_t(length) + 1 : 0, code);
+  if (raw == nullptr) memory_ran_out = true;  // the program gets the exception without text
 }
 
 void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t length) {
-  dm_handle = DMInit(national ? 0 : 1, 0, 0, 0, 0);
+  dm_handle = DMInit(national ? DM_KIND_NATIONAL : DM_KIND_ALPHANUMERIC, 0, 0, 0, 0);
   if (dm_handle == nullptr) {
     // No conversion for the program's character set: the locale decodes.
     text = decodeDocument(nullptr, bytes, length, &text_length);
@@ -342,7 +342,7 @@ void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t 
   // empty, so no conversion ever lacks it.
   transcoder = makeEncodingTranscoder(kUtf8);
   uint32_t capacity = length > UINT32_MAX / 2 ? 0 : 2 * length;
-  char *work = capacity == 0 ? nullptr : static_cast<char *>(calloc(capacity, 1));
+  char *work = capacity == 0 ? nullptr : static_cast<char *>(cblxml_allocate_zeroed(capacity));
   uint32_t size = 0;
   if (work != nullptr) {
     dm_length = length;
@@ -354,10 +354,10 @@ void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t 
     converted_document = work;
     converted_size = size;
   } else {
-    free(work);
-    text = static_cast<XMLCh *>(calloc(1, sizeof(XMLCh)));
+    cblxml_free(work);
+    text = static_cast<XMLCh *>(cblxml_allocate_zeroed(sizeof(XMLCh)));
     text_length = 0;
-    converted_document = static_cast<char *>(calloc(1, 1));
+    converted_document = static_cast<char *>(cblxml_allocate_zeroed(1));
     converted_size = 0;
   }
 }
@@ -373,27 +373,27 @@ bool XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
       break;
     }
   }
-  auto *declaration = static_cast<XMLCh *>(malloc((size_t(end) + 1) * sizeof(XMLCh)));
+  auto *declaration = static_cast<XMLCh *>(cblxml_allocate((size_t(end) + 1) * sizeof(XMLCh)));
   if (declaration == nullptr) return false;
   memcpy(declaration, probe, size_t(end) * sizeof(XMLCh));
   declaration[end] = 0;
   bool found = false;
   XMLCh *value = declaredEncoding(declaration, end, &found);
-  free(declaration);
-  bool ebcdic_program = (mode & 0x02u) != 0;
+  cblxml_free(declaration);
+  bool ebcdic_program = (mode & XE_PARSE_EBCDIC) != 0;
   if (!found) {
     using xercesc::XMLString;
     if (ebcdic_program) {
       if (XMLString::equals(detected, kUtf8)) {
-        rejectDocument(bytes, length, kSingleByteDocumentInEbcdicProgram);
+        rejectDocument(bytes, length, xml_code::kSingleByteDocumentInEbcdicProgram);
       } else if (XMLString::equals(detected, kUtf16BigEndian) ||
                  XMLString::equals(detected, kUtf16LittleEndian)) {
-        rejectDocument(bytes, length, kUtf16DocumentInEbcdicProgram);
+        rejectDocument(bytes, length, xml_code::kUtf16DocumentInEbcdicProgram);
       } else {
-        rejectDocument(bytes, length, kGenericCode);
+        rejectDocument(bytes, length, xml_code::kGeneric);
       }
     } else if (XMLString::equals(detected, kIbm1140)) {
-      rejectDocument(bytes, length, kEbcdicDocumentInNativeProgram);
+      rejectDocument(bytes, length, xml_code::kEbcdicDocumentInNativeProgram);
     }
     return false;
   }
@@ -407,16 +407,16 @@ bool XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
     transcoder = makeEncodingTranscoder(declared);
     replaced = true;
   }
-  free(value);
+  cblxml_free(value);
   return replaced;
 }
 
 void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void **result) {
   build_tree = false;
-  national = (mode & 0x01u) != 0;
+  national = (mode & XE_PARSE_NATIONAL) != 0;
   tail = result != nullptr ? static_cast<xd_parse_info *>(*result) : nullptr;
   Detection detection{nullptr, 0};
-  if (!national) detection = detectEncoding(bytes, length, (mode & 0x02u) != 0);
+  if (!national) detection = detectEncoding(bytes, length, (mode & XE_PARSE_EBCDIC) != 0);
   if (detection.reject_code != 0) {
     rejectDocument(bytes, length, detection.reject_code);
   } else if (detection.name == nullptr) {
@@ -432,7 +432,7 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
           checkEncodingDeclaration(bytes, length, probe, probe_length, detection.name);
       if (!abandon && replaced) {
         // The declaration chose another encoding: decode again with it.
-        free(probe);
+        cblxml_free(probe);
         probe = decodeDocument(transcoder, bytes, length, &probe_length);
       }
     }
@@ -446,7 +446,7 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
       utf8_text_transcoder = makeEncodingTranscoder(xercesc::XMLUni::fgUTF8EncodingString);
   }
   if (abandon) {
-    free(text);
+    cblxml_free(text);
     text = nullptr;
     text_length = 0;
   }
@@ -454,10 +454,10 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
 }
 
 XmlDomHandlers::~XmlDomHandlers() {
-  free(text);
-  free(line_starts);
-  free(converted_document);
-  free(conversion_scratch);
+  cblxml_free(text);
+  cblxml_free(line_starts);
+  cblxml_free(converted_document);
+  cblxml_free(conversion_scratch);
   delete transcoder;
   delete utf8_text_transcoder;
   if (dm_handle != nullptr) DMTerm(dm_handle);

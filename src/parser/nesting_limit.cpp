@@ -3,8 +3,8 @@
 // a document's cost grows with the square of its depth; a document is outside
 // input, so its depth is bounded: an element that would open past
 // CBLXML_MAX_NESTING_DEPTH ends the parse as a fatal error does.  Event mode
-// then queues a generic "EXCEPTION" (code 201, the document up to the error
-// position as text); tree mode fills the error report (code
+// then queues a generic "EXCEPTION" (xml_code::kGeneric, the document up to
+// the error position as text); tree mode fills the error report (code
 // XMLErrs::F_HighBounds, the runtime's own fatal error) and the driver
 // returns status 3.
 #include <cstdio>
@@ -13,11 +13,11 @@
 #include <xercesc/framework/XMLErrorCodes.hpp>
 
 #include "cblxml.h"
+#include "host/memory.h"
+#include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
-
-constexpr int32_t kGenericExceptionCode = 201;
 
 // The tree-mode message, as UTF-16 for convertText.
 size_t nestingLimitMessage(XMLCh *out, size_t capacity) {
@@ -45,20 +45,22 @@ void XmlDomHandlers::reportNestingLimit() {
     size_t count = nestingLimitMessage(message, sizeof message / sizeof message[0]);
     char *converted = convertedCopy(message, count, 0);
     if (converted != nullptr) {
-      free(error_report->message);
+      cblxml_free(error_report->message);
       error_report->message = converted;
     }
     return;
   }
   if (text == nullptr) {
-    queueEvent("EXCEPTION", nullptr, 0, kGenericExceptionCode);
+    queueEvent("EXCEPTION", nullptr, 0, xml_code::kGeneric);
     return;
   }
   uint32_t position = charOffset(column, line);
-  queueEvent("EXCEPTION", text, XMLSize_t(position) + 1, kGenericExceptionCode);
+  queueEvent("EXCEPTION", text, XMLSize_t(position) + 1, xml_code::kGeneric);
 }
 
 bool XmlDomHandlers::enterElement() {
+  // Memory ran out earlier: nothing more of the document can be kept.
+  if (memory_ran_out) throw xercesc::XMLErrs::F_HighBounds;
   if (depth < CBLXML_MAX_NESTING_DEPTH) {
     ++depth;
     return true;

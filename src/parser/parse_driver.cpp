@@ -37,7 +37,9 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
+#include "host/memory.h"
 #include "host/parser_last_error.hpp"
+#include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 using namespace xercesc;
@@ -121,7 +123,7 @@ bool loadSchemaList(SAX2XMLReader *reader, const char *schemas) {
     while (*end != 0 && *end != ' ') ++end;
     if (end == at) break;
     size_t length = size_t(end - at);
-    char *name = static_cast<char *>(malloc(length + 1));
+    char *name = static_cast<char *>(cblxml_allocate(length + 1));
     if (name == nullptr) break;
     memcpy(name, at, length);
     name[length] = 0;
@@ -134,7 +136,7 @@ bool loadSchemaList(SAX2XMLReader *reader, const char *schemas) {
     } catch (const XMLErrs::Codes) {
     } catch (const std::bad_alloc &) {
     }
-    free(name);
+    cblxml_free(name);
     at = end;
   }
   return loaded;
@@ -193,7 +195,8 @@ void reportBrokenParse(XmlDomHandlers &handlers) {
   if (handlers.build_tree) return;
   static constexpr XMLCh kEmpty[] = u"";
   const XMLCh *text = handlers.text != nullptr ? handlers.text : kEmpty;
-  handlers.queueEvent("EXCEPTION", text, XMLSize_t(handlers.text_length) + 1, 201);
+  handlers.queueEvent("EXCEPTION", text, XMLSize_t(handlers.text_length) + 1,
+                      xml_code::kGeneric);
 }
 
 // Runs the parse proper; true when it failed.  Every exception stops here.
@@ -207,6 +210,7 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
   BufferInputSource *input = nullptr;
   char *own_copy = nullptr;
   bool failed = false;
+  bool broken = false;  // reportBrokenParse has run
   try {
     reader = new (XMLPlatformUtils::fgMemoryManager)
         ErrorRecordingReader(XMLPlatformUtils::fgMemoryManager);
@@ -244,7 +248,7 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
         bytes = reinterpret_cast<const XMLByte *>(handlers.converted_document);
         size = handlers.converted_size;
       } else {
-        own_copy = static_cast<char *>(malloc(length == 0 ? 1 : length));
+        own_copy = static_cast<char *>(cblxml_allocate(length == 0 ? 1 : length));
         if (own_copy == nullptr) throw std::bad_alloc();
         if (length != 0) memcpy(own_copy, document, length);
         bytes = reinterpret_cast<const XMLByte *>(own_copy);
@@ -268,25 +272,35 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
     // the stop the scanner catches itself.
     failed = reader == nullptr || reader->getErrorCount() > 0;
   } catch (const XMLException &) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   } catch (const OutOfMemoryException &) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   } catch (const SAXException &) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   } catch (const std::bad_alloc &) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   } catch (...) {
-    failed = true;
+    failed = broken = true;
     reportBrokenParse(handlers);
   }
   delete input;
-  free(own_copy);
+  cblxml_free(own_copy);
   handlers.last_error = nullptr;
   delete reader;
+  if (handlers.memory_ran_out) {
+    // Part of the document was lost: a failure, which event mode reports
+    // last as a broken parse does (when memory allows it now).
+    failed = true;
+    if (!broken) {
+      handlers.memory_ran_out = false;
+      reportBrokenParse(handlers);
+      handlers.memory_ran_out = true;
+    }
+  }
   // An "EXCEPTION" of the parse (not of set-up, which returned before) is a
   // reported error even where the parser counted none: a handler may end
   // the parse over a document it cannot report (an empty one).
@@ -316,16 +330,19 @@ uint32_t parserInitialisationCount() {
   return initialisation_count.load(std::memory_order_relaxed);
 }
 
-extern "C" int32_t xe_xml_dom_parse(const char *schemas, const void *document, uint32_t length,
-                                    void **result, xd_parse_error **error_report,
-                                    uint32_t mode) {
+int32_t parseDocument(const char *schemas, const void *document, uint32_t length,
+                      void **result, xd_parse_error **error_report, uint32_t mode,
+                      ExceptionHook exception_hook) {
   if (!initialiseParserOnce()) return XE_PARSE_FAILED;
   if (document == nullptr) length = 0;
   if ((mode & XE_PARSE_SYSTEM_ID) != 0 && document == nullptr) return XE_PARSE_FAILED;
   int32_t status = XE_PARSE_FAILED;
   try {
     XmlDomHandlers handlers(document, length, result, error_report, mode);
-    if (handlers.abandon) return XE_PARSE_OK;
+    // A rejected document is reported by its "EXCEPTION"; one that memory
+    // could not report is a failure.
+    if (handlers.abandon) return handlers.memory_ran_out ? XE_PARSE_FAILED : XE_PARSE_OK;
+    handlers.exception_hook = exception_hook;
     bool failed = runParse(handlers, schemas, document, length, mode);
     status = parseStatus(failed, mode, handlers.error_report);
   } catch (...) {
@@ -333,10 +350,4 @@ extern "C" int32_t xe_xml_dom_parse(const char *schemas, const void *document, u
     status = XE_PARSE_FAILED;
   }
   return status;
-}
-
-extern "C" int32_t xe_xmlparse(xd_parse_info *head, const void *document, uint32_t length,
-                               uint32_t flags) {
-  return xe_xml_dom_parse(nullptr, document, length, reinterpret_cast<void **>(&head), nullptr,
-                          flags);
 }

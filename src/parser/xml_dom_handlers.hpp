@@ -11,12 +11,14 @@
 //   event_queue.cpp         queueEvent, convertText, charOffset, line starts
 //   nesting_limit.cpp       enterElement, leaveElement, NestingLimitHandler
 //   error_report.cpp        the tree-mode error report (reportTreeError)
+//   error_callbacks.cpp     warning, error, fatalError
 //   document_events.cpp     document, declaration, DTD, PI, comment, CDATA
 //   element_events.cpp      startElement and attributes
 //   content_events.cpp      characters and endElement
-//   ../xmlparse/error_callbacks.cpp  warning, error, fatalError
 // The parse driver (parse_driver.cpp) and the parser's last-error query
-// (../host/parser_last_error.hpp) make and feed it.
+// (../host/parser_last_error.hpp) make and feed it.  The exception handlers
+// of XML PARSE (../xmlparse/) reach event mode only through the exception
+// hook that their side passes in with the parse.
 #ifndef CBLXML_PARSER_XML_DOM_HANDLERS_HPP
 #define CBLXML_PARSER_XML_DOM_HANDLERS_HPP
 
@@ -33,8 +35,88 @@
 
 struct DMHandle;
 class ParserErrorQuery;
+class XmlDomHandlers;
 
-class XmlDomHandlers : public xercesc::DefaultHandler {
+// Event mode: how a parser warning or fatal error gets a more specific
+// report than the generic exception.  XML PARSE passes its exception
+// handlers in with the parse; a parse without a hook reports every warning,
+// error and fatal error as the generic exception.  Called with fatal set for
+// a fatal error, clear for a warning (errors never reach it), and the error
+// offset into the decoded text (0 .. text_length).  True when the hook has
+// queued the report's records, or the report is one that produces no event;
+// false when the caller is to queue the generic exception.  Never throws.
+using ExceptionHook = bool (*)(XmlDomHandlers &handlers, bool fatal, uint32_t position);
+
+// The fields of the handler object, by what they serve.  XmlDomHandlers
+// derives from each group, so a field is named as it stands
+// (handlers.tail, handlers.text).
+
+// The document as the parse sees it: the decoded text that positions and
+// exception texts refer to, and the encodings around it.
+struct HandlerDecodedDocument {
+  // Event mode: the decoded document, zero-terminated, and its length.
+  XMLCh *text = nullptr;
+  uint32_t text_length = 0;
+  // The document's encoding: decodes the document and converts texts back.
+  xercesc::XMLTranscoder *transcoder = nullptr;
+  // The data conversion library's handle and the length it decoded, for a
+  // document whose encoding has no name (EBCDIC).
+  DMHandle *dm_handle = nullptr;
+  uint32_t dm_length = 0;
+  // Where each line of text starts, for charOffset.
+  uint32_t *line_starts = nullptr;
+  uint32_t line_count = 0;
+  // Event mode with dm_handle: the document as the data conversion library
+  // gave it (UTF-8, converted_size bytes), kept for the parser so that it is
+  // converted once; owned.
+  char *converted_document = nullptr;
+  uint32_t converted_size = 0;
+};
+
+// Event mode: the queue of XML PARSE events and what queueing needs.
+struct HandlerEventQueue {
+  // The last record of the caller's queue.
+  xd_parse_info *tail = nullptr;
+  // "EXCEPTION" events queued (or meant for a queue that is missing), and
+  // records linked by linkRecord: the driver's event-mode status counts them.
+  uint32_t exceptions_queued = 0;
+  // Work area of convertedCopy for short texts (kShortTextCapacity bytes at
+  // most), reused from one event to the next; owned.
+  char *conversion_scratch = nullptr;
+  // A document whose encoding holds zero bytes in its characters (UTF-16,
+  // UCS-4) and a program that is not national: the UTF-8 transcoder that
+  // event texts are converted with instead of transcoder, since an
+  // alphanumeric text ends at its first zero byte; owned.
+  xercesc::XMLTranscoder *utf8_text_transcoder = nullptr;
+  // Document type declaration (document_events.cpp): the record whose text
+  // endDTD completes (null when none), the offset at which startDTD was
+  // called, and the offset of the "]" that closes the internal subset (0 when
+  // there is none), inside which comments are not reported.
+  xd_parse_info *open_doctype = nullptr;
+  uint32_t doctype_mark = 0;
+  uint32_t doctype_subset_end = 0;
+  // The XML PARSE side's exception handlers, or null (see ExceptionHook).
+  ExceptionHook exception_hook = nullptr;
+};
+
+// Tree mode: the tree being built and the caller's error report.
+struct HandlerTreeBuilding {
+  DomNode *document_node = nullptr;
+  // The node that new children are appended to.
+  DomNode *current_node = nullptr;
+  xd_parse_error *error_report = nullptr;
+  // The text node that characters() is still extending, with the length and
+  // allocated size of its value (content_events.cpp), so that joining pieces
+  // costs time linear in the text.
+  DomNode *open_text = nullptr;
+  size_t open_text_length = 0;
+  size_t open_text_capacity = 0;
+};
+
+class XmlDomHandlers : public xercesc::DefaultHandler,
+                       public HandlerDecodedDocument,
+                       public HandlerEventQueue,
+                       public HandlerTreeBuilding {
  public:
   // Arguments as for xe_xml_dom_parse.  In event mode this detects and
   // decodes the document and may queue a set-up "EXCEPTION" (abandon).
@@ -80,9 +162,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
 
   // Called first thing by startElement: true while the element stays within
   // CBLXML_MAX_NESTING_DEPTH.  Past it the parse ends as by a fatal error:
-  // the error is reported (event: "EXCEPTION" 201; tree: the error report)
+  // the error is reported (event: "EXCEPTION" kGeneric; tree: the error report)
   // and the quiet stop XMLErrs::F_HighBounds is thrown, which the scanner
-  // catches; startElement must hold nothing that needs undoing when it
+  // catches.  After memory ran out (memory_ran_out) the quiet stop is thrown
+  // at once.  startElement must hold nothing that needs undoing when it
   // calls this (and a false result, should one come, means return at once).
   bool enterElement();
   // Called first thing by endElement.
@@ -97,9 +180,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // 2 x count + 2 bytes; with text null the event has no text.
   xd_parse_info *queueEvent(const char *name, const XMLCh *text,
                             XMLSize_t count, int32_t code);
-  // Appends one event whose text is the malloc'ed buffer given (taken over;
-  // null for none).
-  xd_parse_info *queueEventOwned(const char *name, char *text, int32_t code);
+  // Appends one event whose text is the buffer given, a block of
+  // cblxml_allocate of text_size bytes (taken over; null and 0 for none).
+  xd_parse_info *queueEventOwned(const char *name, char *text, size_t text_size,
+                                 int32_t code);
   // Links a record made elsewhere (the exception handlers) at the tail.
   void linkRecord(xd_parse_info *record);
   // Appends an event whose text is the count UTF-16 units themselves, low
@@ -116,8 +200,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // A new buffer holding the whole conversion followed by at least four zero
   // bytes (so both a byte text and a national text end in a terminator); a
   // national text is exactly 2 x count bytes.  Null when memory runs out.
-  // The caller frees it with free().
-  char *convertedCopy(const XMLCh *source, XMLSize_t count, int national);
+  // *size (when size is not null) receives the bytes of the block, 0 with a
+  // null result.  The caller frees it with cblxml_free.
+  char *convertedCopy(const XMLCh *source, XMLSize_t count, int national,
+                      size_t *size = nullptr);
   // The conversion behind both: writes at most capacity bytes into the
   // zero-filled destination and returns the bytes written.
   size_t convertTextInto(const XMLCh *source, XMLSize_t count, int national,
@@ -134,7 +220,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   // pointer is either name itself or a static canonical string.
   static const XMLCh *normalizeEncodingName(const XMLCh *name);
 
-  // Decodes count bytes into a new malloc'ed UTF-16 text terminated by a
+  // Decodes count bytes into a new UTF-16 text (cblxml_allocate) terminated by a
   // zero unit; *characters receives its length up to the first zero unit.
   // With a transcoder that takes every byte its result is used, otherwise
   // the locale's multibyte conversion ("?" for a byte it cannot convert).
@@ -143,47 +229,29 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
   static XMLCh *decodeDocument(xercesc::XMLTranscoder *transcoder, const XMLByte *bytes,
                                size_t count, uint32_t *characters);
 
-  // --- fields (event and tree mode), in the order of the handler record ---
+  // --- the parse itself, in both modes (the groups above hold the rest) ---
+
+  // Set-up rejected the document: the driver does not parse it.
   bool abandon = false;
   bool build_tree = false;
+  // Event mode: texts are UTF-16 for a national program.
   bool national = false;
-  DomNode *document_node = nullptr;
-  DomNode *current_node = nullptr;
-  xd_parse_info *tail = nullptr;
-  xd_parse_error *error_report = nullptr;
-  const xercesc::Locator *locator = nullptr;
-  XMLCh *text = nullptr;  // event mode: decoded document, zero-terminated
-  uint32_t text_length = 0;
-  xercesc::XMLTranscoder *transcoder = nullptr;
-  DMHandle *dm_handle = nullptr;
-  uint32_t dm_length = 0;
-  uint32_t *line_starts = nullptr;
-  uint32_t line_count = 0;
-
   // The driver's mode word, kept for the handlers that need its bits.
   uint32_t mode = 0;
+  // The parser's position, as the last setDocumentLocator gave it.
+  const xercesc::Locator *locator = nullptr;
   // Open elements, for the nesting limit (CBLXML_MAX_NESTING_DEPTH).
   uint32_t depth = 0;
-  // The reader's record of the error being reported (set by the driver).
-  const ParserErrorQuery *last_error = nullptr;
-  // Event mode with dm_handle: the document as the data conversion library
-  // gave it (UTF-8, converted_size bytes), kept for the parser so that it is
-  // converted once; owned.
-  char *converted_document = nullptr;
-  uint32_t converted_size = 0;
   // The nesting limit ended the parse: the driver counts it as a fatal error.
   bool nesting_limit_reached = false;
-  // "EXCEPTION" events queued (or meant for a queue that is missing), and
-  // records linked by linkRecord: the driver's event-mode status counts them.
-  uint32_t exceptions_queued = 0;
-  // Work area of convertedCopy for short texts (kShortTextCapacity bytes at
-  // most), reused from one event to the next; owned.
-  char *conversion_scratch = nullptr;
-  // Event mode, a document whose encoding holds zero bytes in its characters
-  // (UTF-16, UCS-4) and a program that is not national: the UTF-8 transcoder
-  // that event texts are converted with instead of transcoder, since an
-  // alphanumeric text ends at its first zero byte; owned.
-  xercesc::XMLTranscoder *utf8_text_transcoder = nullptr;
+  // The reader's record of the error being reported (set by the driver).
+  const ParserErrorQuery *last_error = nullptr;
+  // An allocation for the tree or the queue failed: something of the
+  // document was lost.  No event is queued after it (the queue stays a
+  // prefix of the document's events), the next element start ends the
+  // parse, and the driver counts it as a failure; in event mode it ends the
+  // queue with a generic "EXCEPTION".
+  bool memory_ran_out = false;
 
  private:
   // Reports the nesting limit at the locator's position.
@@ -198,21 +266,6 @@ class XmlDomHandlers : public xercesc::DefaultHandler {
                                 uint32_t probe_length, const XMLCh *detected);
   // Decodes through the data conversion library (no encoding name found).
   void decodeThroughDataConversion(const XMLByte *bytes, uint32_t length);
-
- public:
-  // Tree mode: the text node that characters() is still extending, with the
-  // length and allocated size of its value (content_events.cpp), so that
-  // joining pieces costs time linear in the text.
-  DomNode *open_text = nullptr;
-  size_t open_text_length = 0;
-  size_t open_text_capacity = 0;
-  // Event mode, document type declaration (document_events.cpp): the record
-  // whose text endDTD completes (null when none), the offset at which startDTD
-  // was called, and the offset of the "]" that closes the internal subset
-  // (0 when there is none), inside which comments are not reported.
-  xd_parse_info *open_doctype = nullptr;
-  uint32_t doctype_mark = 0;
-  uint32_t doctype_subset_end = 0;
 };
 
 // The content handler of a validation-only parse, which reports no content:
@@ -233,6 +286,10 @@ class NestingLimitHandler : public xercesc::DefaultHandler {
 // The UTF-16 code units of the decoded document, for the readers of
 // declarations and attribute values.
 bool isXmlSpace(XMLCh c);
+// The character that a reference to a predefined entity stands for, told by
+// the first two characters of the name after its "&" ("lt", "gt", "quot",
+// "amp", "apos"); 0 for any other name.
+XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second);
 // Reads one quoted value at *cursor into destination (zero-filled by the
 // caller, large enough); 0 on success with *cursor past the closing quote,
 // 1 on failure with what was copied left in destination.
@@ -245,7 +302,10 @@ xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name);
 // as NUL-terminated byte texts (tree strings, alphanumeric event texts)
 // require; false for UTF-16 and UCS-4.
 bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder);
-// A new malloc'ed table of line starts over text; *count receives its size.
+// A new table of line starts (cblxml_allocate) over text; *count receives its size.
 uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count);
+// Frees record's text and gives it text, a block of text_size bytes (null
+// and 0 for none), taken over.
+void replaceRecordText(xd_parse_info *record, char *text, size_t text_size);
 
 #endif

@@ -8,17 +8,12 @@
 
 #include "host/memory.h"
 #include "transport/mapping_context.h"
+#include "transport/output_buffer.hpp"
 #include "transport/record_build.hpp"
 #include "tree/dom_search.h"
 #include "tree/record_description.h"
 
 namespace {
-
-// The line end that inserted text gets.  It is the writer's new-line
-// sequence (_nlch, _nlchsize), kept here until the writer's data entries
-// are in this tree; then this must use them.
-const char kLineEnd[] = {'\r', '\n'};
-const uint32_t kLineEndSize = 2;
 
 bool isAttribute(const DomNode *node) { return node->kind == DOM_ATTRIBUTE; }
 
@@ -194,14 +189,16 @@ DomNode *insertRecord(XmlFileControlBlock *block, int32_t with_content) {
 // written verbatim.
 DomNode *buildInsertedText(XmlFileControlBlock *block, DomNode *owner) {
   const uint32_t length = block->insert_text_length;
-  const uint32_t line_end = (block->flags & CBLXML_FILE_NO_LINE_ENDS) != 0 ? 0 : kLineEndSize;
+  // The writer's new-line bytes, which flag 0x0800 leaves out everywhere.
+  const uint32_t line_end =
+      (block->flags & CBLXML_FILE_NO_LINE_ENDS) != 0 ? 0 : static_cast<uint32_t>(_nlchsize);
   if ((block->insert_text == nullptr && length != 0) || length > SIZE_MAX - line_end - 1)
     return nullptr;
   const size_t total = static_cast<size_t>(length) + line_end;
   char *bytes = static_cast<char *>(cblxml_allocate(total));
   if (bytes == nullptr) return nullptr;
   if (length != 0) memcpy(bytes, block->insert_text, length);
-  memcpy(bytes + length, kLineEnd, line_end);
+  memcpy(bytes + length, _nlch, line_end);
   DomNode *node = nullptr;
   int result = xe_xml_dom_text_node(owner, &node, bytes, total, 1);
   cblxml_free(bytes);

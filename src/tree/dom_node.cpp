@@ -2,9 +2,9 @@
 // node into its holder's child or attribute list, unlinking it, and freeing
 // a node with everything below it.
 //
-// Nodes and their strings come from the C allocator through treeAllocate
-// and go back with free: the parse handlers grow a text node's value in
-// place with realloc.  No walk here recurses per level: freeing climbs back
+// Nodes and their strings come from the library's allocator and go back
+// with cblxml_free: the parse handlers grow a text node's value in place
+// with cblxml_reallocate.  No walk here recurses per level: freeing climbs back
 // through parent links, so a document nested a million levels deep is
 // freed in constant stack.
 #include "tree/dom_node.h"
@@ -13,12 +13,12 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "tree/tree_allocation.h"
+#include "host/memory.h"
 
 namespace {
 
 DomNode *newNode(int32_t kind, DomNode *owner) {
-  DomNode *node = static_cast<DomNode *>(treeAllocate(sizeof(DomNode), 1));
+  DomNode *node = static_cast<DomNode *>(cblxml_allocate_zeroed(sizeof(DomNode)));
   if (node == nullptr) return nullptr;
   node->kind = kind;
   node->owner = owner;
@@ -29,7 +29,7 @@ DomNode *newNode(int32_t kind, DomNode *owner) {
 // allocation fails or length + 1 would overflow.
 char *copyBytes(const char *bytes, size_t length) {
   if (length == SIZE_MAX) return nullptr;
-  char *copy = static_cast<char *>(treeAllocate(length + 1, 0));
+  char *copy = static_cast<char *>(cblxml_allocate(length + 1));
   if (copy == nullptr) return nullptr;
   if (length > 0) memcpy(copy, bytes, length);
   copy[length] = 0;
@@ -47,10 +47,10 @@ bool copyUnlessEmpty(char **field, const char *text) {
 }
 
 void releaseNode(DomNode *node) {
-  free(node->name);
-  free(node->namespace_uri);
-  free(node->value);
-  free(node);
+  cblxml_free(node->name);
+  cblxml_free(node->namespace_uri);
+  cblxml_free(node->value);
+  cblxml_free(node);
 }
 
 int failConstruction(DomNode *node, DomNode **out) {

@@ -19,6 +19,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "cblxml_layouts.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -32,6 +34,27 @@ enum {
   DOM_DOCUMENT = 9
 };
 
+/*
+ * The node record is part of the binary interface: xe_xml_dom_parse hands
+ * trees to callers, who walk them through these fields, so it keeps this
+ * layout (checks below, as in cblxml_layouts.h).
+ *
+ *   32-bit  64-bit  width     field
+ *   0x00    0x00    4         kind            (64-bit: 4 bytes padding)
+ *   0x04    0x08    4 / 8     name
+ *   0x08    0x10    4 / 8     namespace_uri
+ *   0x0c    0x18    4 / 8     value
+ *   0x10    0x20    4 / 8     parent
+ *   0x14    0x28    4 / 8     first_child
+ *   0x18    0x30    4 / 8     next_sibling
+ *   0x1c    0x38    4 / 8     prev_sibling
+ *   0x20    0x40    4 / 8     first_attribute
+ *   0x24    0x48    4 / 8     owner
+ *   0x28    0x50    4 / 8     last_child
+ *   0x2c    0x58    4 / 8     last_attribute
+ *   0x30    0x60    4         raw             (64-bit: 4 bytes padding)
+ *   (size)  0x34    0x68
+ */
 typedef struct DomNode {
   int32_t kind;
   char *name;          /* owned; "Document", "text", the name or the PI target */
@@ -48,9 +71,25 @@ typedef struct DomNode {
   int32_t raw; /* text only: 1 = written verbatim, 0 = escaped */
 } DomNode;
 
+CBLXML_CHECK_FIELD(DomNode, kind, 0x00, 0x00);
+CBLXML_CHECK_FIELD(DomNode, name, 0x04, 0x08);
+CBLXML_CHECK_FIELD(DomNode, namespace_uri, 0x08, 0x10);
+CBLXML_CHECK_FIELD(DomNode, value, 0x0c, 0x18);
+CBLXML_CHECK_FIELD(DomNode, parent, 0x10, 0x20);
+CBLXML_CHECK_FIELD(DomNode, first_child, 0x14, 0x28);
+CBLXML_CHECK_FIELD(DomNode, next_sibling, 0x18, 0x30);
+CBLXML_CHECK_FIELD(DomNode, prev_sibling, 0x1c, 0x38);
+CBLXML_CHECK_FIELD(DomNode, first_attribute, 0x20, 0x40);
+CBLXML_CHECK_FIELD(DomNode, owner, 0x24, 0x48);
+CBLXML_CHECK_FIELD(DomNode, last_child, 0x28, 0x50);
+CBLXML_CHECK_FIELD(DomNode, last_attribute, 0x2c, 0x58);
+CBLXML_CHECK_FIELD(DomNode, raw, 0x30, 0x60);
+CBLXML_CHECK_SIZE(DomNode, 0x34, 0x68);
+
 /* Constructors: 0 with the new, unlinked node in *out, or 1 with *out null.
  * Strings are NUL-terminated and copied, except that a successful
- * xe_xml_dom_pi_node takes over target and data (malloc'ed) as they are. */
+ * xe_xml_dom_pi_node takes over target and data (blocks of cblxml_allocate) as
+ * they are. */
 int xe_xml_dom_doc_node(DomNode **out);
 int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
                             const char *namespace_uri);

@@ -7,22 +7,27 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "tree/tree_allocation.h"
+#include "host/data_conversion.h"
+#include "host/memory.h"
+#include "host/program_memory.h"
 
 namespace {
 
-// Counters are program memory: read and written whole words by memcpy.
-uint32_t loadWord(const uint32_t *address) {
-  uint32_t value;
-  memcpy(&value, address, sizeof value);
-  return value;
-}
-void storeWord(uint32_t *address, uint32_t value) { memcpy(address, &value, sizeof value); }
 
 uintptr_t paddedStringSize(uint32_t length) {
   uintptr_t alignment = CBLXML_ITEM_STRING_ALIGNMENT;
   return (static_cast<uintptr_t>(length) + (alignment - 1)) / alignment * alignment;
 }
+
+// The table's descriptors follow one another, each after its fixed part (and
+// extension) and its strings padded to CBLXML_ITEM_STRING_ALIGNMENT: every
+// one of these sizes is a multiple of the descriptor's alignment, so a
+// descriptor that follows an aligned one is aligned too, and walking by
+// address adds whole strides only.
+static_assert(CBLXML_ITEM_FIXED_SIZE % alignof(ItemDescriptor) == 0, "descriptors stay aligned");
+static_assert(CBLXML_ITEM_EXTENDED_SIZE % alignof(ItemDescriptor) == 0, "descriptors stay aligned");
+static_assert(CBLXML_ITEM_STRING_ALIGNMENT % alignof(ItemDescriptor) == 0,
+              "descriptors stay aligned");
 
 // The descriptor after item in its table, laying out item's variable part
 // on first visit: the stored name, namespace URI and format string follow
@@ -32,10 +37,10 @@ uintptr_t paddedStringSize(uint32_t length) {
 // a table (the root of a root-only table) has its name like every other.
 ItemDescriptor *nextDescriptor(ItemDescriptor *item, uint32_t *remaining) {
   if (item->table_next != nullptr) return item->table_next;
-  uint8_t *position = reinterpret_cast<uint8_t *>(item) +
-                      ((item->item_flags & CBLXML_ITEM_EXTENDED_MASK) != 0
-                           ? CBLXML_ITEM_EXTENDED_SIZE
-                           : CBLXML_ITEM_FIXED_SIZE);
+  const uintptr_t start = reinterpret_cast<uintptr_t>(item);
+  uintptr_t position = start + ((item->item_flags & CBLXML_ITEM_EXTENDED_MASK) != 0
+                                    ? CBLXML_ITEM_EXTENDED_SIZE
+                                    : CBLXML_ITEM_FIXED_SIZE);
   if ((item->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) == 0 && item->name_length > 0) {
     item->name_text = reinterpret_cast<const char *>(position);
     position += paddedStringSize(item->name_length);
@@ -49,6 +54,7 @@ ItemDescriptor *nextDescriptor(ItemDescriptor *item, uint32_t *remaining) {
     position += paddedStringSize(item->format_length);
   }
   if (*remaining == 0) return nullptr;
+  // An address that whole strides from item reach (above): aligned.
   ItemDescriptor *next = reinterpret_cast<ItemDescriptor *>(position);
   item->table_next = next;
   next->table_prev = item;
@@ -160,7 +166,7 @@ uint32_t *counterAddress(RecordDescription *record, const ItemDescriptor *item, 
     } else {
       uint64_t own = base + repeating->counter_index;
       if (own >= counter_count) return nullptr;
-      uint32_t present = loadWord(record->counters + own);
+      uint32_t present = cblxml_load_le32(record->counters + own);
       if (present == CBLXML_COUNTER_MAXIMUM) present = 0;
       if (present >= repeating->occurs) return nullptr;
       occurrence = present;
@@ -176,7 +182,7 @@ uint32_t *counterAddress(RecordDescription *record, const ItemDescriptor *item, 
 void resetCounters(RecordDescription *record, uint32_t value) {
   if (record == nullptr || record->counters == nullptr || record->root_item == nullptr) return;
   uint64_t counter_count = static_cast<uint64_t>(record->root_item->counter_span) + 1;
-  for (uint64_t i = 0; i < counter_count; ++i) storeWord(record->counters + i, value);
+  for (uint64_t i = 0; i < counter_count; ++i) cblxml_store_le32(record->counters + i, value);
 }
 
 // The conversion words of the compiler's codes, indexed by the code (the
@@ -186,9 +192,40 @@ void resetCounters(RecordDescription *record, uint32_t value) {
 // as big-endian binary.
 const uint32_t kUnmapped = 0;
 const uint32_t kUnmappedUsage = 4;
-const uint32_t kCategoryWord[] = {kUnmapped, 0x10, 0x13, 0x13, 0x11, 0x14, 0x15, 0x16, 0x12};
-const uint32_t kUsageWord[] = {8, 8, 1, 2, 3, 0, 5, 6, 7, kUnmappedUsage, kUnmappedUsage, 8, 9};
-const uint32_t kSignWord[] = {0, 2, 1, 4, 3, 1};
+const uint32_t kCategoryWord[] = {
+    kUnmapped,                              // 0
+    DM_CATEGORY_NUMERIC,                    // 1
+    DM_CATEGORY_ALPHANUMERIC,               // 2 alphanumeric
+    DM_CATEGORY_ALPHANUMERIC,               // 3 group
+    DM_CATEGORY_NUMERIC_EDITED,             // 4
+    DM_CATEGORY_ALPHABETIC,                 // 5
+    DM_CATEGORY_ALPHANUMERIC_EDITED,        // 6
+    DM_CATEGORY_ALPHANUMERIC_JUSTIFIED,     // 7
+    DM_CATEGORY_NUMERIC_EDITED_BLANK_ZERO,  // 8
+};
+const uint32_t kUsageWord[] = {
+    DM_USAGE_DISPLAY,             // 0 no USAGE
+    DM_USAGE_DISPLAY,             // 1 DISPLAY
+    DM_USAGE_NATIONAL,            // 2
+    DM_USAGE_NATIONAL_HIGH_FIRST, // 3
+    DM_USAGE_PACKED,              // 4
+    DM_USAGE_BINARY,              // 5
+    DM_USAGE_NATIVE_BINARY,       // 6
+    DM_USAGE_FLOAT_SHORT,         // 7
+    DM_USAGE_FLOAT_LONG,          // 8
+    kUnmappedUsage,               // 9
+    kUnmappedUsage,               // 10
+    DM_USAGE_DISPLAY,             // 11
+    DM_USAGE_BYTE_BINARY,         // 12
+};
+const uint32_t kSignWord[] = {
+    DM_SIGN_NONE,              // 0
+    DM_SIGN_LEADING,           // 1
+    DM_SIGN_TRAILING,          // 2
+    DM_SIGN_LEADING_SEPARATE,  // 3
+    DM_SIGN_TRAILING_SEPARATE, // 4
+    DM_SIGN_TRAILING,          // 5
+};
 // National usages: numeric category whatever the category code, and their
 // own text codes for reading.
 const uint8_t kNationalLowFirst = 2;
@@ -221,15 +258,15 @@ uint32_t *xe_xml_itm_countadd_get(RecordDescription *record, const ItemDescripto
 
 int32_t xe_xml_itm_count_get(RecordDescription *record, const ItemDescriptor *item) {
   uint32_t *address = counterAddress(record, item, true);
-  return address != nullptr ? static_cast<int32_t>(loadWord(address)) : 0;
+  return address != nullptr ? static_cast<int32_t>(cblxml_load_le32(address)) : 0;
 }
 
 void xe_xml_itm_count_add(RecordDescription *record, const ItemDescriptor *item, int32_t n) {
   uint32_t *address = counterAddress(record, item, false);
   if (address == nullptr) return;
-  uint32_t value = loadWord(address);
+  uint32_t value = cblxml_load_le32(address);
   uint32_t added = static_cast<uint32_t>(n);
-  storeWord(address, value == CBLXML_COUNTER_MAXIMUM ? added : value + added);
+  cblxml_store_le32(address, value == CBLXML_COUNTER_MAXIMUM ? added : value + added);
 }
 
 int32_t xe_xml_itm_count_max(RecordDescription *record, const ItemDescriptor *item) {
@@ -253,7 +290,7 @@ uint8_t *xe_xml_itm_addr_get(RecordDescription *record, const ItemDescriptor *it
     } else {
       const uint32_t *counter = counterAddress(record, x, false);
       if (counter == nullptr) return nullptr;
-      k = loadWord(counter);
+      k = cblxml_load_le32(counter);
     }
     if (x->occurs != 0) {
       if (k >= x->occurs) return nullptr;
@@ -315,7 +352,8 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
   if (item == nullptr) return 1;
   out->size = item->size;
   bool national = item->usage_code == kNationalLowFirst || item->usage_code == kNationalHighFirst;
-  out->category = national ? 0x10 : mapCode(kCategoryWord, item->category_code, kUnmapped);
+  out->category = national ? uint32_t{DM_CATEGORY_NUMERIC}
+                            : mapCode(kCategoryWord, item->category_code, kUnmapped);
   out->usage = mapCode(kUsageWord, item->usage_code, kUnmappedUsage);
   out->flag = (item->item_flags & CBLXML_ITEM_CONVERSION_FLAG) != 0 ? 1 : 0;
   out->sign = mapCode(kSignWord, item->sign_code, kUnmapped);
@@ -326,7 +364,8 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
       memset(out, 0, sizeof *out);
       return 1;
     }
-    char *format = static_cast<char *>(treeAllocate(static_cast<size_t>(item->format_length) + 1, 0));
+    char *format =
+        static_cast<char *>(cblxml_allocate(static_cast<size_t>(item->format_length) + 1));
     if (format == nullptr) {
       memset(out, 0, sizeof *out);
       return 1;
@@ -340,14 +379,14 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
 
 void releaseConversionDescription(ConversionDescription *description) {
   if (description == nullptr) return;
-  free(const_cast<char *>(description->format));
+  cblxml_free(const_cast<char *>(description->format));
   description->format = nullptr;
 }
 
 uint32_t conversionTextCode(const ItemDescriptor *item) {
-  if (item != nullptr && item->usage_code == kNationalLowFirst) return 0x81;
-  if (item != nullptr && item->usage_code == kNationalHighFirst) return 0x82;
-  return 0x40;
+  if (item != nullptr && item->usage_code == kNationalLowFirst) return DM_TEXT_NATIONAL_81;
+  if (item != nullptr && item->usage_code == kNationalHighFirst) return DM_TEXT_NATIONAL_82;
+  return DM_TEXT_PLAIN;
 }
 
 }  // extern "C"

@@ -96,7 +96,7 @@ int matchNodePath(const DomNode *node, const ItemDescriptor *item,
  * category, usage and sign words mapped from the item's codes (0 for a
  * code without a mapping; 4, which the converter refuses, for a usage
  * code without one), flag, both format bytes, and format, a
- * malloc'ed NUL-terminated copy of the format string (null when the item
+ * NUL-terminated copy (cblxml_allocate) of the format string (null when the item
  * has none).  Returns 0, or 1 with *out zero-filled when the copy cannot
  * be allocated.  Release with releaseConversionDescription. */
 int fillConversionDescription(const ItemDescriptor *item, ConversionDescription *out);

@@ -16,6 +16,8 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "host/memory.h"
+#include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 using xercesc::XMLErrs;
@@ -35,26 +37,26 @@ int32_t xml_perr_index(unsigned int code, const XMLCh *domain) {
   if (domain == nullptr) return 0;
   if (XMLString::compareString(domain, XMLUni::fgXMLErrDomain) == 0) {
     switch (code) {
-#define XML_ERROR(name, slot) \
-  case XMLErrs::name:         \
+#define XML_ERROR(name, slot, handler) \
+  case XMLErrs::name:                  \
     return slot;
-#define EXCEPT_ERROR(name, slot)
+#define SHARED_XML_ERROR(name, slot) \
+  case XMLErrs::name:                \
+    return slot;
+#define IGNORED_XML_ERROR(name) \
+  case XMLErrs::name:           \
+    return -1;
 #include "xmlparse/parser_error_map.def"
-#undef XML_ERROR
-#undef EXCEPT_ERROR
       default:
         return 0;
     }
   }
   if (XMLString::compareString(domain, XMLUni::fgExceptDomain) == 0) {
     switch (code) {
-#define XML_ERROR(name, slot)
-#define EXCEPT_ERROR(name, slot) \
-  case XMLExcepts::name:         \
+#define EXCEPT_ERROR(name, slot, handler) \
+  case XMLExcepts::name:                  \
     return slot;
 #include "xmlparse/parser_error_map.def"
-#undef XML_ERROR
-#undef EXCEPT_ERROR
       default:
         return 0;
     }
@@ -63,15 +65,14 @@ int32_t xml_perr_index(unsigned int code, const XMLCh *domain) {
 }
 
 xd_parse_info *newExceptionRecord() {
-  auto *record = static_cast<xd_parse_info *>(calloc(1, sizeof(xd_parse_info)));
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   if (record == nullptr) return nullptr;
-  record->event_name = static_cast<char *>(malloc(XD_EVENT_NAME_SIZE));
+  record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   if (record->event_name == nullptr) {
-    free(record);
+    cblxml_free(record);
     return nullptr;
   }
-  memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
-  memcpy(record->event_name, "EXCEPTION", 9);
+  xd_set_event_name(record->event_name, "EXCEPTION");
   return record;
 }
 
@@ -225,29 +226,26 @@ struct ExceptionCase {
 
   // S: only spaces, line feeds and tabs after the error offset.
   bool spaceFollows() const { return t.onlySpaceFollows(pos); }
-  // Whether the event queued before the error is named name (its first
-  // strlen(name) characters).
-  bool previousEventIs(const char *name) const {
-    const xd_parse_info *previous = record->prev;
-    if (previous == nullptr || previous->event_name == nullptr) return false;
-    return memcmp(previous->event_name, name, strlen(name)) == 0;
-  }
+  // Whether the event queued before the error is named name.
+  bool previousEventIs(const char *name) const { return xd_event_is(record->prev, name); }
 };
 
-// A new converted copy of count units from offset 0, or null.  The units
-// come from the text and its terminating zero (count <= length + 1).
-char *convertedPrefix(const ExceptionCase &c, int64_t count) {
+// A new converted copy of count units from offset 0, or null; *size
+// receives its bytes.  The units come from the text and its terminating
+// zero (count <= length + 1).
+char *convertedPrefix(const ExceptionCase &c, int64_t count, size_t *size) {
   if (count < 0) count = 0;
   if (count > int64_t(c.t.length) + 1) count = int64_t(c.t.length) + 1;
-  return c.handlers->convertedCopy(c.t.text, XMLSize_t(count), c.national);
+  return c.handlers->convertedCopy(c.t.text, XMLSize_t(count), c.national, size);
 }
 
 // Sets the record's code and its text to the first count units.
 void finish(const ExceptionCase &c, int32_t code, int64_t count) {
   c.record->code = code;
   c.record->next = nullptr;
-  free(c.record->text);
-  c.record->text = convertedPrefix(c, count);
+  size_t size = 0;
+  char *text = convertedPrefix(c, count, &size);
+  replaceRecordText(c.record, text, size);
 }
 
 // The usual texts: offsets 0 through pos, and 0 through pos - 1.
@@ -278,30 +276,27 @@ void finishWithCutPrefix(const ExceptionCase &c, int32_t code) {
 
 // Renames a record to name, space padded.
 void renameEvent(xd_parse_info *record, const char *name) {
-  size_t length = strlen(name);
-  if (length > XD_EVENT_NAME_SIZE) length = XD_EVENT_NAME_SIZE;
-  memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
-  memcpy(record->event_name, name, length);
+  xd_set_event_name(record->event_name, name);
 }
-
-constexpr int32_t kGeneric = 201;
 
 // ---------------------------------------------------------------------------
 // The handlers, named after the parser error that selects them.
 
 // Codes chosen by slots that look only at S or at nothing.
 int32_t spaceChoice(const ExceptionCase &c, int32_t when_space) {
-  return c.spaceFollows() ? when_space : kGeneric;
+  return c.spaceFollows() ? when_space : xml_code::kGeneric;
 }
 
-// Character references, closed or not: "&#x" gives 13, "&#" 14.
+// Character references, closed or not, by their opening "&#x" or "&#".
 int32_t characterReferenceCode(const ExceptionCase &c, int64_t ampersand) {
-  if (c.t.startsWith(ampersand, "&#x")) return 13;
-  if (c.t.startsWith(ampersand, "&#")) return 14;
-  return kGeneric;
+  if (c.t.startsWith(ampersand, "&#x")) return xml_code::kBadHexadecimalCharacterReference;
+  if (c.t.startsWith(ampersand, "&#")) return xml_code::kBadDecimalCharacterReference;
+  return xml_code::kGeneric;
 }
 
-void emptyMainEntity(const ExceptionCase &c) { finishWithPrefix(c, spaceChoice(c, 102)); }
+void emptyMainEntity(const ExceptionCase &c) {
+  finishWithPrefix(c, spaceChoice(c, xml_code::kNoRootElement));
+}
 
 void invalidDocumentStructure(const ExceptionCase &c) {
   // At the end of the text the document simply had no root element: the
@@ -311,7 +306,8 @@ void invalidDocumentStructure(const ExceptionCase &c) {
     emptyMainEntity(c);
     return;
   }
-  finishWithPrefix(c, isXmlChar(c.t.at(c.pos)) ? 102 : 1);
+  finishWithPrefix(c, isXmlChar(c.t.at(c.pos)) ? xml_code::kNoRootElement
+                                               : xml_code::kInvalidCharacterOutsideMarkup);
 }
 
 // Whether the markup around pos is a document type declaration: walking
@@ -325,39 +321,49 @@ bool insideDoctypeDeclaration(const ExceptionCase &c) {
 }
 
 void expectedCommentOrPI(const ExceptionCase &c) {
-  int32_t code = 2;
+  int32_t code = xml_code::kContentAfterRootElement;
   if (!isXmlChar(c.t.at(c.pos)))
-    code = 1;
+    code = xml_code::kInvalidCharacterOutsideMarkup;
   else if (c.t.at(c.pos) == '<' && c.t.onlySpaceFollows(c.pos + 1))
-    code = 2;
+    code = xml_code::kContentAfterRootElement;
   else if (insideDoctypeDeclaration(c))
-    code = 159;
+    code = xml_code::kMisplacedDocumentTypeDeclaration;
   else if (c.t.insideTag(c.pos + 1))
-    code = 160;
+    code = xml_code::kElementAfterRootElement;
   finishWithPrefix(c, code);
 }
 
-void attributeAlreadyUsed(const ExceptionCase &c) { finishWithCutPrefix(c, 3); }
-void bracketInAttributeValue(const ExceptionCase &c) { finishWithCutPrefix(c, 4); }
-void expectedEndOfTag(const ExceptionCase &c) { finishWithPrefix(c, 5); }
+void attributeAlreadyUsed(const ExceptionCase &c) {
+  finishWithCutPrefix(c, xml_code::kDuplicateAttribute);
+}
+void bracketInAttributeValue(const ExceptionCase &c) {
+  finishWithCutPrefix(c, xml_code::kLessThanInAttributeValue);
+}
+void expectedEndOfTag(const ExceptionCase &c) { finishWithPrefix(c, xml_code::kMismatchedEndTag); }
 
 void invalidCharacter(const ExceptionCase &c) {
   int64_t p = c.pos - 1;
-  int32_t code = kGeneric;
+  int32_t code = xml_code::kGeneric;
   if (c.t.insideComment(p))
-    code = 9;
+    code = xml_code::kInvalidCharacterInComment;
   else if (c.t.insidePI(p))
-    code = 11;
+    code = xml_code::kInvalidCharacterInProcessingInstruction;
   else if (c.t.inContent(p))
-    code = 6;
+    code = xml_code::kInvalidCharacterInContent;
   else if (c.t.insideTag(p))
-    code = 126;
+    code = xml_code::kInvalidCharacterInTag;
   finishWithShortPrefix(c, code);
 }
 
-void badSequenceInCharData(const ExceptionCase &c) { finishWithPrefix(c, 8); }
-void illegalSequenceInComment(const ExceptionCase &c) { finishWithPrefix(c, 10); }
-void piStartsWithXml(const ExceptionCase &c) { finishWithPrefix(c, 12); }
+void badSequenceInCharData(const ExceptionCase &c) {
+  finishWithPrefix(c, xml_code::kCdataEndInContent);
+}
+void illegalSequenceInComment(const ExceptionCase &c) {
+  finishWithPrefix(c, xml_code::kDoubleHyphenInComment);
+}
+void piStartsWithXml(const ExceptionCase &c) {
+  finishWithPrefix(c, xml_code::kMisplacedXmlDeclaration);
+}
 
 void unterminatedCharacterReference(const ExceptionCase &c) {
   int64_t ampersand = c.t.nearestAmpersand(c.pos);
@@ -368,11 +374,11 @@ void unterminatedCharacterReference(const ExceptionCase &c) {
   XMLCh here = c.t.at(c.pos);
   int64_t p = here == '<' || isQuote(here) ? c.pos - 1 : c.pos;
   if (c.t.insideAttributeValue(p))
-    finishWithPrefix(c, 111);
+    finishWithPrefix(c, xml_code::kEndInReferenceInAttributeValue);
   else if (c.t.inContent(p))
-    finishWithPrefix(c, 120);
+    finishWithPrefix(c, xml_code::kEndInReferenceInContent);
   else
-    finish(c, kGeneric, p + 1);
+    finish(c, xml_code::kGeneric, p + 1);
 }
 
 void expectedNumericalCharRef(const ExceptionCase &c) {
@@ -382,14 +388,14 @@ void expectedNumericalCharRef(const ExceptionCase &c) {
 void badEncodingDeclaration(const ExceptionCase &c) {
   // A name that starts with a letter is well formed but unknown: generic.
   // Without "encoding" or without a quote after it the name is malformed.
-  int32_t code = 15;
+  int32_t code = xml_code::kBadEncodingName;
   int64_t keyword = c.t.find("encoding");
   if (keyword >= 0) {
     for (int64_t i = keyword; i < int64_t(c.t.length); ++i) {
       if (isQuote(c.t.text[i])) {
         XMLCh first = c.t.at(i + 1);
         if ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'))
-          code = kGeneric;
+          code = xml_code::kGeneric;
         break;
       }
     }
@@ -397,43 +403,47 @@ void badEncodingDeclaration(const ExceptionCase &c) {
   finishWithPrefix(c, code);
 }
 
-void invalidCharacterReference(const ExceptionCase &c) { finishWithPrefix(c, 16); }
+void invalidCharacterReference(const ExceptionCase &c) {
+  finishWithPrefix(c, xml_code::kReferenceToInvalidCharacter);
+}
 
 void unterminatedEntityReference(const ExceptionCase &c) {
   int64_t ampersand = c.t.nearestAmpersand(c.pos);
-  int32_t code = kGeneric;
+  int32_t code = xml_code::kGeneric;
   if (!c.t.referenceUnclosed(ampersand)) {
     for (int64_t i = ampersand; i < int64_t(c.t.length) && c.t.text[i] != ';'; ++i) {
       if (!isXmlChar(c.t.text[i])) {
-        code = 17;
+        code = xml_code::kInvalidCharacterInEntityReference;
         break;
       }
     }
   } else if (c.spaceFollows()) {
     if (c.t.insideAttributeValue(c.pos))
-      code = 111;
+      code = xml_code::kEndInReferenceInAttributeValue;
     else if (c.t.inContent(c.pos))
-      code = 120;
+      code = xml_code::kEndInReferenceInContent;
   } else if (!isXmlChar(c.t.at(c.pos))) {
-    code = 17;
+    code = xml_code::kInvalidCharacterInEntityReference;
   }
   finishWithPrefix(c, code);
 }
 
-void invalidCharacterInAttributeValue(const ExceptionCase &c) { finishWithPrefix(c, 18); }
+void invalidCharacterInAttributeValue(const ExceptionCase &c) {
+  finishWithPrefix(c, xml_code::kInvalidCharacterInAttributeValue);
+}
 
 void expectedDeclarationString(const ExceptionCase &c) {
   bool space = c.spaceFollows();
   bool after_version = c.previousEventIs("VERSION-INFORMATION");
-  int32_t code = 158;
+  int32_t code = xml_code::kBadXmlDeclaration;
   if (space && !after_version)
-    code = 103;
+    code = xml_code::kEndBeforeVersion;
   else if (space)
-    code = 101;
+    code = xml_code::kEndAfterVersion;
   else if (after_version)
-    code = 147;
+    code = xml_code::kBadTextAfterVersion;
   else if (c.previousEventIs("ENCODING-DECLARATION"))
-    code = 152;
+    code = xml_code::kBadTextAfterEncoding;
   finishWithPrefix(c, code);
 }
 
@@ -441,20 +451,20 @@ void expectedQuotedString(const ExceptionCase &c) {
   bool has_version = c.t.contains("version");
   bool has_encoding = c.t.contains("encoding");
   bool has_standalone = c.t.contains("standalone");
-  int32_t code = kGeneric;
+  int32_t code = xml_code::kGeneric;
   if (c.spaceFollows()) {
     if (has_version && !has_encoding && !has_standalone)
-      code = 104;
+      code = xml_code::kEndAfterVersionKeyword;
     else if (has_encoding && !has_standalone)
-      code = 106;
+      code = xml_code::kEndAfterEncodingKeyword;
     else if (has_standalone)
-      code = 108;
+      code = xml_code::kEndAfterStandaloneKeyword;
   } else if (c.t.occursBefore("standalone", c.pos)) {
-    code = 154;
+    code = xml_code::kUnquotedStandalone;
   } else if (c.t.occursBefore("encoding", c.pos)) {
-    code = 149;
+    code = xml_code::kUnquotedEncoding;
   } else if (c.t.occursBefore("version", c.pos)) {
-    code = 144;
+    code = xml_code::kUnquotedVersion;
   }
   finishWithPrefix(c, code);
 }
@@ -471,40 +481,46 @@ bool insideXmlDeclaration(const ExceptionCase &c) {
 
 void expectedEqualSign(const ExceptionCase &c) {
   bool space = c.spaceFollows();
-  int32_t code = kGeneric;
+  int32_t code = xml_code::kGeneric;
   if (!insideXmlDeclaration(c)) {
     if (isXmlChar(c.t.at(c.pos)))
-      code = space ? 109 : 127;
+      code = space ? xml_code::kEndAfterAttributeName : xml_code::kMissingEqualsAfterAttributeName;
     else
-      code = 131;
+      code = xml_code::kInvalidCharacterAfterAttributeName;
   } else if (!c.previousEventIs("VERSION-INFORMATION") && c.t.contains("version") &&
              !c.t.contains("encoding") && !c.t.contains("standalone")) {
-    code = space ? 104 : 143;
+    code = space ? xml_code::kEndAfterVersionKeyword : xml_code::kMissingEqualsAfterVersion;
   } else if (!c.previousEventIs("ENCODING-DECLARATION") && c.t.contains("encoding")) {
-    code = space ? 106 : 148;
+    code = space ? xml_code::kEndAfterEncodingKeyword : xml_code::kMissingEqualsAfterEncoding;
   } else if (!c.previousEventIs("STANDALONE-DECLARATION") &&
              c.t.contains("standalone")) {
-    code = space ? 108 : 153;
+    code = space ? xml_code::kEndAfterStandaloneKeyword
+                 : xml_code::kMissingEqualsAfterStandalone;
   }
   finishWithPrefix(c, code);
 }
 
 void expectedAttributeValue(const ExceptionCase &c) {
-  finishWithPrefix(c, c.spaceFollows() ? 110 : 128);
+  finishWithPrefix(c, c.spaceFollows() ? xml_code::kEndInAttributeValue
+                                       : xml_code::kUnquotedAttributeValue);
 }
 
 void unterminatedStartTag(const ExceptionCase &c) {
-  int32_t code = kGeneric;
-  if (c.t.at(c.pos - 1) == '/') code = c.spaceFollows() ? 112 : 132;
+  int32_t code = xml_code::kGeneric;
+  if (c.t.at(c.pos - 1) == '/')
+    code = c.spaceFollows() ? xml_code::kEndAfterEmptyTagSlash : xml_code::kSlashNotEndingTag;
   finishWithPrefix(c, code);
 }
 
-void endedWithTagsOnStack(const ExceptionCase &c) { finishWithPrefix(c, spaceChoice(c, 115)); }
+void endedWithTagsOnStack(const ExceptionCase &c) {
+  finishWithPrefix(c, spaceChoice(c, xml_code::kEndWithOpenElements));
+}
 
 void unterminatedPI(const ExceptionCase &c) {
   int32_t code;
   if (!c.spaceFollows()) {
-    code = isXmlChar(c.t.at(c.pos)) ? 140 : 139;
+    code = isXmlChar(c.t.at(c.pos)) ? xml_code::kUnclosedProcessingInstruction
+                                    : xml_code::kInvalidCharacterEndingProcessingInstruction;
   } else {
     int64_t opening = -1;
     for (int64_t i = walkBackStart(c.pos, c.t.length); i >= 0; --i) {
@@ -513,13 +529,13 @@ void unterminatedPI(const ExceptionCase &c) {
         break;
       }
     }
-    code = 116;
+    code = xml_code::kEndInProcessingInstruction;
     bool quoted = false;
     for (int64_t i = opening + 1; i < int64_t(c.t.length); ++i) {
       XMLCh unit = c.t.text[i];
       if (isQuote(unit)) quoted = !quoted;
       if (unit == '<' && !quoted) {
-        code = 140;
+        code = xml_code::kUnclosedProcessingInstruction;
         break;
       }
     }
@@ -527,65 +543,80 @@ void unterminatedPI(const ExceptionCase &c) {
   finishWithPrefix(c, code);
 }
 
-void unterminatedComment(const ExceptionCase &c) { finishWithPrefix(c, spaceChoice(c, 118)); }
-void unterminatedCDATASection(const ExceptionCase &c) { finishWithPrefix(c, spaceChoice(c, 119)); }
-void expectedOpenSquareBracket(const ExceptionCase &c) { finishWithPrefix(c, spaceChoice(c, 119)); }
+void unterminatedComment(const ExceptionCase &c) {
+  finishWithPrefix(c, spaceChoice(c, xml_code::kEndInComment));
+}
+void unterminatedCDATASection(const ExceptionCase &c) {
+  finishWithPrefix(c, spaceChoice(c, xml_code::kEndInCdataSection));
+}
+void expectedOpenSquareBracket(const ExceptionCase &c) {
+  finishWithPrefix(c, spaceChoice(c, xml_code::kEndInCdataSection));
+}
 
 void expectedElementName(const ExceptionCase &c) {
-  int32_t code = 135;
+  int32_t code = xml_code::kBadElementName;
   if (c.t.singleTagBefore(c.pos))
-    code = 124;
+    code = xml_code::kBadRootElementName;
   else if (c.t.slashInTag(c.pos))
-    code = 133;
+    code = xml_code::kBadEndTagName;
   finishWithPrefix(c, code);
 }
 
 void expectedAttributeName(const ExceptionCase &c) {
-  finishWithPrefix(c, c.t.noEqualsInTag(c.pos) ? 125 : 130);
+  finishWithPrefix(c, c.t.noEqualsInTag(c.pos) ? xml_code::kBadFirstAttributeName
+                                               : xml_code::kBadLaterAttributeName);
 }
 
-void unterminatedEndTag(const ExceptionCase &c) { finishWithPrefix(c, 134); }
-void piNameExpected(const ExceptionCase &c) { finishWithPrefix(c, 138); }
+void unterminatedEndTag(const ExceptionCase &c) { finishWithPrefix(c, xml_code::kUnclosedEndTag); }
+void piNameExpected(const ExceptionCase &c) {
+  finishWithPrefix(c, xml_code::kBadProcessingInstructionTarget);
+}
 
 void expectedEntityReferenceName(const ExceptionCase &c) {
-  finishWithPrefix(c, isXmlChar(c.t.at(c.pos)) ? kGeneric : 141);
+  finishWithPrefix(c, isXmlChar(c.t.at(c.pos)) ? xml_code::kGeneric
+                                               : xml_code::kInvalidCharacterAfterAmpersand);
 }
 
-void xmlVersionRequired(const ExceptionCase &c) { finishWithPrefix(c, 142); }
-void unsupportedXmlVersion(const ExceptionCase &c) { finishWithPrefix(c, 145); }
+void xmlVersionRequired(const ExceptionCase &c) { finishWithPrefix(c, xml_code::kMissingVersion); }
+void unsupportedXmlVersion(const ExceptionCase &c) {
+  finishWithPrefix(c, xml_code::kUnsupportedVersion);
+}
 
 void expectedWhitespace(const ExceptionCase &c) {
-  int32_t code = kGeneric;
+  int32_t code = xml_code::kGeneric;
   if (c.t.occursBefore("standalone", c.pos))
-    code = 157;
+    code = xml_code::kMissingSpaceAfterStandalone;
   else if (c.t.occursBefore("encoding", c.pos))
-    code = 151;
+    code = xml_code::kMissingSpaceAfterEncoding;
   else if (c.t.occursBefore("version", c.pos))
-    code = 146;
+    code = xml_code::kMissingSpaceAfterVersion;
   finishWithPrefix(c, code);
 }
 
-void badStandalone(const ExceptionCase &c) { finishWithPrefix(c, 155); }
-void unterminatedXmlDeclaration(const ExceptionCase &c) { finishWithPrefix(c, 158); }
+void badStandalone(const ExceptionCase &c) { finishWithPrefix(c, xml_code::kBadStandaloneValue); }
+void unterminatedXmlDeclaration(const ExceptionCase &c) {
+  finishWithPrefix(c, xml_code::kBadXmlDeclaration);
+}
 
 // A reference to an undeclared entity: in content or in an attribute value,
-// an event naming the entity (code 0) followed by an "EXCEPTION" (161 or
-// 162); anywhere else, or without a name, the generic exception.
+// an event naming the entity (code 0) followed by an "EXCEPTION" with the
+// code of the place; anywhere else, or without a name, the generic
+// exception.
 void entityNotFound(const ExceptionCase &c) {
   int64_t p = c.pos - 1;
   const char *event_name = nullptr;
-  int32_t code = kGeneric;
+  int32_t code = xml_code::kGeneric;
   if (c.t.inContent(p)) {
     event_name = "UNKNOWN-REFERENCE-IN-CONTENT";
-    code = 161;
+    code = xml_code::kUndeclaredEntityInContent;
   } else if (c.t.insideAttributeValue(p)) {
     event_name = "UNKNOWN-REFERENCE-IN-ATTRIBUTE";
-    code = 162;
+    code = xml_code::kUndeclaredEntityInAttributeValue;
   }
   int64_t ampersand = c.t.nearestAmpersand(p);
   int64_t name_length = p - 1 - ampersand;
   if (event_name == nullptr || ampersand < 0 || name_length <= 0) {
-    finishWithShortPrefix(c, kGeneric);
+    finishWithShortPrefix(c, xml_code::kGeneric);
     return;
   }
   xd_parse_info *exception = newExceptionRecord();
@@ -601,24 +632,27 @@ void entityNotFound(const ExceptionCase &c) {
 
   renameEvent(c.record, event_name);
   c.record->code = 0;
-  free(c.record->text);
-  c.record->text = c.handlers->convertedCopy(c.t.text + ampersand + 1,
-                                             XMLSize_t(name_length), c.national);
+  size_t size = 0;
+  char *name = c.handlers->convertedCopy(c.t.text + ampersand + 1, XMLSize_t(name_length),
+                                         c.national, &size);
+  replaceRecordText(c.record, name, size);
   c.record->next = exception;
 }
 
 void unexpectedEndOfInput(const ExceptionCase &c) {
-  int32_t code = kGeneric;
+  int32_t code = xml_code::kGeneric;
   if (c.t.insideAttributeValue(c.pos))
-    code = 110;
+    code = xml_code::kEndInAttributeValue;
   else if (c.t.singleTagBefore(c.pos))
-    code = 113;
+    code = xml_code::kEndInRootStartTag;
   else if (c.t.insideTag(c.pos))
-    code = 114;
+    code = xml_code::kEndInTag;
   finishWithPrefix(c, code);
 }
 
-void cannotCreateConverter(const ExceptionCase &c) { finishWithPrefix(c, 150); }
+void cannotCreateConverter(const ExceptionCase &c) {
+  finishWithPrefix(c, xml_code::kUnsupportedEncoding);
+}
 
 // The table's entries: each adapts the common signature to one handler.
 template <void (*Handler)(const ExceptionCase &)>
@@ -631,49 +665,45 @@ void entry(xd_parse_info *record, const XMLCh *text, uint32_t text_length,
   Handler(c);
 }
 
+// The slots of the map's handler rows, in the order of the rows.
+constexpr int32_t kHandlerRowSlots[] = {
+#define XML_ERROR(name, slot, handler) slot,
+#define EXCEPT_ERROR(name, slot, handler) slot,
+#include "xmlparse/parser_error_map.def"
+};
+
+// The table below takes its slots from the order of the rows: row n must
+// be slot n.  A shared row must name a slot that a handler row fills.
+constexpr bool handlerRowsFollowTheSlots() {
+  constexpr int32_t rows = int32_t(sizeof kHandlerRowSlots / sizeof kHandlerRowSlots[0]);
+  if (rows != kExceptionSlotCount - 1) return false;
+  for (int32_t row = 0; row < rows; ++row)
+    if (kHandlerRowSlots[row] != row + 1) return false;
+  return true;
+}
+constexpr bool sharedRowsNameFilledSlots() {
+  constexpr int32_t kSharedSlots[] = {
+      0,  // keeps the array non-empty
+#define SHARED_XML_ERROR(name, slot) slot,
+#include "xmlparse/parser_error_map.def"
+  };
+  for (size_t i = 1; i < sizeof kSharedSlots / sizeof kSharedSlots[0]; ++i)
+    if (kSharedSlots[i] < 1 || kSharedSlots[i] >= kExceptionSlotCount) return false;
+  return true;
+}
+static_assert(handlerRowsFollowTheSlots(),
+              "parser_error_map.def: the handler rows must fill slots 1 to 39 in order");
+static_assert(sharedRowsNameFilledSlots(),
+              "parser_error_map.def: a shared row names a slot without a handler");
+
 }  // namespace
 
+// Slot 0 is empty; slot n holds the handler of the map's n-th handler row.
 extern "C" {
 const ExceptionHandler xml_perr_op_table[kExceptionSlotCount] = {
     nullptr,
-    /*  1 */ entry<invalidDocumentStructure>,
-    /*  2 */ entry<expectedCommentOrPI>,
-    /*  3 */ entry<attributeAlreadyUsed>,
-    /*  4 */ entry<bracketInAttributeValue>,
-    /*  5 */ entry<expectedEndOfTag>,
-    /*  6 */ entry<invalidCharacter>,
-    /*  7 */ entry<badSequenceInCharData>,
-    /*  8 */ entry<illegalSequenceInComment>,
-    /*  9 */ entry<piStartsWithXml>,
-    /* 10 */ entry<unterminatedCharacterReference>,
-    /* 11 */ entry<expectedNumericalCharRef>,
-    /* 12 */ entry<badEncodingDeclaration>,
-    /* 13 */ entry<invalidCharacterReference>,
-    /* 14 */ entry<unterminatedEntityReference>,
-    /* 15 */ entry<invalidCharacterInAttributeValue>,
-    /* 16 */ entry<expectedDeclarationString>,
-    /* 17 */ entry<emptyMainEntity>,
-    /* 18 */ entry<expectedQuotedString>,
-    /* 19 */ entry<expectedEqualSign>,
-    /* 20 */ entry<expectedAttributeValue>,
-    /* 21 */ entry<unterminatedStartTag>,
-    /* 22 */ entry<endedWithTagsOnStack>,
-    /* 23 */ entry<unterminatedPI>,
-    /* 24 */ entry<unterminatedComment>,
-    /* 25 */ entry<unterminatedCDATASection>,
-    /* 26 */ entry<expectedOpenSquareBracket>,
-    /* 27 */ entry<expectedElementName>,
-    /* 28 */ entry<expectedAttributeName>,
-    /* 29 */ entry<unterminatedEndTag>,
-    /* 30 */ entry<piNameExpected>,
-    /* 31 */ entry<expectedEntityReferenceName>,
-    /* 32 */ entry<xmlVersionRequired>,
-    /* 33 */ entry<unsupportedXmlVersion>,
-    /* 34 */ entry<expectedWhitespace>,
-    /* 35 */ entry<badStandalone>,
-    /* 36 */ entry<unterminatedXmlDeclaration>,
-    /* 37 */ entry<entityNotFound>,
-    /* 38 */ entry<unexpectedEndOfInput>,
-    /* 39 */ entry<cannotCreateConverter>,
+#define XML_ERROR(name, slot, handler) entry<handler>,
+#define EXCEPT_ERROR(name, slot, handler) entry<handler>,
+#include "xmlparse/parser_error_map.def"
 };
 }

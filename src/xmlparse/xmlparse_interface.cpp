@@ -17,13 +17,16 @@
 //   last record ("END-OF-DOCUMENT", or the last "EXCEPTION" after a fatal
 //   error) leaves the handle NULL.
 //
+// Every queue the first call makes ends with a final record,
+// "END-OF-DOCUMENT" or "EXCEPTION": when memory ran out before the parse
+// could queue one, a generic "EXCEPTION" (code 201, no text) is added, from
+// static storage when even that record cannot be allocated.
+//
 // The text word owns the text of the event just delivered; the next call on
 // the same handle (or the release call) frees it.  After the last event the
 // text word may still hold a text (an "EXCEPTION"'s): the release call frees
 // it, so a program ends every XML PARSE with a release call.
 #include "xmlparse/xmlparse_interface.hpp"
-
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +34,9 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
+#include "host/memory.h"
+#include "host/program_memory.h"
+#include "parser/exception_codes.hpp"
 #include "parser/parse_types.h"
 
 namespace {
@@ -41,29 +47,53 @@ constexpr char kException[] = "EXCEPTION";
 constexpr char kContentNational[] = "CONTENT-NATIONAL-CHARACTER";
 constexpr char kAttributeNational[] = "ATTRIBUTE-NATIONAL-CHARACTER";
 
-// The exception code for every report that nothing more specific covers.
-constexpr int32_t kGenericExceptionCode = 201;
-
 // Texts handed out by this file carry two zero bytes past their length, so
 // byte texts and national texts alike are terminated for C callers.
 constexpr size_t kTerminatorSize = 2;
 
-// Compares an event name on the characters of the name sought only.
-template <size_t N>
-bool eventIs(const xd_parse_info *record, const char (&name)[N]) {
-  static_assert(N - 1 <= XD_EVENT_NAME_SIZE, "event names fit XML-EVENT");
-  return record->event_name != nullptr && std::memcmp(record->event_name, name, N - 1) == 0;
-}
 
 bool isNationalEvent(const xd_parse_info *record) {
-  return eventIs(record, kContentNational) || eventIs(record, kAttributeNational);
+  return xd_event_is(record, kContentNational) || xd_event_is(record, kAttributeNational);
+}
+
+// The final record of a parse that memory could not give one: a generic
+// "EXCEPTION" without text, never freed.  Only the handle word of one parse
+// at a time points at it, and nothing writes to it.
+char kOutOfMemoryName[XD_EVENT_NAME_SIZE + 1] = "EXCEPTION                     ";
+xd_parse_info kOutOfMemoryRecord = {kOutOfMemoryName, nullptr, xml_code::kGeneric,
+                                    nullptr, nullptr, 0};
+
+// Frees a delivered or released record; the static one stays.
+void releaseRecord(xd_parse_info *record) {
+  if (record != &kOutOfMemoryRecord) xe_xmlparse_delete_info(record);
+}
+
+bool isFinalRecord(const xd_parse_info *record) {
+  return xd_event_is(record, kEndOfDocument) || xd_event_is(record, kException);
+}
+
+// Makes sure the queue after head ends with a final record (see the
+// lifecycle above); a queue of nothing stays empty.
+void endQueueWithFinalRecord(xd_parse_info *head, const void *document, uint32_t length) {
+  xd_parse_info *tail = head->next;
+  if (tail == nullptr) return;
+  while (tail->next != nullptr) tail = tail->next;
+  if (isFinalRecord(tail)) return;
+  xd_parse_info empty_head{};
+  xd_parse_info *exception = xmlparseFirstRecord(&empty_head, document, length);
+  if (exception == nullptr) {
+    tail->next = &kOutOfMemoryRecord;  // its links are never read or written
+    return;
+  }
+  exception->prev = tail;
+  tail->next = exception;
 }
 
 // A new buffer holding length bytes of source and two zero bytes; null when
 // the size does not fit or memory runs out.
 char *copyWithTerminator(const void *source, size_t length) {
   if (length > SIZE_MAX - kTerminatorSize) return nullptr;
-  char *copy = static_cast<char *>(std::malloc(length + kTerminatorSize));
+  char *copy = static_cast<char *>(cblxml_allocate(length + kTerminatorSize));
   if (copy == nullptr) return nullptr;
   if (length != 0) std::memcpy(copy, source, length);
   std::memset(copy + length, 0, kTerminatorSize);
@@ -83,7 +113,7 @@ void copyEventName(const xd_parse_info *record, void *event_name) {
   if (record->event_name != nullptr) {
     std::memcpy(event_name, record->event_name, XD_EVENT_NAME_SIZE);
   } else {
-    std::memset(event_name, ' ', XD_EVENT_NAME_SIZE);
+    xd_set_event_name(static_cast<char *>(event_name), "");
   }
 }
 
@@ -108,8 +138,8 @@ struct EventRegisters {
 void *takeEventText(xd_parse_info *record, bool first_call, const void *document,
                     uint32_t document_length, bool national, uint32_t *length) {
   *length = 0;
-  if (eventIs(record, kEndOfDocument)) return nullptr;
-  if (first_call && eventIs(record, kStartOfDocument)) {
+  if (xd_event_is(record, kEndOfDocument)) return nullptr;
+  if (first_call && xd_event_is(record, kStartOfDocument)) {
     char *copy = copyWithTerminator(document, document_length);
     if (copy != nullptr) *length = document_length;
     return copy;
@@ -122,6 +152,7 @@ void *takeEventText(xd_parse_info *record, bool first_call, const void *document
   *length = clampTextLength(text_length);
   char *text = record->text;
   record->text = nullptr;
+  record->text_size = 0;
   return text;
 }
 
@@ -136,17 +167,17 @@ void deliverEvent(xd_parse_info *record, void **handle, const EventRegisters &re
   if (registers.code != nullptr) put4ws(registers.code, record->code);
   if (registers.text_length != nullptr) *registers.text_length = length;
   *handle = record->next;
-  xe_xmlparse_delete_info(record);
+  releaseRecord(record);
   if (registers.text != nullptr) {
     *registers.text = text;
   } else {
-    std::free(text);
+    cblxml_free(text);
   }
 }
 
 void freeText(void **text) {
   if (text == nullptr) return;
-  std::free(*text);
+  cblxml_free(*text);
   *text = nullptr;
 }
 
@@ -157,7 +188,7 @@ void releaseParse(void **handle, void **text) {
   xd_parse_info *record = static_cast<xd_parse_info *>(*handle);
   while (record != nullptr) {
     xd_parse_info *next = record->next;
-    xe_xmlparse_delete_info(record);
+    releaseRecord(record);
     record = next;
   }
   *handle = nullptr;
@@ -172,27 +203,18 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
     document = kNoDocument;
     document_length = 0;
   }
-  xd_parse_info *head = static_cast<xd_parse_info *>(std::calloc(1, sizeof(xd_parse_info)));
-  if (head == nullptr) {
-    // Nothing can be delivered without memory; the program sees the generic
-    // exception code with no text.
-    if (registers.event_name != nullptr) {
-      std::memset(registers.event_name, ' ', XD_EVENT_NAME_SIZE);
-      std::memcpy(registers.event_name, kException, sizeof kException - 1);
-    }
-    if (registers.code != nullptr) put4ws(registers.code, kGenericExceptionCode);
-    if (registers.text_length != nullptr) *registers.text_length = 0;
-    if (registers.text != nullptr) *registers.text = nullptr;
-    *handle = nullptr;
-    return;
-  }
-  xe_xmlparse(head, document, document_length, flags);
-  xd_parse_info *first = xmlparseFirstRecord(head, document, document_length);
-  std::free(head);
-  if (first == nullptr) {
-    *handle = nullptr;
-    return;
-  }
+  // The head lives only for this call: the first record's link back to it
+  // is cleared once the queue is complete.
+  xd_parse_info head{};
+  // A parse that succeeded ended its queue with "END-OF-DOCUMENT" (or a
+  // set-up "EXCEPTION"); only a failed one can lack a final record.
+  if (xe_xmlparse(&head, document, document_length, flags) != XE_PARSE_OK)
+    endQueueWithFinalRecord(&head, document, document_length);
+  if (head.next != nullptr) head.next->prev = nullptr;
+  xd_parse_info *first = xmlparseFirstRecord(&head, document, document_length);
+  // Without memory for any record the program sees the generic exception
+  // code with no text.
+  if (first == nullptr) first = &kOutOfMemoryRecord;
   deliverEvent(first, handle, registers, true, document, document_length,
                (flags & XE_PARSE_NATIONAL) != 0);
 }
@@ -202,30 +224,30 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
 xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *document,
                                    uint32_t length) {
   if (head->next != nullptr) return head->next;
-  xd_parse_info *record = static_cast<xd_parse_info *>(std::calloc(1, sizeof(xd_parse_info)));
-  char *name = static_cast<char *>(std::malloc(XD_EVENT_NAME_SIZE));
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  char *name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   char *text = copyWithTerminator(document, document == nullptr ? 0 : length);
   if (record == nullptr || name == nullptr || text == nullptr) {
-    std::free(record);
-    std::free(name);
-    std::free(text);
+    cblxml_free(record);
+    cblxml_free(name);
+    cblxml_free(text);
     return nullptr;
   }
-  std::memset(name, ' ', XD_EVENT_NAME_SIZE);
-  std::memcpy(name, kException, sizeof kException - 1);
+  xd_set_event_name(name, kException);
   record->event_name = name;
   record->text = text;
-  record->code = kGenericExceptionCode;
+  record->text_size = (document == nullptr ? 0 : length) + kTerminatorSize;
+  record->code = xml_code::kGeneric;
   return record;
 }
 
 size_t xmlparseTextLength(const xd_parse_info *record, bool national) {
   const unsigned char *text = reinterpret_cast<const unsigned char *>(record->text);
   if (text == nullptr) return 0;
-  // Records carry no length of their own: their texts are terminated by a
-  // zero byte or unit.  The allocation's size bounds the scan, so a text
-  // that lacks its terminator is cut at its end rather than overrun.
-  size_t capacity = malloc_usable_size(const_cast<unsigned char *>(text));
+  // Texts are terminated by a zero byte or unit.  The record's size of its
+  // text block bounds the scan, so a text that lacks its terminator is cut
+  // at its end rather than overrun.
+  size_t capacity = record->text_size;
   if (national || isNationalEvent(record)) {
     size_t units = capacity / 2;
     size_t unit = 0;
@@ -243,9 +265,10 @@ extern "C" {
  * whole document is parsed, the first event delivered.  Later calls deliver
  * the record at *handle and free the previous *text first.  flags is read on
  * every call (bit XE_PARSE_NATIONAL decides how texts are measured).  *text
- * receives a malloc'ed text owned by this interface, followed by two zero
+ * receives a text (cblxml_allocate) owned by this interface, followed by two zero
  * bytes that *text_length does not count; null for "END-OF-DOCUMENT".
- * Never fails: problems in the document arrive as "EXCEPTION" events.
+ * Never fails: problems in the document arrive as "EXCEPTION" events, and a
+ * parse that memory cut short ends with a generic one (code 201).
  */
 void CBL_XMLPARSE_INTERFACE(void **handle, const void **document, void **text,
                             const uint32_t *document_length, uint32_t *text_length, void *code,
@@ -294,7 +317,7 @@ void CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
   if (text != nullptr && text_buffer != nullptr && length != 0) {
     std::memcpy(text_buffer, text, length);
   }
-  std::free(text);
+  cblxml_free(text);
 }
 
 /* Hands an exception condition of XML PARSE to the host runtime; returns
@@ -310,18 +333,14 @@ int32_t _CBL_XMLPARSE_EXCEPTION2(void *) {
 
 void put4ws(void *destination, int32_t value) {
   if (destination == nullptr) return;
-  uint32_t bits = static_cast<uint32_t>(value);
-  unsigned char bytes[4] = {
-      static_cast<unsigned char>(bits >> 24), static_cast<unsigned char>(bits >> 16),
-      static_cast<unsigned char>(bits >> 8), static_cast<unsigned char>(bits)};
-  std::memcpy(destination, bytes, sizeof bytes);
+  cblxml_store_be32(destination, static_cast<uint32_t>(value));
 }
 
 void xe_xmlparse_delete_info(xd_parse_info *record) {
   if (record == nullptr) return;
-  std::free(record->event_name);
-  std::free(record->text);
-  std::free(record);
+  cblxml_free(record->event_name);
+  cblxml_free(record->text);
+  cblxml_free(record);
 }
 
 }  // extern "C"

@@ -10,9 +10,9 @@
 
 // The first event of a parse whose queue head is head: head->next, or, when
 // the parse queued nothing at all (the parser library could not be
-// initialised), a new "EXCEPTION" record with code 201 whose text is a copy
-// of the length document bytes followed by two zero bytes, as for a
-// document that set-up rejects.  Returns null only when memory runs out.
+// initialised), a new "EXCEPTION" record with code xml_code::kGeneric whose
+// text is a copy of the length document bytes followed by two zero bytes, as
+// for a document that set-up rejects.  Returns null only when memory runs out.
 // The caller owns the record; head is left untouched.
 xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *document,
                                    uint32_t length);
@@ -20,7 +20,7 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
 // Length in bytes of record's text as XML PARSE delivers it: for a national
 // event or with national set, 2 x the UTF-16 units before the first zero
 // unit; otherwise the bytes before the first zero byte.  The scan never
-// passes the end of the text's allocation.  0 for a null text.
+// passes record->text_size bytes.  0 for a null text.
 size_t xmlparseTextLength(const xd_parse_info *record, bool national);
 
 #endif

@@ -473,6 +473,30 @@ TEST(CobStringConvertTest, UnknownProgramSetHasNoConverter) {
   EXPECT_EQ(0, host_program_charset_is_ebcdic());
 }
 
+// The converter keeps the names it was opened for in fixed buffers, so that
+// no lookup allocates (and none can throw out of the C entry): a longer name
+// is opened afresh on each call and converts the same.
+TEST(CobStringConvertTest, ProgramSetNamesOfAnyLengthConvert) {
+  std::string long_name = "ISO-8859-1";
+  for (int suffix = 0; suffix < 30; ++suffix) long_name += "//TRANSLIT";
+  struct Case {
+    std::string charset;
+    std::string program_bytes;  // of "\u00E9\u00E8"
+  };
+  const Case cases[] = {
+      {long_name, "\xE9\xE8"}, {"ISO-8859-1", "\xE9\xE8"}, {long_name, "\xE9\xE8"},
+      {"IBM037", "\x51\x54"},  {long_name, "\xE9\xE8"},
+  };
+  for (const Case &item : cases) {
+    ProgramCharset charset(item.charset.c_str());
+    const Converted program = convert("\xC3\xA9\xC3\xA8", HOST_CODE_UTF8, HOST_CODE_PROGRAM);
+    EXPECT_EQ(HOST_CONVERT_OK, program.result) << item.charset;
+    EXPECT_EQ(item.program_bytes, program.text) << item.charset;
+    EXPECT_EQ("\xC3\xA9\xC3\xA8", convert(program.text, HOST_CODE_PROGRAM, HOST_CODE_UTF8).text)
+        << item.charset;
+  }
+}
+
 TEST(ProgramCharsetTest, EmptySettingMeansTheDefault) {
   ProgramCharset charset("");
   EXPECT_STREQ(HOST_DEFAULT_PROGRAM_CHARSET, host_program_charset());

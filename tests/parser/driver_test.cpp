@@ -17,6 +17,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "host/memory.h"
 #include "host/parser_last_error.hpp"
 #include "parser/parse_driver.hpp"
 #include "spine_test_support.hpp"
@@ -133,7 +134,7 @@ TEST(SystemIdentifier, TheParserReadsTheNamedFile) {
   parse.status = xe_xml_dom_parse(nullptr, file.path().c_str(), 0, &result, &report,
                                   XE_PARSE_BUILD_TREE | XE_PARSE_SYSTEM_ID);
   parse.document = static_cast<DomNode *>(result);
-  free(parse.report.message);
+  cblxml_free(parse.report.message);
   parse.report.message = nullptr;
   EXPECT_EQ(parse.status, XE_PARSE_OK);
   DomNode *a = spine_test::childElement(parse.document, "a");
@@ -146,7 +147,7 @@ TEST(SystemIdentifier, TheParserReadsTheNamedFile) {
   missing.status = xe_xml_dom_parse(nullptr, "/nonexistent/cblxml.xml", 0, &result, &report,
                                     XE_PARSE_BUILD_TREE | XE_PARSE_SYSTEM_ID);
   missing.document = static_cast<DomNode *>(result);
-  free(missing.report.message);
+  cblxml_free(missing.report.message);
   missing.report.message = nullptr;
   EXPECT_EQ(missing.status, XE_PARSE_FAILED);
 }
@@ -275,7 +276,7 @@ TEST(LastErrorQuery, ParsesOnTwoThreadsSeeOnlyTheirOwnCodes) {
                                           uint32_t(job.document.size()), &result,
                                           &report_pointer, XE_PARSE_BUILD_TREE);
         if (status != XE_PARSE_NO_ROOT || report.code != job.code) ++wrong;
-        free(report.message);
+        cblxml_free(report.message);
         xe_xml_dom_free_node(static_cast<DomNode *>(result), 0);
       }
     });

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "cblxml.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_node.h"
 
@@ -278,7 +279,7 @@ inline TreeResult parseTree(const std::string &document, uint32_t extra_mode = 0
   result.tree = describeTree(tree);
   result.link_problems = tree != nullptr ? checkLinks(tree) : "";
   xe_xml_dom_free_node(tree, 0);
-  free(result.report.message);
+  cblxml_free(result.report.message);
   result.report.message = nullptr;
   return result;
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/memory.h"
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 #include "spine_test_support.hpp"
@@ -20,7 +21,7 @@ std::vector<uint32_t> lineStarts(const std::u16string &text) {
   uint32_t count = 99;
   uint32_t *table = buildLineStarts(text.c_str(), uint32_t(text.size()), &count);
   std::vector<uint32_t> out(table, table + count);
-  free(table);
+  cblxml_free(table);
   return out;
 }
 
@@ -112,7 +113,7 @@ TEST(ConvertText, LocaleCaseMarksWhatTheLocaleCannotWrite) {
   ASSERT_NE(converted, nullptr);
   // The C locale writes ASCII only.
   EXPECT_STREQ(converted, "ab?c");
-  free(converted);
+  cblxml_free(converted);
 }
 
 TEST(ConvertText, TheDocumentsTranscoderWritesItsEncoding) {
@@ -123,7 +124,7 @@ TEST(ConvertText, TheDocumentsTranscoderWritesItsEncoding) {
     char *converted = setup.handlers->convertedCopy(cjk.data(), cjk.size(), 0);
     ASSERT_NE(converted, nullptr);
     EXPECT_STREQ(converted, "\xE4\xB8\xAD\xE6\x96\x87\xE6\x96\x87\xE6\x9C\xAC");
-    free(converted);
+    cblxml_free(converted);
     // The fixed-size form never passes 2 x count bytes.
     std::vector<char> destination(2 * cjk.size() + 2, 0);
     setup.handlers->convertText(cjk.data(), destination.data(), cjk.size(), 0);
@@ -136,7 +137,7 @@ TEST(ConvertText, TheDocumentsTranscoderWritesItsEncoding) {
     char *converted = setup.handlers->convertedCopy(source.data(), source.size(), 0);
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(std::string(converted, 6), std::string("hi\xC3\xA9\0\0", 6));
-    free(converted);
+    cblxml_free(converted);
   }
   {
     SCOPED_TRACE("unrepresentable characters become the replacement character");
@@ -148,7 +149,7 @@ TEST(ConvertText, TheDocumentsTranscoderWritesItsEncoding) {
     EXPECT_EQ(converted[0], 'a');
     EXPECT_NE(converted[1], 0);
     EXPECT_EQ(converted[2], 'b');
-    free(converted);
+    cblxml_free(converted);
   }
   {
     SCOPED_TRACE("an unpaired surrogate does not lose the text");
@@ -157,7 +158,7 @@ TEST(ConvertText, TheDocumentsTranscoderWritesItsEncoding) {
     char *converted = setup.handlers->convertedCopy(source.data(), source.size(), 0);
     ASSERT_NE(converted, nullptr);
     EXPECT_STREQ(converted, "a\xEF\xBF\xBD" "b");
-    free(converted);
+    cblxml_free(converted);
   }
 }
 
@@ -170,7 +171,7 @@ TEST(ConvertText, DataConversionTurnsTextsBackIntoTheProgramsForm) {
     char *converted = setup.handlers->convertedCopy(cjk.data(), cjk.size(), 1);
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(std::string(converted, 8), std::string("\x2D\x4E\x87\x65x\0\0\0", 8));
-    free(converted);
+    cblxml_free(converted);
   }
   {
     SCOPED_TRACE("EBCDIC program");
@@ -184,7 +185,7 @@ TEST(ConvertText, DataConversionTurnsTextsBackIntoTheProgramsForm) {
       char *converted = setup.handlers->convertedCopy(source.data(), source.size(), 0);
       ASSERT_NE(converted, nullptr);
       EXPECT_STREQ(converted, "\x81\x51");
-      free(converted);
+      cblxml_free(converted);
     }
     if (old != nullptr) {
       setenv("CBLXML_PROGRAM_CHARSET", saved.c_str(), 1);
@@ -227,8 +228,8 @@ TEST(QueueEvent, WithoutAQueueNothingIsKept) {
   PlainHandlers plain;
   const std::u16string text = u"x";
   EXPECT_EQ(plain.handlers->queueEvent("COMMENT", text.data(), 1, 0), nullptr);
-  char *owned = static_cast<char *>(malloc(4));
-  EXPECT_EQ(plain.handlers->queueEventOwned("COMMENT", owned, 0), nullptr);
+  char *owned = static_cast<char *>(cblxml_allocate(4));
+  EXPECT_EQ(plain.handlers->queueEventOwned("COMMENT", owned, 4, 0), nullptr);
 }
 
 TEST(ReadQuotedValue, QuotesSpacesAndFailures) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/XMLString.hpp>
 
+#include "host/memory.h"
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 #include "spine_test_support.hpp"
@@ -273,7 +274,7 @@ TEST(DecodeDocument, WithoutATranscoderTheLocaleDecodesAndMarksWhatItCannot) {
   EXPECT_EQ(text[1], u'?');
   EXPECT_EQ(text[2], u'b');
   EXPECT_EQ(text[3], 0);
-  free(text);
+  cblxml_free(text);
 }
 
 TEST(DecodeDocument, ATranscoderThatStopsShortFallsBackToTheLocale) {
@@ -286,7 +287,7 @@ TEST(DecodeDocument, ATranscoderThatStopsShortFallsBackToTheLocale) {
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(characters, 5u);
   EXPECT_EQ(text[4], u'?');
-  free(text);
+  cblxml_free(text);
 }
 
 TEST(HandlerConstruction, TreeModeMakesTheDocumentNodeAndZeroesTheReport) {

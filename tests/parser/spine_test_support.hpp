@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "cblxml.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_node.h"
 
@@ -57,9 +58,7 @@ inline std::vector<Event> takeEvents(xd_parse_info &head, bool national) {
     event.text = textOf(record->text, national);
     events.push_back(event);
     xd_parse_info *next = record->next;
-    free(record->event_name);
-    free(record->text);
-    free(record);
+    xe_xmlparse_delete_info(record);
     record = next;
   }
   head.next = nullptr;
@@ -105,7 +104,7 @@ inline void parseTree(TreeParse &parse, const std::string &document, uint32_t mo
                                   build ? &result : nullptr, &report, mode);
   parse.document = static_cast<DomNode *>(result);
   if (parse.report.message != nullptr) parse.message = parse.report.message;
-  free(parse.report.message);
+  cblxml_free(parse.report.message);
   parse.report.message = nullptr;
 }
 

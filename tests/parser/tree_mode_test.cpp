@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/memory.h"
 #include "parser/event_test_support.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -146,7 +147,7 @@ TEST(TreeMode, UnusableEncodingNameKeepsUtf8Texts) {
   ASSERT_NE(tree->last_child, nullptr);
   EXPECT_STREQ(tree->last_child->value, "version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"");
   xe_xml_dom_free_node(tree, 0);
-  free(report.message);
+  cblxml_free(report.message);
 }
 
 // A text delivered in thousands of pieces is one node holding all of them.

@@ -9,12 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "host/memory.h"
 #include "tree/dom_invariants.hpp"
 #include "tree/dom_node.h"
 
 using cblxml_test::checkDomInvariants;
 
 namespace {
+
+// A string the way tree builders hand one over: a block of the library's
+// allocator.
+char *ownedText(const char *text) { return cblxml_copy_text(text, strlen(text)); }
 
 // A document node freed at the end of the test.
 struct Document {
@@ -185,8 +190,8 @@ TEST(DomConstructors, TextCopiesExactlyLengthBytes) {
 TEST(DomConstructors, ProcessingInstructionTakesOverItsStrings) {
   Document document;
   DomNode *pi = nullptr;
-  char *target = strdup("xml-stylesheet");
-  char *data = strdup("href=\"a.xsl\"");
+  char *target = ownedText("xml-stylesheet");
+  char *data = ownedText("href=\"a.xsl\"");
   ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, target, data), 0);
   EXPECT_EQ(pi->kind, DOM_PROCESSING_INSTRUCTION);
   EXPECT_EQ(pi->name, target) << "taken over, not copied";
@@ -194,16 +199,16 @@ TEST(DomConstructors, ProcessingInstructionTakesOverItsStrings) {
   appendChildNode(document.node, pi);  // freed with the document
 
   DomNode *none = nullptr;
-  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &none, strdup("target"), nullptr), 0);
+  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &none, ownedText("target"), nullptr), 0);
   EXPECT_EQ(none->value, nullptr) << "data may be null";
   xe_xml_dom_free_node(none, 0);
 
-  char *kept = strdup("data stays the caller's");
+  char *kept = ownedText("data stays the caller's");
   none = pi;
   EXPECT_EQ(xe_xml_dom_pi_node(document.node, &none, nullptr, kept), 1);
   EXPECT_EQ(none, nullptr);
   EXPECT_STREQ(kept, "data stays the caller's");
-  free(kept);
+  cblxml_free(kept);
   EXPECT_EQ(checkDomInvariants(document.node), "");
 }
 
@@ -237,7 +242,8 @@ TEST(DomAppend, DocumentNodeTakesOnlyElementsAndInstructions) {
   xe_xml_dom_free_node(attribute, 0);
 
   DomNode *pi = nullptr;
-  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, strdup("xml"), strdup("version=\"1.0\"")), 0);
+  ASSERT_EQ(
+      xe_xml_dom_pi_node(document.node, &pi, ownedText("xml"), ownedText("version=\"1.0\"")), 0);
   appendChildNode(document.node, pi);
   appendChildNode(document.node, document.element("root"));
   EXPECT_EQ(names(document.node->first_child), "xml,root");

@@ -1,7 +1,7 @@
 // Allocation failures: every constructor, and the conversion description,
 // is run with its first, second, ... allocation failing until it succeeds.
 // Each failure must report 1 with a null result and leave nothing behind
-// (leaks show under the sanitize preset).
+// (the leak listener fails a test that leaves a block live).
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -13,7 +13,7 @@
 #include "tree/dom_node.h"
 #include "tree/record_description.h"
 #include "tree/record_layout_builder.hpp"
-#include "tree/tree_allocation.h"
+#include "host/memory.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ struct AllocationFailures : ::testing::Test {
   DomNode *document = nullptr;
   void SetUp() override { ASSERT_EQ(xe_xml_dom_doc_node(&document), 0); }
   void TearDown() override {
-    treeFailAllocationsAfter(-1);
+    cblxml_fail_allocations_after(-1);
     xe_xml_dom_free_node(document, 1);
   }
 
@@ -30,9 +30,9 @@ struct AllocationFailures : ::testing::Test {
   long sweep(const char *label, const std::function<int(DomNode **)> &make) {
     for (long allowed = 0; allowed < 16; ++allowed) {
       DomNode *node = document;  // must be overwritten
-      treeFailAllocationsAfter(allowed);
+      cblxml_fail_allocations_after(allowed);
       int result = make(&node);
-      treeFailAllocationsAfter(-1);
+      cblxml_fail_allocations_after(-1);
       if (result == 0) {
         EXPECT_NE(node, nullptr) << label;
         xe_xml_dom_free_node(node, 0);
@@ -58,8 +58,8 @@ TEST_F(AllocationFailures, ConstructorsCleanUp) {
               return xe_xml_dom_text_node(document, out, "t", 1, 0);
             }), 3);
   // A failed instruction node leaves target and data with the caller.
-  char *target = strdup("target");
-  char *data = strdup("data");
+  char *target = cblxml_copy_text("target", 6);
+  char *data = cblxml_copy_text("data", 4);
   long taken = sweep("instruction", [&](DomNode **out) {
     int result = xe_xml_dom_pi_node(document, out, target, data);
     if (result != 0) {
@@ -75,9 +75,9 @@ TEST_F(AllocationFailures, ConversionDescriptionFormatCopy) {
   RecordDescription record = layout.description();
   xe_xml_rec_link(&record, 1);
   ConversionDescription description;
-  treeFailAllocationsAfter(0);
+  cblxml_fail_allocations_after(0);
   EXPECT_EQ(fillConversionDescription(layout.item("amount"), &description), 1);
-  treeFailAllocationsAfter(-1);
+  cblxml_fail_allocations_after(-1);
   ConversionDescription zero;
   memset(&zero, 0, sizeof zero);
   EXPECT_EQ(memcmp(&description, &zero, sizeof zero), 0);

@@ -26,10 +26,14 @@ struct MapEntry {
 };
 
 const MapEntry kEntries[] = {
-#define XML_ERROR(name, slot) {#name, false, XMLErrs::name, slot},
-#define EXCEPT_ERROR(name, slot) {#name, true, XMLExcepts::name, slot},
+#define XML_ERROR(name, slot, handler) {#name, false, XMLErrs::name, slot},
+#define SHARED_XML_ERROR(name, slot) {#name, false, XMLErrs::name, slot},
+#define IGNORED_XML_ERROR(name) {#name, false, XMLErrs::name, -1},
+#define EXCEPT_ERROR(name, slot, handler) {#name, true, XMLExcepts::name, slot},
 #include "xmlparse/parser_error_map.def"
 #undef XML_ERROR
+#undef SHARED_XML_ERROR
+#undef IGNORED_XML_ERROR
 #undef EXCEPT_ERROR
 };
 

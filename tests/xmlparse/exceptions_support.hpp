@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cblxml.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "parser/xml_dom_handlers.hpp"
 #include "xmlparse/exception_handlers.hpp"
@@ -58,9 +59,7 @@ inline std::vector<QueuedEvent> drainQueue(xd_parse_info *head, bool national) {
   while (record != nullptr) {
     xd_parse_info *next = record->next;
     events.push_back(readRecord(record, national));
-    free(record->event_name);
-    free(record->text);
-    free(record);
+    xe_xmlparse_delete_info(record);
     record = next;
   }
   head->next = nullptr;
@@ -85,8 +84,8 @@ inline std::u16string widen(const std::string &ascii) {
 
 // A record as the engine makes them, space padded name, no text.
 inline xd_parse_info *namedRecord(const char *name) {
-  auto *record = static_cast<xd_parse_info *>(calloc(1, sizeof(xd_parse_info)));
-  record->event_name = static_cast<char *>(malloc(XD_EVENT_NAME_SIZE));
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   std::memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
   std::memcpy(record->event_name, name, std::strlen(name));
   return record;
@@ -115,14 +114,11 @@ inline std::vector<QueuedEvent> callHandler(int slot, const std::u16string &text
   while (current != nullptr) {
     xd_parse_info *next = current->next;
     events.push_back(readRecord(current, true));
-    free(current->event_name);
-    free(current->text);
-    free(current);
+    xe_xmlparse_delete_info(current);
     current = next;
   }
   if (before != &head) {
-    free(before->event_name);
-    free(before);
+    xe_xmlparse_delete_info(before);
   }
   drainQueue(&head, true);
   return events;

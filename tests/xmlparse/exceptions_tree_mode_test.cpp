@@ -10,6 +10,7 @@
 #include <xercesc/util/XMLExceptMsgs.hpp>
 
 #include "cblxml.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_node.h"
 
@@ -34,7 +35,7 @@ TreeOutcome parseTree(const std::string &document) {
                                     &report_address, XE_PARSE_BUILD_TREE);
   outcome.report = report;
   outcome.has_message = report.message != nullptr && report.message[0] != '\0';
-  free(report.message);
+  cblxml_free(report.message);
   outcome.report.message = nullptr;
   if (tree != nullptr) xe_xml_dom_free_node(static_cast<DomNode *>(tree), 0);
   return outcome;

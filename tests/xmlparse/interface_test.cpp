@@ -1,8 +1,8 @@
 // The XML PARSE event interface on real parses: what each call hands back
 // (event name, XML-CODE bytes, text address and length), the release call,
 // a new parse after the last event, the by-value wrapper, and the text
-// measuring rules.  Leaks show up in the sanitizer build.
-#include <malloc.h>
+// measuring rules.  A test that leaves a block allocated fails (the leak
+// listener of tests/support).
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "xmlparse/xmlparse_interface.hpp"
 
@@ -125,15 +126,17 @@ TEST(Put4ws, StoresMostSignificantByteFirstAtAnyAlignment) {
   }
 }
 
-// A record made the way the engine makes them: malloc'ed name and text.
+// A record made the way the engine makes them: name and text from the
+// library's allocator, the text's size in the record.
 xd_parse_info *craftedRecord(const char *name, const void *text, size_t text_size) {
-  xd_parse_info *record = static_cast<xd_parse_info *>(std::calloc(1, sizeof(xd_parse_info)));
-  record->event_name = static_cast<char *>(std::malloc(XD_EVENT_NAME_SIZE));
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   std::memset(record->event_name, ' ', XD_EVENT_NAME_SIZE);
   std::memcpy(record->event_name, name, std::strlen(name));
   if (text != nullptr) {
-    record->text = static_cast<char *>(std::malloc(text_size));
+    record->text = static_cast<char *>(cblxml_allocate(text_size));
     std::memcpy(record->text, text, text_size);
+    record->text_size = text_size;
   }
   return record;
 }
@@ -169,14 +172,14 @@ TEST(TextLength, CountsBytesOrUtf16UnitsUpToTheTerminator) {
   xe_xmlparse_delete_info(no_text);
 }
 
-TEST(TextLength, NeverScansPastTheAllocation) {
-  // A text without any terminator: the scan ends at the allocation's end.
-  xd_parse_info *record = craftedRecord("CONTENT-CHARACTERS", "xxxxx", 5);
-  size_t capacity = malloc_usable_size(record->text);
-  std::memset(record->text, 'x', capacity);
-  EXPECT_EQ(capacity, xmlparseTextLength(record, false));
-  EXPECT_EQ(capacity / 2 * 2, xmlparseTextLength(record, true));
-  xe_xmlparse_delete_info(record);
+TEST(TextLength, NeverScansPastTheTextSize) {
+  // Texts without any terminator: the scan ends at the record's text size.
+  for (size_t size : {size_t{1}, size_t{5}, size_t{6}}) {
+    xd_parse_info *record = craftedRecord("CONTENT-CHARACTERS", "xxxxxx", size);
+    EXPECT_EQ(size, xmlparseTextLength(record, false)) << size;
+    EXPECT_EQ(size / 2 * 2, xmlparseTextLength(record, true)) << size;
+    xe_xmlparse_delete_info(record);
+  }
 }
 
 TEST(FirstRecord, ParseThatQueuedNothingGivesTheGenericException) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cblxml.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_node.h"
 
@@ -16,6 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   xe_xml_dom_parse(nullptr, data, static_cast<uint32_t>(size), &tree, &report_pointer,
                    XE_PARSE_BUILD_TREE);
   if (tree != nullptr) xe_xml_dom_free_node(static_cast<DomNode *>(tree), 0);
-  free(report.message);
+  cblxml_free(report.message);
   return 0;
 }
