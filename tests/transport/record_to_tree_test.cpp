@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "transport/allocation_sweep.hpp"
+#include "host/memory.h"
 #include "transport/mapping_context.h"
 #include "transport/mapping_test_support.hpp"
 #include "transport/record_build.hpp"
@@ -318,14 +318,13 @@ TEST(BuildTree, FailedAllocationsDropNodesButNeitherCrashNorLeak) {
     context.document_node = document;
     context.current_node = document;
     context.dm_handle = source.handle();
-    allocation_sweep::failAllocationsAfter(failing);
+    cblxml_fail_allocations_after(failing);
     buildTree(&context, source.record(), source.root(), 0);
-    allocation_sweep::failAllocationsAfter(-1);
+    cblxml_fail_allocations_after(-1);
     ASSERT_EQ(cblxml_test::checkDomInvariants(document), "") << failing;
     completed = tree_dump::dump(document) == full;
-    long uncounted = allocation_sweep::blocksTheTreeFreesUncounted(document);
     xe_xml_dom_free_node(document, 0);
-    EXPECT_EQ(cblxml_live_blocks() - uncounted, live) << failing;
+    EXPECT_EQ(cblxml_live_blocks(), live) << failing;
   }
   EXPECT_TRUE(completed);
 }

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "transport/allocation_sweep.hpp"
+#include "host/memory.h"
 #include "transport/mapping_test_support.hpp"
 #include "transport/record_build.hpp"
 #include "transport/record_fill.hpp"
@@ -437,10 +437,10 @@ TEST_F(TreeUpdate, FailedAllocationsLeaveAValidTreeAndLeakNothing) {
         block_.status = 0;
         block_.operation = step.operation;
         setText("some text");
-        allocation_sweep::failAllocationsAfter(failing);
+        cblxml_fail_allocations_after(failing);
         if (step.operation == 0) xe_xml_dom_insert(&block_, 1);
         else xe_xml_dom_insertPIPT(&block_);
-        allocation_sweep::failAllocationsAfter(-1);
+        cblxml_fail_allocations_after(-1);
         EXPECT_EQ(block_.status, 0);
         ASSERT_EQ(cblxml_test::checkDomInvariants(fresh.document()), "") << failing;
         completed = tree_dump::dump(fresh.document()) ==
