@@ -43,8 +43,7 @@ void finishOpenText(XmlDomHandlers &handlers) {
   DomNode *node = handlers.open_text;
   handlers.open_text = nullptr;
   if (node == nullptr || handlers.open_text_capacity <= handlers.open_text_length + 1) return;
-  char *exact = static_cast<char *>(cblxml_reallocate(node->value, handlers.open_text_length + 1));
-  if (exact != nullptr) node->value = exact;
+  resizeNodeValue(node, handlers.open_text_length + 1, handlers.open_text_length + 1);
 }
 
 // Appends count bytes to the value of the text node, which becomes the node
@@ -64,12 +63,10 @@ void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, si
     size_t capacity = handlers.open_text_capacity;
     size_t grown = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
     if (grown < needed) grown = needed;
-    char *value = static_cast<char *>(cblxml_reallocate(node->value, grown));
-    if (value == nullptr) {
+    if (resizeNodeValue(node, length + 1, grown) == nullptr) {
       handlers.memory_ran_out = true;
       return;
     }
-    node->value = value;
     handlers.open_text_capacity = grown;
   }
   memcpy(node->value + length, bytes, count);

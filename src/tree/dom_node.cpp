@@ -4,9 +4,9 @@
 //
 // Nodes and their strings come from the library's allocator and go back
 // with cblxml_free: the parse handlers grow a text node's value in place
-// with cblxml_reallocate.  A node's name shares the node's block (one
-// allocation for both), except a processing instruction's target, which
-// the node takes over as it is.  No walk here recurses per level: freeing climbs back
+// with resizeNodeValue.  A node's name, and an attribute's or a short
+// text's value, share the node's block (one allocation for all), except a
+// processing instruction's target, which the node takes over as it is.  No walk here recurses per level: freeing climbs back
 // through parent links, so a document nested a million levels deep is
 // freed in constant stack.
 #include "tree/dom_node.h"
@@ -19,19 +19,41 @@
 
 namespace {
 
-// The name of a node built by newNode lives in the node's own block, just
-// after the record: one allocation per node and name.  A node without such
-// a name (an attribute without one, a processing instruction, whose target
-// is a block of its own) points elsewhere or nowhere.
+// A node built by newNode shares its block with its name and, for an
+// attribute or a short text, its value:
+//   [DomNode][name, NUL][value slot]
+// The value slot holds the value and its NUL, or one unused byte when the
+// value is a block of its own (or null), so that the slot's address always
+// lies inside the node's block and no other block can have it.  A node
+// without a name there (an attribute without one, a processing instruction,
+// whose target is a block of its own) starts its value slot just after the
+// record.
 char *nameInBlock(DomNode *node) { return reinterpret_cast<char *>(node + 1); }
 
-// A zeroed node with a copy of name (null: none) in its block, or null when
+char *valueSlot(DomNode *node) {
+  char *name = nameInBlock(node);
+  return node->name == name ? name + strlen(name) + 1 : name;
+}
+
+bool valueInBlock(DomNode *node) {
+  return node->value != nullptr && node->value == valueSlot(node);
+}
+
+// Texts up to this many bytes are kept in their node's block.  A longer
+// text is a block of its own, which the parse handlers may grow.
+constexpr size_t kTextInBlockLimit = 64;
+
+// A zeroed node with copies of name (null: none) and of the value_length
+// bytes of value (null: none, the slot unused) in its block, or null when
 // the allocation fails or the size would overflow.
-DomNode *newNode(int32_t kind, DomNode *owner, const char *name) {
-  const size_t name_length = name != nullptr ? strlen(name) : 0;
-  const size_t name_bytes = name != nullptr ? name_length + 1 : 0;
-  if (name_bytes > SIZE_MAX - sizeof(DomNode)) return nullptr;
-  DomNode *node = static_cast<DomNode *>(cblxml_allocate(sizeof(DomNode) + name_bytes));
+DomNode *newNode(int32_t kind, DomNode *owner, const char *name, const char *value = nullptr,
+                 size_t value_length = 0) {
+  const size_t name_bytes = name != nullptr ? strlen(name) + 1 : 0;
+  if (value != nullptr && value_length == SIZE_MAX) return nullptr;
+  const size_t slot_bytes = value != nullptr ? value_length + 1 : 1;
+  if (name_bytes > SIZE_MAX - sizeof(DomNode) - slot_bytes) return nullptr;
+  DomNode *node =
+      static_cast<DomNode *>(cblxml_allocate(sizeof(DomNode) + name_bytes + slot_bytes));
   if (node == nullptr) return nullptr;
   memset(node, 0, sizeof(DomNode));
   node->kind = kind;
@@ -39,6 +61,13 @@ DomNode *newNode(int32_t kind, DomNode *owner, const char *name) {
   if (name != nullptr) {
     node->name = nameInBlock(node);
     memcpy(node->name, name, name_bytes);
+  }
+  char *slot = valueSlot(node);
+  slot[0] = 0;
+  if (value != nullptr) {
+    if (value_length > 0) memcpy(slot, value, value_length);
+    slot[value_length] = 0;
+    node->value = slot;
   }
   return node;
 }
@@ -67,7 +96,7 @@ bool copyUnlessEmpty(char **field, const char *text) {
 void releaseNode(DomNode *node) {
   if (node->name != nameInBlock(node)) cblxml_free(node->name);
   cblxml_free(node->namespace_uri);
-  cblxml_free(node->value);
+  if (!valueInBlock(node)) cblxml_free(node->value);
   cblxml_free(node);
 }
 
@@ -160,12 +189,12 @@ int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
 
 int xe_xml_dom_attr_node(DomNode *owner, DomNode **out, const char *name,
                          const char *namespace_uri, const char *value) {
-  // An empty name leaves the field null, as an empty namespace or value does.
-  DomNode *node = newNode(DOM_ATTRIBUTE, owner, name != nullptr && name[0] != 0 ? name : nullptr);
+  // An empty name or value leaves the field null, as an empty namespace does.
+  const bool has_value = value != nullptr && value[0] != 0;
+  DomNode *node = newNode(DOM_ATTRIBUTE, owner, name != nullptr && name[0] != 0 ? name : nullptr,
+                          has_value ? value : nullptr, has_value ? strlen(value) : 0);
   if (node == nullptr) return failConstruction(nullptr, out);
-  if (!copyUnlessEmpty(&node->namespace_uri, namespace_uri) ||
-      !copyUnlessEmpty(&node->value, value))
-    return failConstruction(node, out);
+  if (!copyUnlessEmpty(&node->namespace_uri, namespace_uri)) return failConstruction(node, out);
   *out = node;
   return 0;
 }
@@ -175,10 +204,14 @@ int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
   if (owner == nullptr || (bytes == nullptr && length > 0)) return failConstruction(nullptr, out);
   if (keep_whitespace != 1 && isWhiteSpaceOnly(bytes, length))
     return failConstruction(nullptr, out);
-  DomNode *node = newNode(DOM_TEXT, owner, "text");
+  const char *text = bytes != nullptr ? bytes : "";
+  const bool in_block = length <= kTextInBlockLimit;
+  DomNode *node = newNode(DOM_TEXT, owner, "text", in_block ? text : nullptr, length);
   if (node == nullptr) return failConstruction(nullptr, out);
-  node->value = copyBytes(bytes != nullptr ? bytes : "", length);
-  if (node->value == nullptr) return failConstruction(node, out);
+  if (!in_block) {
+    node->value = copyBytes(text, length);
+    if (node->value == nullptr) return failConstruction(node, out);
+  }
   *out = node;
   return 0;
 }
@@ -191,6 +224,21 @@ int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) 
   node->value = data;
   *out = node;
   return 0;
+}
+
+char *resizeNodeValue(DomNode *node, size_t kept, size_t size) {
+  if (node == nullptr || size == 0) return nullptr;
+  if (!valueInBlock(node)) {
+    char *resized = static_cast<char *>(cblxml_reallocate(node->value, size));
+    if (resized != nullptr) node->value = resized;
+    return resized;
+  }
+  if (size <= kept) return node->value;  // the slot is exact already
+  char *moved = static_cast<char *>(cblxml_allocate(size));
+  if (moved == nullptr) return nullptr;
+  memcpy(moved, node->value, kept);
+  node->value = moved;
+  return moved;
 }
 
 void appendChildNode(DomNode *parent, DomNode *child) {

@@ -61,7 +61,9 @@ typedef struct DomNode {
                           node's own block (a PI target: owned), so never
                           freed or replaced on its own */
   char *namespace_uri; /* owned or null */
-  char *value;         /* owned or null: attribute value, text, PI data */
+  char *value;         /* attribute value, text, PI data, or null; in the
+                          node's own block or owned: resized only through
+                          resizeNodeValue, never freed on its own */
   struct DomNode *parent;
   struct DomNode *first_child;
   struct DomNode *next_sibling;
@@ -102,6 +104,13 @@ int xe_xml_dom_attr_node(DomNode *owner, DomNode **out, const char *name,
 int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
                          size_t length, int keep_whitespace);
 int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data);
+
+/* Resizes node's value to size bytes (size > 0), keeping its first kept
+ * bytes (kept <= size and kept <= the value's bytes), where the value may
+ * live in the node's own block: such a value moves to a block of its own
+ * when it must grow.  Returns the value, or null when memory runs out
+ * (the value then stays as it was). */
+char *resizeNodeValue(DomNode *node, size_t kept, size_t size);
 
 /* Links an unlinked node at the end of its parent's child or attribute list
  * in constant time.  Under the document node only elements and processing

@@ -46,7 +46,8 @@ struct AllocationFailures : ::testing::Test {
   }
 };
 
-// A node and its name take one block; each other string takes one more.
+// A node takes one block with its name and, for an attribute or a short
+// text, its value; a namespace or a long text takes one more.
 TEST_F(AllocationFailures, ConstructorsCleanUp) {
   EXPECT_EQ(sweep("document", [](DomNode **out) { return xe_xml_dom_doc_node(out); }), 1);
   EXPECT_EQ(sweep("element", [&](DomNode **out) {
@@ -54,9 +55,13 @@ TEST_F(AllocationFailures, ConstructorsCleanUp) {
             }), 2);
   EXPECT_EQ(sweep("attribute", [&](DomNode **out) {
               return xe_xml_dom_attr_node(document, out, "a", "urn:a", "v");
-            }), 3);
+            }), 2);
   EXPECT_EQ(sweep("text", [&](DomNode **out) {
               return xe_xml_dom_text_node(document, out, "t", 1, 0);
+            }), 1);
+  const std::string long_text(200, 'x');
+  EXPECT_EQ(sweep("long text", [&](DomNode **out) {
+              return xe_xml_dom_text_node(document, out, long_text.data(), long_text.size(), 0);
             }), 2);
   // A failed instruction node leaves target and data with the caller.
   char *target = cblxml_copy_text("target", 6);
@@ -84,6 +89,41 @@ TEST_F(AllocationFailures, ConversionDescriptionFormatCopy) {
   EXPECT_EQ(memcmp(&description, &zero, sizeof zero), 0);
   ASSERT_EQ(fillConversionDescription(layout.item("amount"), &description), 0);
   releaseConversionDescription(&description);
+}
+
+// A value kept in its node's block moves to a block of its own when it
+// grows, keeping its bytes; a failed move leaves it as it was; a value of
+// its own is resized in place.  Freeing the node frees whichever it is.
+TEST_F(AllocationFailures, NodeValuesGrowOutOfTheNodeBlock) {
+  DomNode *text = nullptr;
+  ASSERT_EQ(xe_xml_dom_text_node(document, &text, "short", 5, 0), 0);
+  const char *in_block = text->value;
+  EXPECT_EQ(in_block, resizeNodeValue(text, 6, 6)) << "an exact slot stays";
+  cblxml_fail_allocations_after(0);
+  EXPECT_EQ(nullptr, resizeNodeValue(text, 6, 64));
+  cblxml_fail_allocations_after(-1);
+  EXPECT_EQ(in_block, text->value);
+  EXPECT_STREQ("short", text->value);
+  char *grown = resizeNodeValue(text, 6, 64);
+  ASSERT_NE(nullptr, grown);
+  EXPECT_NE(in_block, grown);
+  EXPECT_STREQ("short", grown);
+  memcpy(grown + 5, " and longer", 12);
+  char *resized = resizeNodeValue(text, 17, 17);
+  ASSERT_NE(nullptr, resized);
+  EXPECT_STREQ("short and longer", text->value);
+  xe_xml_dom_free_node(text, 0);
+
+  DomNode *attribute = nullptr;
+  ASSERT_EQ(xe_xml_dom_attr_node(document, &attribute, "id", "", "00000001"), 0);
+  EXPECT_STREQ("id", attribute->name);
+  EXPECT_EQ(nullptr, attribute->namespace_uri);
+  EXPECT_STREQ("00000001", attribute->value);
+  xe_xml_dom_free_node(attribute, 0);
+  ASSERT_EQ(xe_xml_dom_attr_node(document, &attribute, "", "", ""), 0);
+  EXPECT_EQ(nullptr, attribute->name);
+  EXPECT_EQ(nullptr, attribute->value);
+  xe_xml_dom_free_node(attribute, 0);
 }
 
 }  // namespace
