@@ -17,8 +17,9 @@
 //   plain SAX2  a SAX2 reader with handlers that do nothing parses the
 //               file by its path;
 //   DOM         a XercesDOMParser parses the file by its path into its DOM.
-// Each timed job repeats for its share of the budget (default 3 s in all,
-// --quick: one run) and the fastest run counts.  Output: per document the
+// Each timed job repeats for its share of the budget (default 3 s in all),
+// at least three times (--quick: one run), and the fastest run counts; the
+// first run's time is shown below each document's row.  Output: per document the
 // nanoseconds per byte of each job, the XML file's time over SAX2's and
 // DOM's over the XML file's, the peak of each in MiB and the XML file's
 // peak above the floor in bytes per document byte; then the time per byte
@@ -59,6 +60,7 @@ const char *const kJobNames[kJobs] = {"floor", "XML file", "plain SAX2", "DOM"};
 struct JobResult {
   int ok;
   double best_seconds;
+  double first_seconds;  // the first run, on the process's fresh heap
   uint32_t runs;
   uint64_t records;  // XML file: records read in one run
   char detail[96];
@@ -70,6 +72,13 @@ struct Measurement {
 };
 
 using Clock = std::chrono::steady_clock;
+
+// Runs of each timed job at least, whatever the budget (but --quick): the
+// first run of a process pays for first touching every page of its heap,
+// which later runs reuse, so a document timed by one run only (a large one
+// whose run outlasts the budget) would be compared with smaller documents'
+// later runs.  The first run's time is shown apart.
+constexpr uint32_t kMinimumRuns = 3;
 
 // One whole read of the file as an XML file; the records read, or -1 with
 // the failing status in detail.
@@ -157,10 +166,11 @@ void runJob(Job job, const char *path, bool quick, double budget, JobResult &res
       if (result.detail[0] == '\0') snprintf(result.detail, sizeof result.detail, "parse failed");
       return;
     }
+    if (result.runs == 0) result.first_seconds = seconds;
     if (result.runs == 0 || seconds < result.best_seconds) result.best_seconds = seconds;
     ++result.runs;
     spent += seconds;
-  } while (!quick && spent < budget);
+  } while (!quick && (spent < budget || result.runs < kMinimumRuns));
 }
 
 Measurement measure(Job job, const char *path, bool quick, double budget) {
@@ -266,6 +276,11 @@ int main(int argc, char **argv) {
            file_cost > 0 ? dom_cost / file_cost : 0.0, jobs[0].peak_kilobytes / 1024.0,
            jobs[1].peak_kilobytes / 1024.0, jobs[2].peak_kilobytes / 1024.0,
            jobs[3].peak_kilobytes / 1024.0, bytes > 0 ? above_floor / double(bytes) : 0.0);
+    printf("  first run: XML file %.2f ns/B, plain SAX2 %.2f, DOM %.2f (of %u, %u, %u runs)\n",
+           nanosecondsPerByte(bytes, jobs[1].result.first_seconds),
+           nanosecondsPerByte(bytes, jobs[2].result.first_seconds),
+           nanosecondsPerByte(bytes, jobs[3].result.first_seconds), jobs[1].result.runs,
+           jobs[2].result.runs, jobs[3].result.runs);
     for (int job = 0; job < kJobs; ++job) {
       if (!jobs[job].result.ok) {
         printf("  ! %s: %s\n", kJobNames[job], jobs[job].result.detail);
