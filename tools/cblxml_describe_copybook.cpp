@@ -112,11 +112,11 @@ class Scanner {
         return;
       }
       area = line.size() > 7 ? line.substr(7, 65) : std::string();
-      // Columns 73 to 80 are ignored, so an annotation must end before
-      // them: one cut there would read as a different annotation.
+      // Columns 73 to 80 are ignored (sequence numbers), so an annotation
+      // must end before column 72: one cut there would read as a
+      // different annotation.
       size_t annotation = findComment(area);
-      if (annotation != std::string::npos && line.size() > 72 &&
-          line.find_first_not_of(' ', 72) != std::string::npos &&
+      if (annotation != std::string::npos && line.size() > 72 && line[71] != ' ' &&
           isAnnotation(area.substr(annotation + 2))) {
         refuse(number, "the XML annotation runs past column 72");
         return;
@@ -395,6 +395,11 @@ bool CopybookReader::readOccurs(EntryReader &reader, int line, Item *item) {
 
 bool CopybookReader::readEntry(EntryReader &reader, int line, Item *item) {
   std::string level = reader.next().text;
+  if (upper(level) == "COPY" || upper(level) == "REPLACE") {
+    refuse(line, upper(level) + " inside the record copybook is not supported: give the tool "
+                                "the copybook with the text included");
+    return false;
+  }
   if (!isDigits(level) || level.size() > 2) {
     refuse(line, "expected a level number, found '" + level + "'");
     return false;
@@ -698,6 +703,10 @@ bool CopybookReader::structure(Record &record) {
       ok = false;
     }
     if (i == 0) {
+      if (item.data_name.empty()) {
+        refuse(item.line, "a level-01 record needs a data name: the program's record area");
+        ok = false;
+      }
       if (item.kind != XmlKind::Element) {
         refuse(item.line, "a level-01 record stands for the document element: it must be an element");
         ok = false;
@@ -919,6 +928,10 @@ bool CopybookReader::layoutElementary(Item &item, int inherited_usage, int inher
       category = 8;
     } else {
       refuse(item.line, "BLANK WHEN ZERO applies to numeric display items only");
+      return false;
+    }
+    if (symbols.find('*') != std::string::npos) {
+      refuse(item.line, "BLANK WHEN ZERO cannot go with '*' in the picture");
       return false;
     }
     if (signed_item) {

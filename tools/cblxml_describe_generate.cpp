@@ -191,11 +191,8 @@ std::string writeAddressesCopybook(const Copybook &copybook, const GenerateOptio
   w.line(p + "-SET-ADDRESSES.");
   w.words(4, {"SET", p + "-RECORDS", "TO", "ADDRESS", "OF", p + "-RECORD-TABLE"});
   w.words(4, {"SET", p + "-FILE-NAME-POINTER", "TO", "ADDRESS", "OF", p + "-FILE-NAME"});
-  w.words(4, {"PERFORM", "VARYING", p + "-FILE-NAME-LENGTH", "FROM", number(options.file_name_size),
-              "BY", "-1", "UNTIL", p + "-FILE-NAME-LENGTH", "=", "0", "OR",
-              p + "-FILE-NAME(" + p + "-FILE-NAME-LENGTH:1)", "NOT", "=", "SPACE"});
-  w.words(8, {"CONTINUE"});
-  w.words(4, {"END-PERFORM"});
+  w.words(4, {"MOVE", "FUNCTION", "STORED-CHAR-LENGTH(" + p + "-FILE-NAME)", "TO",
+              p + "-FILE-NAME-LENGTH"});
   for (size_t r = 0; r < copybook.records.size(); ++r) {
     std::string entry = p + "-RECORD-" + number(r + 1);
     w.words(4, {"SET", entry + "-ROOT-ITEM", "TO", "ADDRESS", "OF", p + "-ITEMS-" + number(r + 1)});
@@ -266,7 +263,7 @@ std::string writeOffsetProbe(const Copybook &copybook, const std::string &record
       set.insert(set.end(), reference.words.begin(), reference.words.end());
       w.words(4, set);
       w.words(4, {"COMPUTE", "PROBE-OFFSET", "=", "PROBE-ITEM-NUMBER", "-", "PROBE-BASE-NUMBER"});
-      std::vector<std::string> length = {"MOVE", "FUNCTION", "LENGTH("};
+      std::vector<std::string> length = {"MOVE", "FUNCTION", "BYTE-LENGTH("};
       length.insert(length.end(), reference.words.begin(), reference.words.end());
       length.insert(length.end(), {")", "TO", "PROBE-SIZE"});
       w.words(4, length);
