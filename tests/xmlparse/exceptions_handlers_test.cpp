@@ -40,7 +40,7 @@ const HandlerCase kCases[] = {
     {"structure at NUL", 1, kNulText, 4, nullptr, 1, 5},
     {"structure at lone surrogate", 1, kSurrogateText, 4, nullptr, 1, kTextNotCompared},
     {"structure at ordinary character", 1, u"x<a/>", 0, nullptr, 102, 1},
-    {"structure at end of text: no root", 1, u"<?xml version='1.0'?> ", 22, nullptr, 102, 23},
+    {"structure at end of text: no root", 1, u"<?xml version='1.0'?> ", 22, nullptr, 1, 23},
     // 2: expected comment or processing instruction
     {"misc at non-character", 2, u"<a/>\xFFFF", 4, nullptr, 1, 5},
     {"misc at lone < then spaces", 2, u"<a/><  \n\t", 4, nullptr, 2, 5},
