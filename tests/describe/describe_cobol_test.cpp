@@ -3,7 +3,8 @@
 // record's and its byte length, which must equal the tool's own layout;
 // (2) a program that includes the generated copybooks, performs the
 // generated paragraph and hands its control block to the library's
-// linking must show the very tree that cblxml-describe --check prints.
+// linking must show the very tree that cblxml-describe --check prints;
+// (3) a program reads a real XML file on generated copybooks.
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -107,5 +108,36 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"Orders", std::string(CBLXML_EXAMPLES) + "/orders-record.cpy"},
                       Case{"Catalog", std::string(CBLXML_EXAMPLES) + "/catalog-record.cpy"}),
     [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A GnuCOBOL program reads examples/orders.xml through
+// CBL_XMLIO_INTERFACE on the copybooks generated from orders-read.cpy
+// (open, load, position, sequential reads, close) and prints what the
+// orders program prints with its hand-laid table.
+TEST(DescribeCobolFile, SequentialReadsThroughGeneratedCopybooks) {
+  if (!haveCobc()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
+  char pattern[] = "/tmp/cblxml-describe-read-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  std::string directory = pattern;
+  auto run = [&](const std::string &command) {
+    int status = system(("cd '" + directory + "' && " + command).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string fixtures = CBLXML_DESCRIBE_FIXTURES;
+  std::string library = CBLXML_LIBRARY_DIR;
+  ASSERT_EQ(0, run("cp '" + fixtures + "/orders-read.cpy' . && '" + CBLXML_DESCRIBE_TOOL +
+                   "' --prefix ORDF orders-read.cpy"));
+  ASSERT_EQ(0, run("cobc -x -fstatic-call -o read-orders '" + fixtures +
+                   "/../cobol/read-orders.cob' -I . -L '" + library + "' -lcblxml -Q '-Wl,-rpath," +
+                   library + "' > cobc.log 2>&1"))
+      << readText(directory + "/cobc.log");
+  ASSERT_EQ(0, run("./read-orders '" + std::string(CBLXML_EXAMPLES) + "/orders.xml' > out.txt"))
+      << readText(directory + "/out.txt");
+  EXPECT_EQ(readText(CBLXML_ORDERS_EXPECTED), readText(directory + "/out.txt"));
+  if (!::testing::Test::HasFailure()) system(("rm -rf '" + directory + "'").c_str());
+}
 
 }  // namespace
