@@ -113,31 +113,59 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// A GnuCOBOL program reads examples/orders.xml through
-// CBL_XMLIO_INTERFACE on the copybooks generated from orders-read.cpy
-// (open, load, position, sequential reads, close) and prints what the
-// orders program prints with its hand-laid table.
-TEST(DescribeCobolFile, SequentialReadsThroughGeneratedCopybooks) {
+// GnuCOBOL programs that use examples/orders.xml through
+// CBL_XMLIO_INTERFACE on copybooks generated from their records, and
+// print exactly the expected text:
+//   read-orders.cob  open, load, position, sequential reads, close (one
+//                    order per record): what the orders program prints
+//                    with its hand-laid table;
+//   load-orders.cob  the whole document loaded into one record, each
+//                    <order> in its occurrence of ORDER-ENTRY.
+struct FileProgram {
+  const char *name;
+  const char *program;   // in tests/describe/cobol
+  std::string copybook;  // the record copybook
+  const char *options;   // of cblxml-describe
+  std::string expected;
+};
+
+void PrintTo(const FileProgram &program, std::ostream *out) { *out << program.name; }
+
+class DescribeCobolFile : public ::testing::TestWithParam<FileProgram> {};
+
+TEST_P(DescribeCobolFile, RunsOnGeneratedCopybooks) {
   if (!haveCobc()) GTEST_SKIP() << "cobc (GnuCOBOL) is not installed";
-  char pattern[] = "/tmp/cblxml-describe-read-XXXXXX";
+  const FileProgram &program = GetParam();
+  char pattern[] = "/tmp/cblxml-describe-file-XXXXXX";
   ASSERT_NE(nullptr, mkdtemp(pattern));
   std::string directory = pattern;
   auto run = [&](const std::string &command) {
     int status = system(("cd '" + directory + "' && " + command).c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  std::string fixtures = CBLXML_DESCRIBE_FIXTURES;
   std::string library = CBLXML_LIBRARY_DIR;
-  ASSERT_EQ(0, run("cp '" + fixtures + "/orders-read.cpy' . && '" + CBLXML_DESCRIBE_TOOL +
-                   "' --prefix ORDF orders-read.cpy"));
-  ASSERT_EQ(0, run("cobc -x -fstatic-call -o read-orders '" + fixtures +
-                   "/../cobol/read-orders.cob' -I . -L '" + library + "' -lcblxml -Q '-Wl,-rpath," +
-                   library + "' > cobc.log 2>&1"))
+  std::string source = std::string(CBLXML_DESCRIBE_FIXTURES) + "/../cobol/" + program.program;
+  ASSERT_EQ(0, run("cp '" + program.copybook + "' . && '" + CBLXML_DESCRIBE_TOOL + "' " +
+                   program.options + " " + program.copybook.substr(program.copybook.rfind('/') + 1)));
+  ASSERT_EQ(0, run("cobc -x -fstatic-call -o program '" + source + "' -I . -L '" + library +
+                   "' -lcblxml -Q '-Wl,-rpath," + library + "' > cobc.log 2>&1"))
       << readText(directory + "/cobc.log");
-  ASSERT_EQ(0, run("./read-orders '" + std::string(CBLXML_EXAMPLES) + "/orders.xml' > out.txt"))
+  ASSERT_EQ(0, run("./program '" + std::string(CBLXML_EXAMPLES) + "/orders.xml' > out.txt"))
       << readText(directory + "/out.txt");
-  EXPECT_EQ(readText(CBLXML_ORDERS_EXPECTED), readText(directory + "/out.txt"));
+  EXPECT_EQ(readText(program.expected), readText(directory + "/out.txt"));
   if (!::testing::Test::HasFailure()) system(("rm -rf '" + directory + "'").c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, DescribeCobolFile,
+    ::testing::Values(
+        FileProgram{"SequentialReads", "read-orders.cob",
+                    std::string(CBLXML_DESCRIBE_FIXTURES) + "/orders-read.cpy", "--prefix ORDF",
+                    CBLXML_ORDERS_EXPECTED},
+        FileProgram{"WholeDocumentLoad", "load-orders.cob",
+                    std::string(CBLXML_EXAMPLES) + "/orders-record.cpy",
+                    "--prefix ORD -o orders-xml",
+                    std::string(CBLXML_DESCRIBE_FIXTURES) + "/../cobol/load-orders.expected"}),
+    [](const ::testing::TestParamInfo<FileProgram> &info) { return std::string(info.param.name); });
 
 }  // namespace
