@@ -101,6 +101,16 @@ class Scanner {
     } else {
       if (line.size() < 7) return;
       char indicator = line[6];
+      // "*>" from column 7 is a comment line too, which may carry the
+      // rest of an item's annotation.
+      if (indicator == '*' && line.size() > 7 && line[7] == '>') {
+        if (line.size() > 72 && line[71] != ' ' && isAnnotation(line.substr(8))) {
+          refuse(number, "the XML annotation runs past column 72");
+          return;
+        }
+        readComment(line.substr(8, 64), number);
+        return;
+      }
       if (indicator == '*' || indicator == '/') return;
       if (indicator == 'D' || indicator == 'd') {
         refuse(number, "debugging lines (D in column 7) are not supported");

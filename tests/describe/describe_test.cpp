@@ -168,7 +168,8 @@ TEST(DescribeReader, RefusesWithLineAndReason) {
 }
 
 // Fixed format: columns 1 to 6 and 73 to 80 are not read, a '*' in column
-// 7 makes a comment line, and an annotation cut by column 72 is refused.
+// 7 makes a comment line ("*>" there may go on with an annotation), and an
+// annotation cut by column 72 is refused.
 TEST(DescribeReader, FixedFormatColumns) {
   auto sequenced = [](std::string line, const char *sequence) {
     line.resize(72, ' ');
@@ -176,13 +177,15 @@ TEST(DescribeReader, FixedFormatColumns) {
   };
   const std::string good = sequenced("000100 01 R.", "SEQ00001") +
                            "000200*    05 COMMENTED PIC X.\n" +
-                           sequenced("000300     05 A PIC X(3).    *> XML ATTRIBUTE a", "SEQ00003");
+                           sequenced("000300     05 A PIC X(3).    *> XML ATTRIBUTE", "SEQ00003") +
+                           "000400*> XML a NAMESPACE \"urn:a\"\n";
   Copybook copybook;
   std::vector<Diagnostic> errors;
   ASSERT_TRUE(cblxml_describe::readCopybook("f.cpy", good, false, &copybook, &errors));
   ASSERT_EQ(2u, copybook.records[0].items.size());
   EXPECT_EQ(CBLXML_ITEM_ATTRIBUTE, copybook.records[0].items[1].flags);
   EXPECT_EQ("a", copybook.records[0].items[1].xml_name);
+  EXPECT_EQ("urn:a", copybook.records[0].items[1].namespace_uri);
 
   const std::string cut =
       "       01 R.\n"
