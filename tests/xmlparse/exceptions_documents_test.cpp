@@ -219,9 +219,9 @@ TEST(ExceptionDocuments, NationalParseGivesUtf16Texts) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ("EXCEPTION", events.back().name);
     EXPECT_EQ(c.code, events.back().code);
-    EXPECT_EQ(c.text, events.back().units);
+    EXPECT_EQ(c.text, events.back().units());
     if (c.code == 161) {
-      EXPECT_EQ(u"foo", events[events.size() - 2].units);
+      EXPECT_EQ(u"foo", events[events.size() - 2].units());
     }
   }
 }
