@@ -258,7 +258,7 @@ TEST(DescribeTool, GeneratedLinesFitColumn72) {
   system(("rm -rf '" + directory + "'").c_str());
 }
 
-// The fields of tests/host/cobol/dm_crosscheck.cob with the conversion
+// The fields of the data conversion cross-check program with the conversion
 // words that tests/host/dm_gnucobol_test.cpp pins against GnuCOBOL's
 // storage (category, usage, sign, digits, scale, picture; digits and scale
 // are not read for edited items).
@@ -325,22 +325,30 @@ std::string storedNameUpper(const ItemDescriptor *item) {
   return name;
 }
 
-// The field lines of the cross-check program ("05 Fnn ..."), as one
-// record, so that the tool reads the very pictures GnuCOBOL compiled.
+// The fields of the cross-check program, from the table of its generator
+// (tests/host/cobol/generate_crosscheck.py: rows ("F01", "PIC 9(5)", ...)),
+// as one record, so that the tool reads the very pictures and usages
+// GnuCOBOL compiles there.
 std::string crossCheckRecord() {
-  std::istringstream lines(readText(CBLXML_DM_CROSSCHECK_PROGRAM));
+  std::istringstream lines(readText(CBLXML_DM_CROSSCHECK_GENERATOR));
   std::string record = "       01 FIELDS.\n";
   std::string line;
-  while (std::getline(lines, line))
-    if (line.compare(0, 14, "          05 F") == 0 && isdigit(static_cast<unsigned char>(line[14])))
-      record += line + "\n";
+  while (std::getline(lines, line)) {
+    if (line.compare(0, 4, " (\"F") != 0) continue;
+    size_t name_end = line.find('"', 3);
+    size_t clause_begin = line.find('"', name_end + 1);
+    size_t clause_end = line.find('"', clause_begin + 1);
+    if (name_end == std::string::npos || clause_end == std::string::npos) continue;
+    record += "           05 " + line.substr(3, name_end - 3) + " " +
+              line.substr(clause_begin + 1, clause_end - clause_begin - 1) + ".\n";
+  }
   return record;
 }
 
 TEST(DescribeConversion, CodesMatchThePinnedGnuCobolConversions) {
   Copybook copybook;
   std::vector<Diagnostic> errors;
-  ASSERT_TRUE(cblxml_describe::readCopybook("dm_crosscheck.cob", crossCheckRecord(), false,
+  ASSERT_TRUE(cblxml_describe::readCopybook("generate_crosscheck.py", crossCheckRecord(), false,
                                             &copybook, &errors))
       << (errors.empty() ? "" : errors[0].text());
   cblxml_describe::NativeTable table(copybook);
