@@ -60,16 +60,18 @@ bool rewindForReplacement(XmlFileControlBlock *block) {
 // record written into a file without a document: the writer then builds
 // the tree from the record and outputs nothing.
 void writeWholeDocument(XmlFileControlBlock *block) {
+  const bool whole_write = block->operation == CBLXML_OPERATION_WRITE_DOCUMENT;
+  // A file opened for input is never written, whatever its source: one
+  // status for it, also when the parser reads it by its path (no stream).
+  if (whole_write && block->open_mode == CBLXML_OPEN_INPUT) {
+    block->status = CBLXML_STATUS_BAD_OPERATION;
+    return;
+  }
   if (!hasTarget(block)) {
     block->status = CBLXML_STATUS_NOT_INITIALISED;
     return;
   }
-  const bool whole_write = block->operation == CBLXML_OPERATION_WRITE_DOCUMENT;
   if (whole_write) {
-    if (block->open_mode == CBLXML_OPEN_INPUT) {
-      block->status = CBLXML_STATUS_BAD_OPERATION;
-      return;
-    }
     if (block->open_mode == CBLXML_OPEN_INPUT_OUTPUT && block->stream != nullptr &&
         !rewindForReplacement(block))
       return;
