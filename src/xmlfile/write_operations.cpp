@@ -8,8 +8,9 @@
 //   3       no tree any more (kept when nothing was output); flag cleared
 //   7, 8    the new element; a new document: as the writer leaves it; set
 //   9, 10   the new node, mark 0; set
-//   11      unchanged, or moved off the deleted element (mark -1 when it
-//           moves to the next sibling); set
+//   11      unchanged, or moved off the deleted element to the element
+//           that follows (mark -1: read next), else to null (the cursor
+//           itself deleted) or to its parent (the cursor inside it); set
 //   12      the new element when the cursor was rewritten; set
 // The flag is set only by an operation that succeeded; a failing
 // operation leaves the cursor where it was.
@@ -115,6 +116,12 @@ DomNode *elementAtCursor(XmlFileControlBlock *block) {
   return node;
 }
 
+DomNode *nextElementSibling(const DomNode *node) {
+  DomNode *sibling = node->next_sibling;
+  while (sibling != nullptr && sibling->kind != DOM_ELEMENT) sibling = sibling->next_sibling;
+  return sibling;
+}
+
 bool contains(const DomNode *subtree, const DomNode *node) {
   for (; node != nullptr; node = node->parent) {
     if (node == subtree) return true;
@@ -163,16 +170,19 @@ void deleteXmlRecord(XmlFileControlBlock *block) {
   if (node == nullptr) return;
   DocumentState *state = block->document;
   if (node == state->cursor) {
-    // The next sequential read takes the sibling that followed.
-    state->cursor = node->next_sibling;
+    // The next sequential read takes the element that followed.  Only an
+    // element: a read from a processing instruction or text would start
+    // over from the first record.
+    state->cursor = nextElementSibling(node);
     state->cursor_mark = -1;
   } else if (contains(node, state->cursor)) {
     // The cursor lies inside the deleted element (one of its attributes,
     // texts or instructions): it must not stay on a freed node.  It moves
-    // to the element's next sibling, to be read next, or to the element's
-    // parent when nothing follows.
-    if (node->next_sibling != nullptr) {
-      state->cursor = node->next_sibling;
+    // to the element that follows, to be read next, or to the deleted
+    // element's parent when no element follows.
+    DomNode *next = nextElementSibling(node);
+    if (next != nullptr) {
+      state->cursor = next;
       state->cursor_mark = -1;
     } else {
       state->cursor = node->parent;
