@@ -12,6 +12,7 @@
 #include "transport/record_build.hpp"
 #include "transport/record_fill.hpp"
 #include "transport/writer_test_support.hpp"
+#include "tree/dom_invariants.hpp"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::string buildText(RecordLayout &layout, const std::string &area,
   buildTree(&context, record, record->root_item, at_least_one);
   EXPECT_EQ(context.current_node, tree.document());
   EXPECT_EQ(record->root_item->subscript, 1u);
-  EXPECT_EQ(event_test::checkLinks(tree.document()), "");
+  EXPECT_EQ(cblxml_test::checkDomInvariants(tree.document()), "");
   return writer_test::documentText(tree.document(), writer_test::kPlain | writer_test::kCompact);
 }
 
@@ -228,7 +229,7 @@ TEST(RecordBuild, LinkNode) {
   EXPECT_EQ(tree.document()->last_child, element);
   EXPECT_EQ(element->last_child, text);
   EXPECT_EQ(element->last_attribute, attribute);
-  EXPECT_EQ(event_test::checkLinks(tree.document()), "");
+  EXPECT_EQ(cblxml_test::checkDomInvariants(tree.document()), "");
 }
 
 // A record built into a tree, written, parsed and filled into a fresh area
@@ -297,7 +298,7 @@ TEST(RecordBuild, AllocationFailuresLeaveOutNodes) {
     buildTree(&context, table.record(0), table.record(0)->root_item, 0);
     cblxml_fail_allocations_after(-1);
     EXPECT_EQ(context.current_node, tree.document());
-    EXPECT_EQ(event_test::checkLinks(tree.document()), "");
+    EXPECT_EQ(cblxml_test::checkDomInvariants(tree.document()), "");
     std::string text =
         writer_test::documentText(tree.document(), writer_test::kPlain | writer_test::kCompact);
     completed = text == whole;

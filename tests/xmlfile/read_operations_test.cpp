@@ -211,8 +211,8 @@ TEST_F(OrdersFile, BadDocumentsEndInTheirStatusAgainOnTheNextLoad) {
     int32_t status;
   } cases[] = {
       {"empty file", "", CBLXML_STATUS_NO_CURSOR},
-      {"white space only", "  \n ", CBLXML_STATUS_NO_CURSOR},
-      {"processing instruction only", "<?target data?>", CBLXML_STATUS_NO_CURSOR},
+      {"white space only", "  \n ", CBLXML_STATUS_PARSE_FAILED},  // no root element: malformed
+      {"processing instruction only", "<?target data?>", CBLXML_STATUS_PARSE_FAILED},
       {"truncated", "<orders><order id=\"1\"><item>Ap", CBLXML_STATUS_PARSE_FAILED},
       {"malformed", "<orders><order></orders>", CBLXML_STATUS_PARSE_FAILED},
       {"invalid byte in its encoding",
