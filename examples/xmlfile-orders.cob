@@ -174,6 +174,8 @@
        01  NEW-FILE-NAME               PIC X(256) VALUE SPACES.
        01  POST-ADDRESS                PIC X(256) VALUE SPACES.
        01  ARGUMENTS-GIVEN             PIC 9(4) VALUE 0.
+      * The name written after "<!DOCTYPE " in front of the document.
+       01  DOCUMENT-TYPE               PIC X(6) VALUE "orders".
        01  STATUS-SHOWN                PIC -(9)9.
        01  ORDERS-READ                 PIC 9(4) VALUE 0.
 
@@ -204,6 +206,8 @@
            SET XMLFILE-RECORDS TO ADDRESS OF XMLFILE-TABLE
            MOVE 1 TO XMLFILE-RECORD-COUNT
            MOVE 1 TO XMLFILE-RECORD-NUMBER
+           SET XMLFILE-TYPE-NAME TO ADDRESS OF DOCUMENT-TYPE
+           MOVE LENGTH OF DOCUMENT-TYPE TO XMLFILE-TYPE-NAME-LENGTH
 
            PERFORM READ-ORDERS
            IF ARGUMENTS-GIVEN > 1

@@ -17,6 +17,7 @@
 #include "cblxml.h"
 #include "host/host_runtime.h"
 #include "transport/document_output.hpp"
+#include "transport/tree_update.hpp"
 #include "tree/dom_node.h"
 #include "tree/dom_search.h"
 #include "xmlfile/xmlfile.h"
@@ -141,9 +142,8 @@ void writeXmlRecord(XmlFileControlBlock *block) {
     } else if (block->document->cursor == nullptr) {
       block->status = CBLXML_STATUS_NO_PLACE;
     } else {
-      // Writing a record into a document that holds one comes with the
-      // tree updates.
-      block->status = CBLXML_STATUS_BAD_OPERATION;
+      xe_xml_dom_insert(block, with_content ? 1 : 0);
+      markChangedIfDone(block);
     }
     return;
   }
@@ -161,8 +161,8 @@ void writeXmlRecord(XmlFileControlBlock *block) {
 }
 
 void insertXmlInstructionOrText(XmlFileControlBlock *block) {
-  // Inserting comes with the tree updates.
-  block->status = CBLXML_STATUS_BAD_OPERATION;
+  xe_xml_dom_insertPIPT(block);
+  markChangedIfDone(block);
 }
 
 void deleteXmlRecord(XmlFileControlBlock *block) {
@@ -196,6 +196,6 @@ void deleteXmlRecord(XmlFileControlBlock *block) {
 void rewriteXmlRecord(XmlFileControlBlock *block) {
   DomNode *node = elementAtCursor(block);
   if (node == nullptr) return;
-  // Rewriting comes with the tree updates.
-  block->status = CBLXML_STATUS_BAD_OPERATION;
+  xe_xml_dom_modify(block, node);
+  markChangedIfDone(block);
 }

@@ -113,7 +113,8 @@ TEST(XmlFileDispatch, OnlyTheInsertOperationsTakeTheArgument) {
   EXPECT_EQ(file.block.insert_text, text);
   file.call(CBLXML_OPERATION_INSERT_TEXT, other);
   EXPECT_EQ(file.block.insert_text, other);
-  EXPECT_EQ(file.close(), 0);
+  // What was inserted was never written.
+  EXPECT_EQ(file.close(), CBLXML_STATUS_UNSAVED_CHANGES);
 }
 
 TEST(XmlFileDispatch, EmptyEntryAndNullBlock) {

@@ -237,4 +237,85 @@ TEST_F(WriteOperations, DeleteAndRewriteReportWhatIsMissing) {
   }
 }
 
+// Records written one after the other: the first starts the document, each
+// further one goes after the one before (operation 7 without the item's
+// child elements).
+TEST_F(WriteOperations, RecordsWrittenOneAfterTheOther) {
+  ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+  const struct {
+    uint8_t operation;
+    const char *area;
+  } writes[] = {{8, "001Apple   "}, {8, "002Pear    "}, {7, "003Fig     "}};
+  for (const auto &row : writes) {
+    SCOPED_TRACE(row.area);
+    setArea(row.area);
+    EXPECT_EQ(call(row.operation), 0);
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(readFile(path_), "");
+  }
+  const std::string written =
+      "<orders><order id=\"1\"><item>Apple</item></order><order id=\"2\"><item>Pear</item>"
+      "</order><order id=\"3\"/></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_FALSE(changed());
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+}
+
+TEST_F(WriteOperations, RewriteReplacesTheElementAtTheCursor) {
+  loadThreeOrders();
+  ASSERT_EQ(call(CBLXML_OPERATION_READ), 0);
+  setArea("009Plum   ");
+  EXPECT_EQ(call(CBLXML_OPERATION_REWRITE), 0);
+  EXPECT_TRUE(changed());
+  ASSERT_NE(cursor(), nullptr);
+  EXPECT_STREQ(cursor()->name, "order");
+  EXPECT_STREQ(cursor()->first_attribute->value, "9");
+  const std::string written =
+      "<orders><order id=\"1\"><item>Apple</item></order><order id=\"9\"><item>Plum</item>"
+      "</order><?audit checked?><order id=\"3\"><item>Fig</item></order></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+}
+
+TEST_F(WriteOperations, InstructionAndTextGoAfterTheCursor) {
+  loadThreeOrders();
+  ASSERT_EQ(call(CBLXML_OPERATION_READ), 0);
+  char instruction[] = "audit seen";
+  file_.block.insert_text_length = sizeof instruction - 1;
+  EXPECT_EQ(file_.call(CBLXML_OPERATION_INSERT_INSTRUCTION, instruction), 0);
+  EXPECT_TRUE(changed());
+  ASSERT_NE(cursor(), nullptr);
+  EXPECT_EQ(cursor()->kind, DOM_PROCESSING_INSTRUCTION);
+  EXPECT_EQ(file_.block.document->cursor_mark, 0);
+  char text[] = "<!-- kept as written -->";
+  file_.block.insert_text_length = sizeof text - 1;
+  EXPECT_EQ(file_.call(CBLXML_OPERATION_INSERT_TEXT, text), 0);
+  EXPECT_EQ(cursor()->kind, DOM_TEXT);
+  const std::string written =
+      "<orders><order id=\"1\"><item>Apple</item></order><order id=\"2\"><item>Pear</item>"
+      "</order><?audit seen?><!-- kept as written --><?audit checked?><order id=\"3\">"
+      "<item>Fig</item></order></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+}
+
+// An instruction inserted into an empty file is the whole document; the
+// first record written goes into that document.
+TEST_F(WriteOperations, InstructionBeforeTheFirstRecord) {
+  ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+  char instruction[] = "audit first";
+  file_.block.insert_text_length = sizeof instruction - 1;
+  EXPECT_EQ(file_.call(CBLXML_OPERATION_INSERT_INSTRUCTION, instruction), 0);
+  setArea("001Apple   ");
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_RECORD), 0);
+  const std::string written =
+      "<?audit first?><orders><order id=\"1\"><item>Apple</item></order></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+}
+
 }  // namespace

@@ -113,6 +113,31 @@ TEST_F(WriteSinks, FileGetsTheExactTextAndItsLength) {
   EXPECT_EQ(readFile(folder_.file("out.xml")), std::string(kOrdersText) + second);
 }
 
+// Without a document type name (none, or spaces only) the type block names
+// the root element: "<!DOCTYPE  [" would not parse, not even for the next
+// load of the same file.
+TEST_F(WriteSinks, DocumentTypeWithoutANameNamesTheRootElement) {
+  for (const char *name : {static_cast<const char *>(nullptr), "      "}) {
+    SCOPED_TRACE(name == nullptr ? "no name" : "spaces");
+    if (name == nullptr) {
+      file_.block.document_type_name = nullptr;
+      file_.block.document_type_name_length = 0;
+    } else {
+      type_name_ = name;
+      file_.block.document_type_name = &type_name_[0];
+      file_.block.document_type_name_length = static_cast<uint32_t>(type_name_.size());
+    }
+    file_.setName(folder_.file("out.xml"), 64);
+    ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+    EXPECT_EQ(write(), int32_t(sizeof kOrdersText - 1));
+    EXPECT_EQ(file_.close(), 0);
+    EXPECT_EQ(readFile(folder_.file("out.xml")), kOrdersText);
+    ASSERT_EQ(file_.open(CBLXML_OPEN_INPUT), 0);
+    EXPECT_EQ(file_.call(CBLXML_OPERATION_LOAD), 1);
+    EXPECT_EQ(file_.close(), 0);
+  }
+}
+
 TEST_F(WriteSinks, InputOutputFileIsReplacedAndInputFileRefused) {
   const std::string old_text(5000, 'x');
   const std::string path = folder_.write("orders.xml", old_text);
