@@ -48,6 +48,7 @@
 
 #include "cblxml.h"
 #include "cblxml_layouts.h"
+#include "child_job.hpp"
 #include "parser/parse_types.h"
 #include "transport/document_writer.hpp"
 #include "transport/output_buffer.hpp"
@@ -178,46 +179,7 @@ void runJob(Job job, const char *path, const Settings &settings, JobResult &resu
 // Runs a job in a child process.
 JobResult measure(Job job, const char *path, const Settings &settings) {
   JobResult result{};
-  int channel[2];
-  if (pipe(channel) != 0) {
-    snprintf(result.detail, sizeof result.detail, "pipe: %s", strerror(errno));
-    return result;
-  }
-  fflush(stdout);
-  const pid_t child = fork();
-  if (child < 0) {
-    snprintf(result.detail, sizeof result.detail, "fork: %s", strerror(errno));
-    close(channel[0]);
-    close(channel[1]);
-    return result;
-  }
-  if (child == 0) {
-    close(channel[0]);
-    JobResult own{};
-    runJob(job, path, settings, own);
-    const ssize_t written = write(channel[1], &own, sizeof own);
-    _exit(written == static_cast<ssize_t>(sizeof own) ? 0 : 1);
-  }
-  close(channel[1]);
-  size_t received = 0;
-  char *into = reinterpret_cast<char *>(&result);
-  while (received < sizeof result) {
-    const ssize_t count = read(channel[0], into + received, sizeof result - received);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    received += static_cast<size_t>(count);
-  }
-  close(channel[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (received != sizeof result || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    result.ok = 0;
-    if (WIFSIGNALED(status))
-      snprintf(result.detail, sizeof result.detail, "child ended by signal %d", WTERMSIG(status));
-    else if (result.detail[0] == '\0')
-      snprintf(result.detail, sizeof result.detail, "child reported nothing");
-  }
+  runInChild(result, [&](JobResult &own) { runJob(job, path, settings, own); });
   return result;
 }
 
