@@ -29,3 +29,20 @@ generate() { # kind megabytes
   [ "$file" -nt "$generator" ] || "$generator" "$1" "$2" "$file"
   echo "$file"
 }
+
+# Reads a command line of --quick and sizes in megabytes into bench_options
+# and sizes (empty when none is given); anything else prints usage and ends
+# the script with status 2.
+read_quick_and_sizes() { # usage argument...
+  local usage=$1 argument
+  shift
+  bench_options=()
+  sizes=()
+  for argument in "$@"; do
+    case $argument in
+      --quick) bench_options+=(--quick) ;;
+      *[!0-9]* | "") echo "$usage" >&2; exit 2 ;;
+      *) sizes+=("$argument") ;;
+    esac
+  done
+}

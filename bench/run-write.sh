@@ -11,15 +11,7 @@ set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bench_options=()
-sizes=()
-for argument in "$@"; do
-  case $argument in
-    --quick) bench_options+=(--quick) ;;
-    *[!0-9]* | "") echo "usage: bash bench/run-write.sh [--quick] [SIZES...]" >&2; exit 2 ;;
-    *) sizes+=("$argument") ;;
-  esac
-done
+read_quick_and_sizes "usage: bash bench/run-write.sh [--quick] [SIZES...]" "$@"
 [ ${#sizes[@]} -gt 0 ] || sizes=(10 100)
 
 build_benchmark xmlwrite-bench
