@@ -49,6 +49,7 @@
 
 #include "cblxml.h"
 #include "child_job.hpp"
+#include "command_line.hpp"
 #include "tree/record_layout_builder.hpp"
 
 namespace {
@@ -185,20 +186,7 @@ int main(int argc, char **argv) {
   bool quick = false;
   double budget = 3.0;
   std::vector<std::string> paths;
-  for (int index = 1; index < argc; ++index) {
-    const std::string argument = argv[index];
-    if (argument == "--quick") {
-      quick = true;
-    } else if (argument == "--budget" && index + 1 < argc) {
-      budget = strtod(argv[++index], nullptr);
-    } else if (argument.empty() || argument[0] == '-') {
-      fputs(kUsage, stderr);
-      return 2;
-    } else {
-      paths.push_back(argument);
-    }
-  }
-  if (paths.empty()) {
+  if (!readCommandLine(argc, argv, quick, budget, paths)) {
     fputs(kUsage, stderr);
     return 2;
   }

@@ -56,6 +56,7 @@
 
 #include "cblxml.h"
 #include "child_job.hpp"
+#include "command_line.hpp"
 
 namespace {
 
@@ -389,33 +390,15 @@ const char kUsage[] =
 int main(int argc, char **argv) {
   Settings settings;
   std::vector<std::string> paths;
-  for (int index = 1; index < argc; ++index) {
-    const std::string argument = argv[index];
-    if (argument == "--quick") {
-      settings.quick = true;
-    } else if (argument == "--budget" && index + 1 < argc) {
-      char *end = nullptr;
-      settings.budget_seconds = strtod(argv[++index], &end);
-      if (*end != '\0' || settings.budget_seconds < 0) {
-        fputs(kUsage, stderr);
-        return 2;
-      }
-    } else if (argument == "--only" && index + 1 < argc) {
-      const std::string path = argv[++index];
-      if (path != "events" && path != "sax2") {
-        fputs(kUsage, stderr);
-        return 2;
-      }
-      settings.run_events = path == "events";
-      settings.run_sax2 = path == "sax2";
-    } else if (argument.empty() || argument[0] == '-') {
-      fputs(kUsage, stderr);
-      return 2;
-    } else {
-      paths.push_back(argument);
-    }
-  }
-  if (paths.empty()) {
+  auto only = [&](const std::string &argument, int &index) {
+    if (argument != "--only" || index + 1 >= argc) return false;
+    const std::string path = argv[++index];
+    if (path != "events" && path != "sax2") return false;
+    settings.run_events = path == "events";
+    settings.run_sax2 = path == "sax2";
+    return true;
+  };
+  if (!readCommandLine(argc, argv, settings.quick, settings.budget_seconds, paths, only)) {
     fputs(kUsage, stderr);
     return 2;
   }

@@ -49,6 +49,7 @@
 #include "cblxml.h"
 #include "cblxml_layouts.h"
 #include "child_job.hpp"
+#include "command_line.hpp"
 #include "parser/parse_types.h"
 #include "transport/document_writer.hpp"
 #include "transport/output_buffer.hpp"
@@ -219,21 +220,7 @@ int usage() {
 int main(int argc, char **argv) {
   Settings settings;
   std::vector<std::string> paths;
-  for (int index = 1; index < argc; ++index) {
-    const std::string argument = argv[index];
-    if (argument == "--quick") {
-      settings.quick = true;
-    } else if (argument == "--budget" && index + 1 < argc) {
-      char *end = nullptr;
-      settings.budget_seconds = strtod(argv[++index], &end);
-      if (*end != '\0' || settings.budget_seconds < 0) return usage();
-    } else if (!argument.empty() && argument[0] == '-') {
-      return usage();
-    } else {
-      paths.push_back(argument);
-    }
-  }
-  if (paths.empty()) return usage();
+  if (!readCommandLine(argc, argv, settings.quick, settings.budget_seconds, paths)) return usage();
 
   printf("%-18s %6s %10s %10s %9s %9s %9s %8s %8s %6s %6s %5s\n", "document", "MB", "cblxml B",
          "libxml2 B", "cblxml ms", "(text ms)", "libxml2ms", "cblxMB/s", "libxMB/s", "c ns/B",
