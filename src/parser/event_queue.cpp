@@ -205,7 +205,7 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
 void freeRecordChain(xd_parse_info *record) {
   while (record != nullptr) {
     xd_parse_info *next = record->next;
-    cblxml_free(record->event_name);
+    if (!xd_is_constant_event_name(record->event_name)) cblxml_free(record->event_name);
     cblxml_free(record->text);
     cblxml_free(record);
     record = next;
@@ -318,19 +318,16 @@ xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_tex
     return nullptr;
   }
   auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
-  char *event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
-  if (record == nullptr || event_name == nullptr) {
+  // Every name the engine queues is a constant one: naming costs nothing.
+  if (record == nullptr || !xd_set_record_event_name(record, name)) {
     // The report is lost, the error it tells of still counts.
     if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
     memory_ran_out = true;
     cblxml_free(record);
-    cblxml_free(event_name);
     cblxml_free(event_text);
     return nullptr;
   }
   record->code = code;
-  xd_set_event_name(event_name, name);
-  record->event_name = event_name;
   record->text = event_text;
   record->text_size = event_text != nullptr ? text_size : 0;
   record->next = nullptr;

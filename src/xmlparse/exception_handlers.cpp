@@ -67,12 +67,7 @@ int32_t xml_perr_index(unsigned int code, const XMLCh *domain) {
 xd_parse_info *newExceptionRecord() {
   auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   if (record == nullptr) return nullptr;
-  record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
-  if (record->event_name == nullptr) {
-    cblxml_free(record);
-    return nullptr;
-  }
-  xd_set_event_name(record->event_name, "EXCEPTION");
+  xd_set_record_event_name(record, "EXCEPTION");  // a constant name: cannot fail
   return record;
 }
 
@@ -276,7 +271,9 @@ void finishWithCutPrefix(const ExceptionCase &c, int32_t code) {
 
 // Renames a record to name, space padded.
 void renameEvent(xd_parse_info *record, const char *name) {
-  xd_set_event_name(record->event_name, name);
+  // The names handlers give are constant ones: the record is only pointed
+  // at another name, and an allocated name of a caller's record is freed.
+  xd_set_record_event_name(record, name);
 }
 
 // ---------------------------------------------------------------------------

@@ -42,7 +42,7 @@ extern const ExceptionHandler xml_perr_op_table[kExceptionSlotCount];
 int32_t xml_perr_index(unsigned int code, const XMLCh *domain);
 
 // A new zero-filled record named "EXCEPTION" (space padded), or null when
-// memory runs out.  The caller owns it and its event_name.
+// memory runs out.  The caller owns it; its name is the constant one.
 xd_parse_info *newExceptionRecord();
 
 // Whether the code unit c is an XML character: 0x9, 0xA, 0xD, 0x20..0xD7FF or

@@ -59,9 +59,8 @@ bool isNationalEvent(const xd_parse_info *record) {
 // The final record of a parse that memory could not give one: a generic
 // "EXCEPTION" without text, never freed.  Only the handle word of one parse
 // at a time points at it, and nothing writes to it.
-char kOutOfMemoryName[XD_EVENT_NAME_SIZE + 1] = "EXCEPTION                     ";
-xd_parse_info kOutOfMemoryRecord = {kOutOfMemoryName, nullptr, xml_code::kGeneric,
-                                    nullptr, nullptr, 0};
+xd_parse_info kOutOfMemoryRecord = {const_cast<char *>(xd_constant_event_name(kException)),
+                                    nullptr, xml_code::kGeneric, nullptr, nullptr, 0};
 
 // Frees a delivered or released record; the static one stays.
 void releaseRecord(xd_parse_info *record) {
@@ -225,16 +224,13 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
                                    uint32_t length) {
   if (head->next != nullptr) return head->next;
   auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
-  char *name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   char *text = copyWithTerminator(document, document == nullptr ? 0 : length);
-  if (record == nullptr || name == nullptr || text == nullptr) {
+  if (record == nullptr || text == nullptr) {
     cblxml_free(record);
-    cblxml_free(name);
     cblxml_free(text);
     return nullptr;
   }
-  xd_set_event_name(name, kException);
-  record->event_name = name;
+  xd_set_record_event_name(record, kException);  // a constant name: cannot fail
   record->text = text;
   record->text_size = (document == nullptr ? 0 : length) + kTerminatorSize;
   record->code = xml_code::kGeneric;
@@ -338,7 +334,7 @@ void put4ws(void *destination, int32_t value) {
 
 void xe_xmlparse_delete_info(xd_parse_info *record) {
   if (record == nullptr) return;
-  cblxml_free(record->event_name);
+  if (!xd_is_constant_event_name(record->event_name)) cblxml_free(record->event_name);
   cblxml_free(record->text);
   cblxml_free(record);
 }
