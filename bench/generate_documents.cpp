@@ -17,6 +17,8 @@
 //   flat        the same elements as "nested" of the same size, all
 //               siblings under the root: the same bytes in another order,
 //               so the two compare per byte
+//   longtext    one element holding a single text node of the whole size,
+//               after one reference (one run the parser delivers in pieces)
 //
 // MEGABYTES is a whole number of 10^6 bytes; the document stops at the first
 // record boundary (a whole subtree for nested and flat) at or past that
@@ -153,6 +155,27 @@ void writeText(DocumentWriter &out, uint64_t target) {
   out.append("</book>\n");
 }
 
+// One element whose content is a single run of text, opened by a reference:
+// the parser hands such a run over in pieces of about a mebibyte, and each
+// piece must cost time for its own characters only.
+void writeLongText(DocumentWriter &out, uint64_t target) {
+  DeterministicSequence sequence(4);
+  writeDeclaration(out);
+  out.append("<text>&amp;");
+  std::string line;
+  while (out.written() < target) {
+    line.clear();
+    // Words and spaces, a new line now and then; no markup, no reference.
+    for (int word = 0; word < 12; ++word) {
+      line += kWords[sequence.below(kWordCount)];
+      line += ' ';
+    }
+    line += '\n';
+    out.append(line);
+  }
+  out.append("</text>\n");
+}
+
 void writeAttributes(DocumentWriter &out, uint64_t target) {
   DeterministicSequence sequence(3);
   writeDeclaration(out);
@@ -209,7 +232,7 @@ void writeFlat(DocumentWriter &out, uint64_t target, uint32_t depth) {
 
 const char kUsage[] =
     "usage: generate-documents KIND MEGABYTES OUTPUT [--depth N]\n"
-    "  KIND: records, text, attributes, nested or flat\n"
+    "  KIND: records, text, attributes, nested, flat or longtext\n"
     "  MEGABYTES: size in 10^6 bytes (1 to 4000)\n"
     "  --depth N: elements open at once in nested (and the matching flat),\n"
     "             2 to 10000000; default the parse's nesting limit\n";
@@ -237,7 +260,7 @@ int main(int argc, char **argv) {
     }
   }
   if (kind != "records" && kind != "text" && kind != "attributes" && kind != "nested" &&
-      kind != "flat") {
+      kind != "flat" && kind != "longtext") {
     fputs(kUsage, stderr);
     return 2;
   }
@@ -257,6 +280,8 @@ int main(int argc, char **argv) {
     writeAttributes(out, target);
   } else if (kind == "nested") {
     writeNested(out, target, static_cast<uint32_t>(depth));
+  } else if (kind == "longtext") {
+    writeLongText(out, target);
   } else {
     writeFlat(out, target, static_cast<uint32_t>(depth));
   }

@@ -1,11 +1,12 @@
 #!/bin/bash
 # Builds the benchmark, generates its documents and runs it.
 #
-#   bash bench/run.sh [--quick] [SIZES...]
+#   bash bench/run.sh [--quick] [--long-text] [SIZES...]
 #
 # SIZES are megabytes (10^6 bytes) for the records, text and attribute
 # documents (default 1 10 100); the nested and flat documents are generated
-# at 1 and 10 MB.  --quick times one run of each job instead of repeating
+# at 1 and 10 MB, the one-text-node documents (longtext) at 10, 50 and
+# 100 MB.  --long-text measures only the one-text-node documents.  --quick times one run of each job instead of repeating
 # for two seconds.  The build folder is build/default (the default preset)
 # unless CBLXML_BUILD_DIR names another; the documents go to its
 # bench-documents folder.
@@ -17,10 +18,12 @@ case $build in /*) ;; *) build=$root/$build ;; esac
 
 bench_options=()
 sizes=()
+long_text_only=0
 for argument in "$@"; do
   case $argument in
     --quick) bench_options+=(--quick) ;;
-    *[!0-9]* | "") echo "usage: bash bench/run.sh [--quick] [SIZES...]" >&2; exit 2 ;;
+    --long-text) long_text_only=1 ;;
+    *[!0-9]* | "") echo "usage: bash bench/run.sh [--quick] [--long-text] [SIZES...]" >&2; exit 2 ;;
     *) sizes+=("$argument") ;;
   esac
 done
@@ -41,11 +44,14 @@ generate() { # kind megabytes
 }
 
 files=()
-for kind in records text attributes; do
-  for size in "${sizes[@]}"; do files+=("$(generate "$kind" "$size")"); done
-done
-for size in 1 10; do
-  files+=("$(generate nested "$size")" "$(generate flat "$size")")
-done
+if [ "$long_text_only" = 0 ]; then
+  for kind in records text attributes; do
+    for size in "${sizes[@]}"; do files+=("$(generate "$kind" "$size")"); done
+  done
+  for size in 1 10; do
+    files+=("$(generate nested "$size")" "$(generate flat "$size")")
+  done
+fi
+for size in 10 50 100; do files+=("$(generate longtext "$size")"); done
 
 "$build/bench/xmlparse-bench" "${bench_options[@]}" "${files[@]}"

@@ -25,7 +25,9 @@
 // every kind measured at several sizes (documents named KIND-SIZE.xml), the
 // time per byte at each size over the time per byte at the smallest (1.00
 // everywhere means time linear in size); and for each pair nested-SIZE.xml
-// and flat-SIZE.xml, the cost per byte of the nested one over the flat one.
+// and flat-SIZE.xml, the cost per byte of the nested one over the flat one;
+// for each longtext-SIZE.xml (one text node), the event path's cost per byte
+// over plain SAX2's.
 //
 // Exit status: 0 when every document was measured and the event path ended
 // with END-OF-DOCUMENT; 1 otherwise (the row says why); 2 on a wrong
@@ -401,6 +403,25 @@ void printNestedBesideFlat(const std::vector<Row> &rows) {
   }
 }
 
+// One text node of each size (longtext-SIZE.xml): the event path's time per
+// byte beside plain SAX2's.  A run of text that the parser hands over in
+// pieces must cost the same per byte at every size.
+void printLongTextBesideSax2(const std::vector<Row> &rows) {
+  bool header = false;
+  for (const Row &row : rows) {
+    std::string kind, size;
+    if (!splitName(row.path, kind, size) || kind != "longtext") continue;
+    if (!header) {
+      printf("\nOne text node, cost per byte (ns/B), event path / plain SAX2:\n");
+      header = true;
+    }
+    const double events = nanosecondsPerByte(row.bytes, row.events.result.best_seconds);
+    const double sax2 = nanosecondsPerByte(row.bytes, row.sax2.result.best_seconds);
+    printf("  %7.1f MB   event path %6.2f   plain SAX2 %6.2f   = %5.2f\n",
+           row.bytes / kBytesPerMegabyte, events, sax2, sax2 > 0 ? events / sax2 : 0.0);
+  }
+}
+
 const char kUsage[] =
     "usage: xmlparse-bench [--quick] [--budget SECONDS] [--only events|sax2] DOCUMENT...\n"
     "  --quick           time one run of each job\n"
@@ -479,6 +500,7 @@ int main(int argc, char **argv) {
   }
   printScaling(rows);
   printNestedBesideFlat(rows);
+  printLongTextBesideSax2(rows);
   printf("\nMB = 10^6 bytes; rates and ns/B from the fastest run; peaks are the\n"
          "resident high-water mark of each job's own process (load: the document\n"
          "read into memory and nothing else).\n");

@@ -31,20 +31,7 @@
        MAIN-LINE.
            ACCEPT DOCUMENT-PATH FROM ARGUMENT-VALUE
            PERFORM READ-DOCUMENT
-           PERFORM WITH TEST AFTER
-                   UNTIL XMLPARSE-HANDLE = NULL
-               CALL "CBL_XMLPARSE_INTERFACE" USING
-                    XMLPARSE-HANDLE XMLPARSE-DOCUMENT-POINTER
-                    XMLPARSE-TEXT-POINTER XMLPARSE-DOCUMENT-LENGTH
-                    XMLPARSE-TEXT-LENGTH XMLPARSE-CODE XMLPARSE-EVENT
-                    XMLPARSE-FLAGS
-               PERFORM SHOW-EVENT
-           END-PERFORM
-      *    The release call frees the last text.
-           CALL "CBL_XMLPARSE_INTERFACE" USING
-                XMLPARSE-HANDLE XMLPARSE-DOCUMENT-POINTER
-                XMLPARSE-TEXT-POINTER XMLPARSE-DOCUMENT-LENGTH
-                XMLPARSE-TEXT-LENGTH OMITTED OMITTED XMLPARSE-FLAGS
+           PERFORM PARSE-XMLPARSE-DOCUMENT
            FREE XMLPARSE-DOCUMENT-POINTER
            IF LAST-EVENT = "EXCEPTION"
                MOVE 1 TO RETURN-CODE
@@ -54,5 +41,10 @@
            STOP RUN.
 
        COPY "document-file-read.cpy".
+
+       COPY "xmlparse-calls.cpy".
+
+       COPY "xmlparse-parse-loop.cpy"
+            REPLACING ==PROCESS-XMLPARSE-EVENT== BY ==SHOW-EVENT==.
 
        COPY "xmlparse-show-event.cpy".

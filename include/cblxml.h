@@ -38,6 +38,25 @@ typedef struct cblxml_entry {
 
 CBLXML_API extern const cblxml_entry _qzdllinfo[];
 
+/* ---- XML files ---------------------------------------------------------- */
+
+/*
+ * Runs the operation block->operation (CBLXML_OPERATION_*) of one XML file.
+ * argument is used by operations 9 and 10 only: a pointer to the text to
+ * insert (block->insert_text_length bytes).  No result: the outcome is in
+ * block->status (CBLXML_STATUS_*), the flags and the block's other fields.
+ * The block may lie at any address.
+ */
+CBLXML_API void CBL_XMLIO_INTERFACE(XmlFileControlBlock *block, void *argument);
+/* Takes no arguments and does nothing: the host resolves the name. */
+CBLXML_API void CBL_XMLIO(void);
+
+/* Loads the next document of an open XML file into its tree and fills the
+ * record area from the document element; the outcome (0 or a negative
+ * status) is left in block->status, the matched record in
+ * block->document_record. */
+CBLXML_API void xe_xmlio_parse_stream(XmlFileControlBlock *block);
+
 /* ---- Parse driver ------------------------------------------------------ */
 
 /* Mode bits of xe_xml_dom_parse. */

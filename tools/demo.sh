@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo: a GnuCOBOL program runs an XML PARSE of a sample document
 # through the library's CBL_XMLPARSE_INTERFACE and prints every event it
-# receives.
+# receives; a second one reads the same document as an XML file through
+# CBL_XMLIO_INTERFACE and prints every order record.
 #
 #   bash tools/demo.sh [DOCUMENT]
 #
@@ -9,7 +10,9 @@
 # needs (tools/install-deps.sh), configure and build the library (preset
 # default, into build/default), compile examples/xmlparse-demo.cob with cobc
 # (linked against build/default/libcblxml.so), run it on DOCUMENT, by
-# default examples/orders.xml.  CBLXML_BUILD_DIR names another build folder.
+# default examples/orders.xml; then the same for examples/xmlfile-orders.cob
+# (a DOCUMENT of another shape reads no orders).  CBLXML_BUILD_DIR names
+# another build folder.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -17,6 +20,7 @@ document=${1:-$root/examples/orders.xml}
 build_dir=${CBLXML_BUILD_DIR:-$root/build/default}
 program_dir=$build_dir/examples
 program=$program_dir/xmlparse-demo
+orders_program=$program_dir/xmlfile-orders
 
 # Bold headings and an underlined table head on a terminal only.
 if [ -t 1 ]; then bold=$'\033[1m' underline=$'\033[4m' plain=$'\033[0m'; else bold= underline= plain=; fi
@@ -54,22 +58,27 @@ else
   exit 1
 fi
 
-quiet_step "COBOL program (cobc examples/xmlparse-demo.cob)"
+# compile_program SOURCE PROGRAM: cobc, unless PROGRAM is newer than its
+# sources and the library.
+compile_program() {
+  local source=$1 target=$2 rebuild=0 input
+  [ -x "$target" ] || rebuild=1
+  for input in "$source" "$root"/examples/*.cpy "$build_dir/libcblxml.so"; do
+    [ "$input" -nt "$target" ] && rebuild=1
+  done
+  if [ $rebuild -eq 1 ]; then
+    cobc -x -Wall -Wno-unfinished -I "$root/examples" -fstatic-call \
+      -L "$build_dir" -lcblxml -Q "-Wl,-rpath,$build_dir" -o "$target" "$source"
+    echo "compiled $target"
+  else
+    echo "up to date: $target"
+  fi
+}
+
+quiet_step "COBOL programs (cobc examples/xmlparse-demo.cob, examples/xmlfile-orders.cob)"
 mkdir -p "$program_dir"
-sources=("$root/examples/xmlparse-demo.cob" "$root"/examples/*.cpy)
-rebuild=0
-[ -x "$program" ] || rebuild=1
-for source in "${sources[@]}" "$build_dir/libcblxml.so"; do
-  [ "$source" -nt "$program" ] && rebuild=1
-done
-if [ $rebuild -eq 1 ]; then
-  cobc -x -Wall -Wno-unfinished -I "$root/examples" -fstatic-call \
-    -L "$build_dir" -lcblxml -Q "-Wl,-rpath,$build_dir" \
-    -o "$program" "$root/examples/xmlparse-demo.cob"
-  echo "compiled $program"
-else
-  echo "up to date: $program"
-fi
+compile_program "$root/examples/xmlparse-demo.cob" "$program"
+compile_program "$root/examples/xmlfile-orders.cob" "$orders_program"
 
 step "XML PARSE of ${document#"$root"/}"
 echo "The first event carries the whole document as its text; long lines are"
@@ -87,3 +96,17 @@ case $status in
   *) echo "The program failed (exit status $status)." >&2; exit "$status" ;;
 esac
 echo "Program: examples/xmlparse-demo.cob, registers: examples/xmlparse-registers.cpy"
+
+step "XML file ${document#"$root"/}, read order by order"
+echo "Open, load, position on the first order, read until status -7."
+echo
+status=0
+# Texts in UTF-8 for the terminal, unless the caller chose a character set.
+CBLXML_PROGRAM_CHARSET=${CBLXML_PROGRAM_CHARSET:-UTF-8} "$orders_program" "$document" || status=$?
+echo
+if [ $status -ne 0 ]; then
+  echo "The program could not read the file (exit status $status)." >&2
+  exit "$status"
+fi
+echo "Program: examples/xmlfile-orders.cob, control block: examples/xmlfile-control-block.cpy,"
+echo "record description: examples/xmlfile-record-table.cpy and examples/xmlfile-item.cpy"

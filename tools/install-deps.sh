@@ -19,6 +19,7 @@ native_packages=(
   clang libclang-rt-14-dev
   valgrind python3 openssl ca-certificates
   g++-multilib
+  libxml2-dev  # the writing benchmark's comparison only (bench/xmlwrite-bench)
 )
 i386_packages=(libxerces-c-dev:i386 libcurl4-openssl-dev:i386)
 

@@ -8,8 +8,10 @@
 #    default (native 64-bit, with the memcheck runs registered), sanitize
 #    (AddressSanitizer and UndefinedBehaviorSanitizer: any report fails the
 #    run) and m32 (the 32-bit build);
-# 3. runs the libFuzzer targets over their corpus for a bounded time
-#    (tests/xmlparse/fuzz/run-ci.sh, FUZZ_SECONDS per target);
+# 3. runs the libFuzzer targets over their corpus, then fuzzes each from a
+#    fixed seed for a fixed number of runs (tests/xmlparse/fuzz/run-ci.sh,
+#    FUZZ_SEED and FUZZ_RUNS), so that a run's verdict depends only on the
+#    sources;
 # 4. runs the memcheck tests (ctest label "valgrind") of the default build.
 #
 # Stops at the first failure and exits non-zero; prints the summary of every
@@ -88,7 +90,7 @@ run_ctest "$build_root/m32" all || fail "m32: tests"
 
 fuzz_script="$root/tests/xmlparse/fuzz/run-ci.sh"
 if [ -f "$fuzz_script" ]; then
-  step "fuzz: corpus and bounded fuzzing"
+  step "fuzz: corpus and reproducible fuzzing"
   mkdir -p "$build_root/fuzz"
   FUZZ_BUILD_DIR="$build_root/fuzz" logged "$build_root/fuzz/run-ci.log" bash "$fuzz_script" ||
     fail "fuzz (log: $build_root/fuzz/run-ci.log)"

@@ -52,10 +52,6 @@ constexpr int kExitUsage = 3;
 
 constexpr size_t kEventNameSize = 30;
 
-// The program character set an EBCDIC run gets when the user has not chosen.
-constexpr const char *kDefaultEbcdicCharset = "IBM1140";
-constexpr const char *kProgramCharsetVariable = "CBLXML_PROGRAM_CHARSET";
-
 struct Options {
   bool national = false;
   bool ebcdic = false;
@@ -83,8 +79,9 @@ const char kUsage[] =
     "                          texts are national (flags bit 0x01); texts are\n"
     "                          shown converted from UTF-16 to UTF-8\n"
     "  --ebcdic                the program's alphanumeric data is EBCDIC (flags\n"
-    "                          bit 0x02); sets CBLXML_PROGRAM_CHARSET to IBM1140\n"
-    "                          unless it is set already\n"
+    "                          bit 0x02), in the EBCDIC page that\n"
+    "                          CBLXML_PROGRAM_CHARSET names, or IBM1140 when it\n"
+    "                          is not set or names an ASCII-based set\n"
     "  --display-charset NAME  decode alphanumeric texts from NAME (an iconv\n"
     "                          name) for display\n"
     "  --hex                   show each text as the hexadecimal of its bytes\n"
@@ -477,18 +474,14 @@ int main(int argc, char **argv) {
 
   uint32_t flags = 0;
   if (options.national) flags |= XE_PARSE_NATIONAL;
-  if (options.ebcdic) {
-    flags |= XE_PARSE_EBCDIC;
-    // The host reads the program character set at the first call.
-    setenv(kProgramCharsetVariable, kDefaultEbcdicCharset, /*overwrite=*/0);
-  }
+  if (options.ebcdic) flags |= XE_PARSE_EBCDIC;
 
   // An EBCDIC program's document that begins with an EBCDIC "<" is decoded
   // through the data conversion library, and its texts come back in the
   // program's character set.
   std::string display_charset = options.display_charset;
   if (display_charset.empty() && options.ebcdic && !document.empty() && document[0] == 0x4C) {
-    display_charset = host_program_charset();
+    display_charset = host_ebcdic_program_charset();
   }
   CharsetDecoder *decoder = nullptr;
   CharsetDecoder charset_decoder(display_charset.empty() ? "UTF-8" : display_charset);

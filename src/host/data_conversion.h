@@ -15,7 +15,11 @@
  *           set (host_program_charset, ASCII-based or EBCDIC);
  *   kind 0  DM_KIND_NATIONAL: documents are UTF-16, low byte first.
  *   Record items are converted by their own descriptions whatever the kind.
- *   b, c: not used (callers pass 0).
+ *   b: option bits; DM_INIT_EBCDIC_PROGRAM says the program's alphanumeric
+ *      data is EBCDIC, and its character set is then
+ *      host_ebcdic_program_charset (IBM1140 unless the setting names an
+ *      EBCDIC page).  Other bits are ignored.
+ *   c: not used (callers pass 0).
  *   decimal_point / digit_separator: 0 for the defaults '.' and ',';
  *   (',', '.') swaps them (the decimal-comma handle).  Both must be ASCII
  *   punctuation other than + - $ *, and differ from each other.
@@ -46,6 +50,11 @@ enum {
   DM_TEXT_PLAIN = 0x40,       /* display text */
   DM_TEXT_NATIONAL_81 = 0x81, /* items of usage code 2 */
   DM_TEXT_NATIONAL_82 = 0x82  /* items of usage code 3 */
+};
+
+/* Option bits of DMInit's second argument. */
+enum {
+  DM_INIT_EBCDIC_PROGRAM = 0x02 /* the program's alphanumeric data is EBCDIC */
 };
 
 struct DMHandle;

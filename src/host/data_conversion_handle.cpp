@@ -90,8 +90,10 @@ DMHandle *createConversionHandle(int kind, const char *program_charset, int deci
   return nullptr;
 }
 
-DMHandle *DMInit(int kind, int, int, int decimal_point, int digit_separator) {
-  return createConversionHandle(kind, host_program_charset(), decimal_point, digit_separator);
+DMHandle *DMInit(int kind, int options, int, int decimal_point, int digit_separator) {
+  const char *charset = (options & DM_INIT_EBCDIC_PROGRAM) != 0 ? host_ebcdic_program_charset()
+                                                                : host_program_charset();
+  return createConversionHandle(kind, charset, decimal_point, digit_separator);
 }
 
 void DMTerm(DMHandle *handle) { delete handle; }

@@ -160,6 +160,11 @@ extern "C" int host_program_charset_is_ebcdic(void) {
   return host_charset_is_ebcdic(host_program_charset());
 }
 
+extern "C" const char *host_ebcdic_program_charset(void) {
+  const char *charset = host_program_charset();
+  return host_charset_is_ebcdic(charset) ? charset : HOST_DEFAULT_EBCDIC_PROGRAM_CHARSET;
+}
+
 extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
                                     int32_t source_code, void *destination,
                                     uint32_t *destination_length, int32_t destination_code,

@@ -47,6 +47,14 @@ const char *host_environment_value(const char *name);
 const char *host_program_charset(void);
 /* Nonzero when the program's character set is an EBCDIC code page. */
 int host_program_charset_is_ebcdic(void);
+/* The character set of a program whose alphanumeric data is EBCDIC (XML
+ * PARSE flags bit 0x02): CBLXML_PROGRAM_CHARSET when it names an EBCDIC code
+ * page, otherwise (not set, empty, an ASCII-based set or a name iconv does
+ * not know) "IBM1140", the US EBCDIC page with the euro sign, so that such a
+ * program works without the setting.  Never null; the string is
+ * NUL-terminated and must not be freed. */
+const char *host_ebcdic_program_charset(void);
+#define HOST_DEFAULT_EBCDIC_PROGRAM_CHARSET "IBM1140"
 /* Nonzero when charset (an iconv name, NUL-terminated) is an EBCDIC code
  * page: one that writes "A0 " as the bytes C1 F0 40.  0 for an ASCII-based
  * set, a name iconv does not know, and null. */

@@ -11,7 +11,10 @@
 // Event mode queues "CONTENT-CHARACTERS" per piece.  The parser delivers the
 // character of a reference as the start of the piece that follows it; the
 // handler finds that reference in the document and splits its character off
-// as "CONTENT-CHARACTER" or "CONTENT-NATIONAL-CHARACTER".
+// as "CONTENT-CHARACTER" or "CONTENT-NATIONAL-CHARACTER".  It looks only at
+// the written extent of the piece: a long run comes in pieces of about a
+// mebibyte, and each piece after the first starts where the one before it
+// ended (content_run_end), so the run is examined once, in linear time.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +23,7 @@
 
 #include "host/memory.h"
 #include "host/utf16.h"
+#include "parser/expansion_limit.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -117,45 +121,59 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
   cblxml_free(converted);
 }
 
-// Event mode: the offset of the "&" of the reference whose character starts
-// the piece, or -1 when the piece does not start with a reference.  last
-// receives the offset of the piece's last written character.
-int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, int64_t *last) {
-  if (handlers.text == nullptr || handlers.locator == nullptr) return -1;
+// Event mode: where the piece was written, from the parser's position at
+// the call.  The parser stands on the "<" that ends the piece, just past the
+// "&" of the reference that ends it, or, when it hands a long run of text
+// over in pieces, inside the text after the piece.
+struct WrittenPiece {
+  int64_t first;  // offset of its first written character
+  int64_t last;   // offset of its last written character
+  uint32_t next;  // offset where the next piece of the same run starts
+};
+
+WrittenPiece writtenPiece(const XmlDomHandlers &handlers, bool continues_run) {
   uint32_t position = handlers.charOffset(handlers.locator->getColumnNumber(),
                                           handlers.locator->getLineNumber());
-  // The parser stands on the "<" that ends the piece, or just past the "&"
-  // of the reference that ends it.
-  int64_t end = static_cast<int64_t>(position) - 1;
-  if (handlers.text[position] != '<') --end;
-  for (int64_t j = end; j >= 0; --j) {
+  WrittenPiece piece{0, int64_t(position) - 1, position};
+  if (position > 0 && handlers.text[position - 1] == '&') {
+    piece.last = int64_t(position) - 2;
+    piece.next = position - 1;
+  }
+  // A piece that continues a run starts where the previous one ended; the
+  // first piece of a run is bounded only by the markup before it.
+  if (continues_run) piece.first = handlers.content_run_end;
+  return piece;
+}
+
+// Event mode: the offset of the "&" of the reference whose character starts
+// the piece, or -1 when the piece does not start with a reference: walking
+// back over the piece as written, the nearest "&" or ">".  A reference ends
+// the piece before it, so a piece whose start is known holds one only at
+// that start: without an "&" there the walk is not needed.
+int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, const WrittenPiece &piece,
+                              bool start_known) {
+  if (start_known && (piece.first > piece.last || handlers.text[piece.first] != '&')) return -1;
+  for (int64_t j = piece.last; j >= piece.first; --j) {
     XMLCh c = handlers.text[j];
     if (c == '>') return -1;
-    if (c == '&') {
-      *last = end;
-      return j;
-    }
+    if (c == '&') return j;
   }
   return -1;
 }
 
-// Event mode: the events of one piece of character data.
-void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
-  if (xd_event_is(handlers.tail, "START-OF-CDATA-SECTION") || count == 0) {
-    handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
-    return;
-  }
-  int64_t last = 0;
-  int64_t reference = referenceAtPieceStart(handlers, &last);
+// Event mode: the events of one piece of character data.  The reference is
+// classified by the characters after its "&" that lie within the piece as
+// written.
+void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count,
+                         const WrittenPiece &piece, bool start_known) {
+  int64_t reference = referenceAtPieceStart(handlers, piece, start_known);
   if (reference < 0) {
     handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
     return;
   }
-  // The reference is classified by the characters after its "&" that lie
-  // within the piece as written.
   const XMLCh *text = handlers.text;
-  XMLCh first = reference + 1 <= last ? text[reference + 1] : 0;
-  XMLCh second = reference + 2 <= last ? text[reference + 2] : 0;
+  XMLCh first = reference + 1 <= piece.last ? text[reference + 1] : 0;
+  XMLCh second = reference + 2 <= piece.last ? text[reference + 2] : 0;
   XMLCh single = predefinedEntityCharacter(first, second);
   XMLSize_t taken = 0;
   if (single != 0) {
@@ -166,6 +184,29 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
     handlers.queueNationalCharacter("CONTENT-NATIONAL-CHARACTER", chars, static_cast<int>(taken));
   }
   if (taken < count) handlers.queueEvent("CONTENT-CHARACTERS", chars + taken, count - taken, 0);
+}
+
+// Event mode: one piece of character data.  A run of text longer than the
+// parser's buffer comes in several pieces with no other event between them;
+// each piece after the first is located from where the previous one ended,
+// so that the run costs time linear in its length and no piece is taken for
+// one that starts with a reference written before the run.
+void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
+  bool continues_run =
+      handlers.content_run_tail != nullptr && handlers.content_run_tail == handlers.tail;
+  bool cdata = xd_event_is(handlers.tail, "START-OF-CDATA-SECTION") ||
+               (continues_run && handlers.content_run_cdata);
+  bool located = handlers.text != nullptr && handlers.locator != nullptr;
+  WrittenPiece piece{0, -1, 0};
+  if (located) piece = writtenPiece(handlers, continues_run);
+  if (cdata || count == 0 || !located) {
+    handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
+  } else {
+    queueReferencePiece(handlers, chars, count, piece, continues_run);
+  }
+  handlers.content_run_tail = handlers.tail;
+  handlers.content_run_end = piece.next;
+  handlers.content_run_cdata = cdata;
 }
 
 }  // namespace
@@ -185,6 +226,7 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XM
 
 void XmlDomHandlers::characters(const XMLCh *const chars, const XMLSize_t length) {
   XMLSize_t count = pieceLength(chars, length);
+  countDelivered(uint64_t(count) + kPieceWeight);
   if (build_tree) {
     addTextPiece(*this, chars, count);
     return;

@@ -5,12 +5,13 @@
 // error of the XML error domain, which is what the driver's status 1 and 2
 // look for.
 //
-// A document with nothing but a prolog (empty, white space, a declaration,
-// comments) is reported by this parser
-// version as InvalidDocumentStructure at the end of the input, where earlier
-// versions reported EmptyMainEntity;
-// the report gives EmptyMainEntity for it, so that such a document (the end
-// of a source that holds several documents) keeps its own status.
+// An empty document is reported by this parser version as
+// InvalidDocumentStructure at the end of the input, where earlier versions
+// reported EmptyMainEntity; the report gives EmptyMainEntity for it, so that
+// an empty text (the end of a source that holds several documents) keeps its
+// own status.  A document with a prolog and no root element (a declaration,
+// comments, processing instructions, white space) is malformed like any
+// other: its InvalidDocumentStructure stands.
 #include <cstdlib>
 
 #include <xercesc/framework/XMLErrorCodes.hpp>
@@ -31,6 +32,12 @@ bool atEndOfInput(const xercesc::Locator *locator) {
   return readers != nullptr && readers->atEOF();
 }
 
+// Whether the error lies before the document's first character (a
+// byte-order mark is not counted): the document was empty.
+bool atDocumentStart(const xercesc::SAXParseException &exc) {
+  return exc.getLineNumber() == 1 && exc.getColumnNumber() == 1;
+}
+
 }  // namespace
 
 void XmlDomHandlers::reportTreeError(const xercesc::SAXParseException &exc, bool fatal) {
@@ -48,7 +55,8 @@ void XmlDomHandlers::reportTreeError(const xercesc::SAXParseException &exc, bool
       domain != nullptr && xercesc::XMLString::equals(domain, xercesc::XMLUni::fgXMLErrDomain);
   if (fatal && xml_domain) {
     error_report->xml_domain = 1;
-    if (error_report->code == xercesc::XMLErrs::InvalidDocumentStructure && atEndOfInput(locator))
+    if (error_report->code == xercesc::XMLErrs::InvalidDocumentStructure &&
+        atEndOfInput(locator) && atDocumentStart(exc))
       error_report->code = xercesc::XMLErrs::EmptyMainEntity;
   }
   const XMLCh *message = exc.getMessage();

@@ -334,7 +334,10 @@ void XmlDomHandlers::rejectDocument(const XMLByte *bytes, uint32_t length, int32
 }
 
 void XmlDomHandlers::decodeThroughDataConversion(const XMLByte *bytes, uint32_t length) {
-  dm_handle = DMInit(national ? DM_KIND_NATIONAL : DM_KIND_ALPHANUMERIC, 0, 0, 0, 0);
+  // An EBCDIC program's data is converted as EBCDIC even where the
+  // character-set setting is missing or names an ASCII-based set.
+  int options = (mode & XE_PARSE_EBCDIC) != 0 ? DM_INIT_EBCDIC_PROGRAM : 0;
+  dm_handle = DMInit(national ? DM_KIND_NATIONAL : DM_KIND_ALPHANUMERIC, options, 0, 0, 0);
   if (dm_handle == nullptr) {
     // No conversion for the program's character set: the locale decodes.
     text = decodeDocument(nullptr, bytes, length, &text_length);

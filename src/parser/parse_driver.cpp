@@ -8,8 +8,10 @@
 // external DTD subset and schema locations of the document are refused (the
 // default entity resolution is off and the entity resolver refuses every
 // resource during the parse); only the schemas of the program's schema list
-// load, before the document is read.  Entity expansion is bounded by a
-// security manager, and element nesting by CBLXML_MAX_NESTING_DEPTH.
+// load, before the document is read.  Entity expansion is bounded by what
+// it amplifies the document into (expansion_limit.hpp: the characters
+// delivered, the parser's expansion count and its memory, each against the
+// document's size), and element nesting by CBLXML_MAX_NESTING_DEPTH.
 //
 // Per call:  handlers -> reader -> [schemas] -> input -> parse -> status
 // Status: 0 no error (or set-up rejected the document); 1 tree mode, the
@@ -17,6 +19,8 @@
 // after a fatal error of that domain; 2 the same with EmptyMainEntity; 3 any
 // other failure, the parser not initialised included.
 #include "parser/parse_driver.hpp"
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -40,6 +44,7 @@
 #include "host/memory.h"
 #include "host/parser_last_error.hpp"
 #include "parser/exception_codes.hpp"
+#include "parser/expansion_limit.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 using namespace xercesc;
@@ -68,7 +73,11 @@ class XmlDeclHandler : public XMLDocumentHandler {
   void startElement(const XMLElementDecl &, const unsigned int, const XMLCh *const,
                     const RefVectorOf<XMLAttr> &, const XMLSize_t, const bool,
                     const bool) override {}
-  void startEntityReference(const XMLEntityDecl &) override {}
+  // Each expansion of an entity in content weighs on the amplification
+  // bound, whether or not it yields characters.
+  void startEntityReference(const XMLEntityDecl &) override {
+    handlers_->countDelivered(kExpansionWeight);
+  }
   void XMLDecl(const XMLCh *const version, const XMLCh *const encoding,
                const XMLCh *const standalone, const XMLCh *const) override {
     handlers_->xmlDeclaration(version, encoding, standalone);
@@ -199,11 +208,32 @@ void reportBrokenParse(XmlDomHandlers &handlers) {
                       xml_code::kGeneric);
 }
 
+// The bytes of the document that the parser reads: the file's size for a
+// system identifier (0 when it cannot be found), otherwise the larger of the
+// program's bytes and their conversion.
+uint64_t documentBytes(const XmlDomHandlers &handlers, const void *document, uint32_t length,
+                       uint32_t mode) {
+  if ((mode & XE_PARSE_SYSTEM_ID) != 0) {
+    struct stat status;
+    if (stat(static_cast<const char *>(document), &status) != 0 || status.st_size < 0) return 0;
+    return uint64_t(status.st_size);
+  }
+  uint64_t bytes = length;
+  if (handlers.converted_document != nullptr && handlers.converted_size > bytes)
+    bytes = handlers.converted_size;
+  return bytes;
+}
+
 // Runs the parse proper; true when it failed.  Every exception stops here.
 bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *document,
               uint32_t length, uint32_t mode) {
+  uint64_t document_bytes = documentBytes(handlers, document, length, mode);
+  handlers.delivered_allowance = deliveredAllowance(document_bytes);
+  // Declared before the reader, which it must outlive.
+  BoundedMemoryManager parser_memory(parserMemoryBudget(document_bytes));
   ErrorRecordingReader *reader = nullptr;
   SecurityManager security;
+  security.setEntityExpansionLimit(entityExpansionLimit(document_bytes));
   DocumentEntityResolver resolver;
   XmlDeclHandler declaration_hook(&handlers);
   NestingLimitHandler nesting_guard(&handlers);
@@ -212,8 +242,7 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
   bool failed = false;
   bool broken = false;  // reportBrokenParse has run
   try {
-    reader = new (XMLPlatformUtils::fgMemoryManager)
-        ErrorRecordingReader(XMLPlatformUtils::fgMemoryManager);
+    reader = new (&parser_memory) ErrorRecordingReader(&parser_memory);
     handlers.last_error = &reader->lastError();
     setFeatures(reader, mode);
     reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
@@ -305,7 +334,8 @@ bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *documen
   // reported error even where the parser counted none: a handler may end
   // the parse over a document it cannot report (an empty one).
   bool exception_queued = !handlers.build_tree && handlers.exceptions_queued > 0;
-  return failed || handlers.nesting_limit_reached || exception_queued;
+  return failed || handlers.nesting_limit_reached || handlers.expansion_limit_reached ||
+         exception_queued;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 //   encoding_names.cpp      the encoding alias table
 //   event_queue.cpp         queueEvent, convertText, charOffset, line starts
 //   nesting_limit.cpp       enterElement, leaveElement, NestingLimitHandler
+//   expansion_limit.cpp     countDelivered and the parser's expansion bounds
 //   error_report.cpp        the tree-mode error report (reportTreeError)
 //   error_callbacks.cpp     warning, error, fatalError
 //   document_events.cpp     document, declaration, DTD, PI, comment, CDATA
@@ -177,6 +178,13 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   bool enterElement();
   // Called first thing by endElement.
   void leaveElement();
+  // Adds weight to what the parse has delivered (characters of a piece, the
+  // fixed weight of a piece or an entity expansion; expansion_limit.cpp).
+  // Past delivered_allowance the parse ends as by a fatal error: the error
+  // is reported (event: "EXCEPTION" 201; tree: the error report) and the
+  // quiet stop XMLErrs::F_HighBounds is thrown, so the caller must hold
+  // nothing that needs undoing.
+  void countDelivered(uint64_t weight);
   // Tree mode: records a warning, error or fatal error in error_report.
   void reportTreeError(const xercesc::SAXParseException &exc, bool fatal);
 
@@ -270,6 +278,20 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // parse, and the driver counts it as a failure; in event mode it ends the
   // queue with a generic "EXCEPTION".
   bool memory_ran_out = false;
+  // Event mode, a run of character data that the parser delivers in several
+  // pieces (content_events.cpp): the last record the previous piece queued
+  // (a later piece continues the run while it is still the tail), the offset
+  // in text where that piece's written characters ended, and whether the run
+  // is the content of a CDATA section.
+  const xd_parse_info *content_run_tail = nullptr;
+  uint32_t content_run_end = 0;
+  bool content_run_cdata = false;
+  // The weight delivered so far and the weight allowed for the document
+  // (set by the driver; expansion_limit.hpp), and whether the bound ended
+  // the parse (the driver counts it as a fatal error).
+  uint64_t delivered_weight = 0;
+  uint64_t delivered_allowance = UINT64_MAX;
+  bool expansion_limit_reached = false;
 
  private:
   // The named record of a new event, not yet linked; null when the event is
@@ -280,6 +302,8 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
                                     int32_t code);
   // Reports the nesting limit at the locator's position.
   void reportNestingLimit();
+  // Reports the amplification bound at the locator's position.
+  void reportExpansionLimit();
   void setUpTreeMode(void **result, xd_parse_error **report);
   void setUpEventMode(const XMLByte *bytes, uint32_t length, void **result);
   // Queues the set-up "EXCEPTION" with the raw document and sets abandon.
@@ -290,6 +314,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
                                 uint32_t probe_length, const XMLCh *detected);
   // Decodes through the data conversion library (no encoding name found).
   void decodeThroughDataConversion(const XMLByte *bytes, uint32_t length);
+
 };
 
 // The content handler of a validation-only parse, which reports no content:

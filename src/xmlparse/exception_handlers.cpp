@@ -298,10 +298,12 @@ void emptyMainEntity(const ExceptionCase &c) {
 }
 
 void invalidDocumentStructure(const ExceptionCase &c) {
-  // At the end of the text the document simply had no root element: the
-  // terminating zero is not a character of the document, so this is the
-  // empty main entity, not an invalid character.
-  if (c.pos >= int64_t(c.t.length)) {
+  // A document of nothing but a prolog (a declaration, comments, processing
+  // instructions, white space) is reported at the end of its text: the
+  // terminating zero is not a character, so its code is 1, as for any other
+  // non-character where the root should start.  An empty text (no parse
+  // reaches here with one) stays the empty main entity.
+  if (c.t.length == 0) {
     emptyMainEntity(c);
     return;
   }

@@ -121,6 +121,17 @@ int main(int argc, char **argv) {
   check(dlsym(module, "xe_xml_dom_parse") == NULL, "internal entry exported", "xe_xml_dom_parse");
   check(dlsym(module, "cobstringconvert") == NULL, "host service exported", "cobstringconvert");
 
+  /* The new-line data entries through their rows: CR LF, and 2. */
+  const cblxml_entry *new_line_row = findRow(table, "_nlch");
+  const cblxml_entry *new_line_size_row = findRow(table, "_nlchsize");
+  check(new_line_row != NULL && new_line_size_row != NULL, "missing row", "_nlch, _nlchsize");
+  if (new_line_row != NULL && new_line_size_row != NULL) {
+    int32_t new_line_size = 0;
+    memcpy(&new_line_size, new_line_size_row->address, sizeof new_line_size);
+    check(new_line_size == 2 && memcmp(new_line_row->address, "\r\n", 2) == 0,
+          "the new-line entries are not CR LF and 2", NULL);
+  }
+
   /* Call put4ws through its row: most significant byte first. */
   const cblxml_entry *put4ws_row = findRow(table, "_qzt_put4ws");
   if (put4ws_row != NULL) {

@@ -10,6 +10,7 @@
 
 #include "host/data_conversion.h"
 #include "host/data_conversion_handle.h"
+#include "host/host_runtime.h"
 
 namespace {
 
@@ -203,6 +204,36 @@ TEST(DataConversionDocument, InitUsesTheHostCharsetSetting) {
   EXPECT_EQ("<a/>", toUtf8(ebcdic, "\x4C\x81\x61\x6E"));
   DMTerm(ebcdic);
   EXPECT_EQ(nullptr, unknown);
+}
+
+// With DM_INIT_EBCDIC_PROGRAM the program's set is EBCDIC: the setting when
+// it names an EBCDIC page, IBM1140 otherwise.
+TEST(DataConversionDocument, InitForAnEbcdicProgramDefaultsToIbm1140) {
+  const char *old = getenv("CBLXML_PROGRAM_CHARSET");
+  std::string saved = old != nullptr ? old : "";
+  struct Case {
+    const char *setting;  // null: not set
+    const char *charset;  // host_ebcdic_program_charset
+  };
+  const Case cases[] = {
+      {nullptr, "IBM1140"}, {"", "IBM1140"},     {"ISO-8859-1", "IBM1140"},
+      {"UTF-8", "IBM1140"}, {"IBM500", "IBM500"}, {"NO-SUCH-CHARSET-X", "IBM1140"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.setting != nullptr ? c.setting : "(not set)");
+    if (c.setting != nullptr) setenv("CBLXML_PROGRAM_CHARSET", c.setting, 1);
+    else unsetenv("CBLXML_PROGRAM_CHARSET");
+    EXPECT_STREQ(c.charset, host_ebcdic_program_charset());
+    DMHandle *handle = DMInit(1, DM_INIT_EBCDIC_PROGRAM, 0, 0, 0);
+    ASSERT_NE(nullptr, handle);
+    // "<a/>" in IBM1140 and in IBM500 alike, and "x" and 9F, the euro sign of
+    // IBM1140.
+    EXPECT_EQ("<a/>", toUtf8(handle, "\x4C\x81\x61\x6E"));
+    if (strcmp(c.charset, "IBM1140") == 0) EXPECT_EQ("x\xE2\x82\xAC", toUtf8(handle, "\xA7\x9F"));
+    DMTerm(handle);
+  }
+  if (old != nullptr) setenv("CBLXML_PROGRAM_CHARSET", saved.c_str(), 1);
+  else unsetenv("CBLXML_PROGRAM_CHARSET");
 }
 
 TEST(DataConversionDocument, UnknownProgramCharsetFailsInit) {

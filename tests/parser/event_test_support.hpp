@@ -1,7 +1,8 @@
-// Test support for the parsing engine's handlers: runs an event-mode parse
-// (xe_xmlparse) and collects its queue as (name, code, text bytes) triples,
-// and runs a tree-mode parse (xe_xml_dom_parse) and writes the tree as one
-// line per node.  Both free everything they were handed.
+// Test support for the parsing engine's handlers: tables of event-mode
+// parses, read through the shared queue reader (support/event_queue.hpp),
+// and a tree-mode parse (xe_xml_dom_parse) written as one line per node,
+// its links checked by the shared checker (tree/dom_invariants.hpp).  Both
+// free everything they were handed.
 #ifndef CBLXML_TESTS_PARSER_EVENT_TEST_SUPPORT_HPP
 #define CBLXML_TESTS_PARSER_EVENT_TEST_SUPPORT_HPP
 
@@ -19,93 +20,17 @@
 #include "cblxml.h"
 #include "host/memory.h"
 #include "parser/parse_types.h"
+#include "support/event_queue.hpp"
+#include "tree/dom_invariants.hpp"
 #include "tree/dom_node.h"
 
 namespace event_test {
 
-// One queued event.  text holds the bytes of the text without its
-// terminator: up to the first zero byte for a byte text, up to the first
-// zero unit for a national one.  has_text is false for a null text.
-struct Event {
-  std::string name;
-  std::string text;
-  int32_t code = 0;
-  bool has_text = true;
-
-  bool operator==(const Event &other) const {
-    return name == other.name && text == other.text && code == other.code &&
-           has_text == other.has_text;
-  }
-};
-
-inline Event withText(const std::string &name, const std::string &text, int32_t code = 0) {
-  return Event{name, text, code, true};
-}
-inline Event withoutText(const std::string &name) { return Event{name, "", 0, false}; }
-
-// Bytes of text escaped for a failure message.
-inline std::string printable(const std::string &bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[8];
-      snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    }
-  }
-  return out;
-}
-
-inline std::ostream &operator<<(std::ostream &out, const Event &event) {
-  out << event.name << " " << event.code << " ";
-  if (!event.has_text) return out << "(null)";
-  return out << "[" << printable(event.text) << "]";
-}
-
-// The text of one record: national texts are measured in zero units.
-inline std::string recordText(const xd_parse_info *record, bool national) {
-  const char *text = record->text;
-  size_t length = 0;
-  if (national) {
-    while (text[length] != 0 || text[length + 1] != 0) length += 2;
-  } else {
-    length = strlen(text);
-  }
-  return std::string(text, length);
-}
-
-// The event name without its padding; the padding must be spaces only.
-inline std::string recordName(const xd_parse_info *record) {
-  size_t length = XD_EVENT_NAME_SIZE;
-  while (length > 0 && record->event_name[length - 1] == ' ') --length;
-  return std::string(record->event_name, length);
-}
-
-// The whole queue of an event-mode parse of document with the given mode
-// bits.  Texts of the two national-character events are always UTF-16.
-inline std::vector<Event> parseEvents(const std::string &document, uint32_t flags = 0) {
-  xd_parse_info head;
-  memset(&head, 0, sizeof head);
-  xe_xmlparse(&head, document.data(), static_cast<uint32_t>(document.size()), flags);
-  std::vector<Event> events;
-  xd_parse_info *record = head.next;
-  while (record != nullptr) {
-    Event event;
-    event.name = recordName(record);
-    event.code = record->code;
-    event.has_text = record->text != nullptr;
-    bool national = (flags & XE_PARSE_NATIONAL) != 0 ||
-                    event.name.find("NATIONAL-CHARACTER") != std::string::npos;
-    if (event.has_text) event.text = recordText(record, national);
-    events.push_back(event);
-    xd_parse_info *next = record->next;
-    xe_xmlparse_delete_info(record);
-    record = next;
-  }
-  return events;
-}
+using cblxml_test::Event;
+using cblxml_test::parseEvents;
+using cblxml_test::printable;
+using cblxml_test::withoutText;
+using cblxml_test::withText;
 
 // One row of an event table.  With up_to_exception set, the document is
 // malformed: only the events before the parser's first "EXCEPTION" are
@@ -229,36 +154,6 @@ inline std::string describeTree(const DomNode *document) {
   return out;
 }
 
-// Checks the link invariants of the tree below document: every member of a
-// list has the holder as parent, prev_sibling mirrors next_sibling, and
-// last_child / last_attribute point at the tail.  Empty when all hold.
-inline std::string checkLinks(const DomNode *document) {
-  std::string problems;
-  auto checkList = [&](const DomNode *holder, const DomNode *first, const DomNode *last) {
-    const DomNode *previous = nullptr;
-    for (const DomNode *node = first; node != nullptr; node = node->next_sibling) {
-      if (node->parent != holder) problems += "parent link broken\n";
-      if (node->prev_sibling != previous) problems += "prev_sibling broken\n";
-      previous = node;
-    }
-    if (previous != last) problems += "last link broken\n";
-  };
-  // Visit every node with a loop over the parent links.
-  const DomNode *node = document;
-  while (node != nullptr) {
-    checkList(node, node->first_child, node->last_child);
-    checkList(node, node->first_attribute, node->last_attribute);
-    if (node->first_child != nullptr) {
-      node = node->first_child;
-      continue;
-    }
-    while (node != nullptr && node != document && node->next_sibling == nullptr)
-      node = node->parent;
-    node = (node == nullptr || node == document) ? nullptr : node->next_sibling;
-  }
-  return problems;
-}
-
 // A tree-mode parse of document; the result holds the tree's description
 // (empty tree: "(no tree)") and the status of the parse.
 struct TreeResult {
@@ -277,7 +172,7 @@ inline TreeResult parseTree(const std::string &document, uint32_t extra_mode = 0
                                    XE_PARSE_BUILD_TREE | extra_mode);
   DomNode *tree = static_cast<DomNode *>(root);
   result.tree = describeTree(tree);
-  result.link_problems = tree != nullptr ? checkLinks(tree) : "";
+  result.link_problems = cblxml_test::checkDomInvariants(tree);
   xe_xml_dom_free_node(tree, 0);
   cblxml_free(result.report.message);
   result.report.message = nullptr;

@@ -207,14 +207,7 @@ TEST(DocumentEvents, SecondDoctypeQueuesException123AndEndsTheParse) {
     }
     EXPECT_TRUE(stopped);
   }
-  std::vector<event_test::Event> events;
-  for (xd_parse_info *record = head.next; record != nullptr;) {
-    events.push_back({event_test::recordName(record), event_test::recordText(record, false),
-                      record->code, true});
-    xd_parse_info *next = record->next;
-    xe_xmlparse_delete_info(record);
-    record = next;
-  }
+  std::vector<event_test::Event> events = cblxml_test::takeQueue(&head, false);
   std::vector<event_test::Event> expected = {
       withText("DOCUMENT-TYPE-DECLARATION", "<!DOCTYPE a [ ]>"),
       withText("EXCEPTION", "<!DOCTYPE a [ ]>\n<!DOCTYPE b [", 123)};

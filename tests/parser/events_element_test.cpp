@@ -137,7 +137,7 @@ TEST(ElementEvents, EmptyValueIsAZeroFilledText) {
   xe_xmlparse(&head, document.data(), static_cast<uint32_t>(document.size()), 0);
   bool seen = false;
   for (xd_parse_info *record = head.next; record != nullptr;) {
-    if (event_test::recordName(record) == "ATTRIBUTE-CHARACTERS") {
+    if (cblxml_test::trimmedEventName(record->event_name) == "ATTRIBUTE-CHARACTERS") {
       ASSERT_NE(record->text, nullptr);
       EXPECT_EQ(record->text[0], 0);
       EXPECT_EQ(record->text[1], 0);

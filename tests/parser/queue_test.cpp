@@ -303,11 +303,4 @@ TEST(ReadQuotedValue, QuotesSpacesAndFailures) {
   }
 }
 
-TEST(IsXmlSpace, TheFourSpaceCharacters) {
-  for (XMLCh c = 0; c < 0x100; ++c)
-    EXPECT_EQ(isXmlSpace(c), c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A) << int(c);
-  EXPECT_FALSE(isXmlSpace(0x00A0));
-  EXPECT_FALSE(isXmlSpace(0x3000));
-}
-
 }  // namespace

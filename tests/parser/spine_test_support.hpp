@@ -17,52 +17,16 @@
 #include "cblxml.h"
 #include "host/memory.h"
 #include "parser/parse_types.h"
+#include "support/event_queue.hpp"
 #include "tree/dom_node.h"
 
 namespace spine_test {
 
-// One queued event: its name without padding, code and text bytes (up to
-// the first zero byte, or with national texts up to the first zero unit).
-struct Event {
-  std::string name;
-  int32_t code = 0;
-  std::string text;
-  bool has_text = false;
-  std::string raw_name;  // the 30 bytes of event_name
-};
-
-inline std::string trimmedName(const char *name) {
-  std::string padded(name, XD_EVENT_NAME_SIZE);
-  size_t end = padded.find_last_not_of(' ');
-  return end == std::string::npos ? "" : padded.substr(0, end + 1);
-}
-
-inline std::string textOf(const char *text, bool national) {
-  if (text == nullptr) return "";
-  if (!national) return std::string(text);
-  size_t n = 0;
-  while (text[2 * n] != 0 || text[2 * n + 1] != 0) ++n;
-  return std::string(text, 2 * n);
-}
+using cblxml_test::Event;
 
 // Takes and frees the queue after head.
 inline std::vector<Event> takeEvents(xd_parse_info &head, bool national) {
-  std::vector<Event> events;
-  xd_parse_info *record = head.next;
-  while (record != nullptr) {
-    Event event;
-    event.raw_name.assign(record->event_name, XD_EVENT_NAME_SIZE);
-    event.name = trimmedName(record->event_name);
-    event.code = record->code;
-    event.has_text = record->text != nullptr;
-    event.text = textOf(record->text, national);
-    events.push_back(event);
-    xd_parse_info *next = record->next;
-    xe_xmlparse_delete_info(record);
-    record = next;
-  }
-  head.next = nullptr;
-  return events;
+  return cblxml_test::takeQueue(&head, national);
 }
 
 struct EventParse {

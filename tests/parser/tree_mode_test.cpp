@@ -113,6 +113,36 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeMode, ::testing::ValuesIn(kTreeCases),
                            return std::string(info.param.title);
                          });
 
+// Trailing white space of a text is stored as spaces; only the four XML
+// white-space characters count (space, tab, carriage return, line feed,
+// also when written as references), never other Unicode spaces, and white
+// space before the last other character stays as it was.
+TEST(TreeMode, OnlyXmlWhiteSpaceAtTheEndBecomesSpaces) {
+  struct Case {
+    const char *title;
+    std::string content;  // between <a> and </a>
+    std::string text;     // the text node, escaped as describeTree writes it
+  } cases[] = {
+      {"space", "x ", "x "},
+      {"tab", "x\t", "x "},
+      {"line feed", "x\n", "x "},
+      {"carriage return, normalised to a line feed", "x\r", "x "},
+      {"references to the four", "x&#9;&#10;&#13;&#32;", "x    "},
+      {"a run of them", "x \t\n", "x   "},
+      {"inside the text", "x\ty \n", "x\\x09y  "},
+      {"no-break space", "x\xC2\xA0", "x\\xC2\\xA0"},
+      {"next line", "x\xC2\x85", "x\\xC2\\x85"},
+      {"ideographic space", "x\xE3\x80\x80", "x\\xE3\\x80\\x80"},
+      {"line separator", "x\xE2\x80\xA8", "x\\xE2\\x80\\xA8"},
+      {"spaces after a no-break space", "x\xC2\xA0\t ", "x\\xC2\\xA0  "},
+  };
+  for (const Case &c : cases) {
+    event_test::TreeResult result = event_test::parseTree("<a>" + c.content + "</a>");
+    EXPECT_EQ(result.status, XE_PARSE_OK) << c.title;
+    EXPECT_EQ(result.tree, "E a\n  T \"" + c.text + "\"\n") << c.title;
+  }
+}
+
 // Without an encoding declaration node texts are UTF-8, whatever the locale
 // (the tests run in the C locale, which writes ASCII only).
 TEST(TreeMode, WithoutDeclarationTextsAreUtf8) {

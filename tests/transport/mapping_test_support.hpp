@@ -32,7 +32,7 @@ class ParsedDocument {
     xd_parse_error *report_pointer = &report;
     status_ = xe_xml_dom_parse(nullptr, text.data(), static_cast<uint32_t>(text.size()), &root,
                                &report_pointer, XE_PARSE_BUILD_TREE);
-    free(report.message);
+    cblxml_free(report.message);
     document_ = static_cast<DomNode *>(root);
   }
   ~ParsedDocument() { xe_xml_dom_free_node(document_, 0); }

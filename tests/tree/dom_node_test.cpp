@@ -252,58 +252,105 @@ TEST(DomAppend, DocumentNodeTakesOnlyElementsAndInstructions) {
   EXPECT_EQ(checkDomInvariants(document.node), "");
 }
 
-TEST(DomDelete, ChildFromEachPosition) {
-  struct Case {
-    const char *deleted;
-    const char *left;
-  } cases[] = {{"a", "b,c"}, {"b", "a,c"}, {"c", "a,b"}};
-  for (const Case &c : cases) {
-    ThreeChildren tree;
-    DomNode *victim = c.deleted[0] == 'a' ? tree.a : c.deleted[0] == 'b' ? tree.b : tree.c;
-    appendChildNode(victim, tree.attribute("id", "9"));  // freed with it
-    appendChildNode(victim, tree.text("content"));
-    xe_xml_dom_delete(nullptr, victim);
-    EXPECT_EQ(names(tree.root->first_child), c.left) << "deleting " << c.deleted;
-    EXPECT_EQ(namesBackwards(tree.root->last_child),
-              std::string(1, c.left[2]) + "," + c.left[0])
-        << "deleting " << c.deleted;
-    EXPECT_EQ(checkDomInvariants(tree.node), "") << "deleting " << c.deleted;
+// The names of a list read backwards, from its tail, as they should be.
+std::string reversedNames(const std::string &forwards) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= forwards.size() && !forwards.empty()) {
+    size_t comma = forwards.find(',', start);
+    parts.push_back(forwards.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
   }
+  std::string joined;
+  for (size_t i = parts.size(); i > 0; --i) joined += (joined.empty() ? "" : ",") + parts[i - 1];
+  return joined;
 }
 
-TEST(DomDelete, SecondOfThreeRelinksNeighboursBothWays) {
-  ThreeChildren tree;
-  xe_xml_dom_delete(nullptr, tree.b);
-  EXPECT_EQ(tree.a->next_sibling, tree.c);
-  EXPECT_EQ(tree.c->prev_sibling, tree.a);
-  xe_xml_dom_delete(nullptr, tree.a);
-  EXPECT_EQ(tree.root->first_child, tree.c);
-  EXPECT_EQ(tree.c->prev_sibling, nullptr);
-  xe_xml_dom_delete(nullptr, tree.c);
-  EXPECT_EQ(tree.root->first_child, nullptr);
-  EXPECT_EQ(tree.root->last_child, nullptr);
-  // Appending after the list was emptied links at the head again.
-  DomNode *d = tree.element("d");
-  appendChildNode(tree.root, d);
-  EXPECT_EQ(tree.root->first_child, d);
-  EXPECT_EQ(checkDomInvariants(tree.node), "");
-}
+// "root" with attributes x and y and children a, b and c, each child
+// holding an attribute, a text and an element with an attribute of its
+// own, so that removing one frees a whole subtree.
+struct RemovalTree : ThreeChildren {
+  DomNode *x = attribute("x", "1");
+  DomNode *y = attribute("y", "2");
+  RemovalTree() {
+    appendChildNode(root, x);
+    appendChildNode(root, y);
+    for (DomNode *child : {a, b, c}) {
+      appendChildNode(child, attribute("id", "9"));
+      appendChildNode(child, text("content"));
+      DomNode *inner = element("inner");
+      appendChildNode(inner, attribute("n", "1"));
+      appendChildNode(child, inner);
+    }
+  }
+  DomNode *named(char name) {
+    switch (name) {
+      case 'a': return a;
+      case 'b': return b;
+      case 'c': return c;
+      case 'x': return x;
+      default: return y;
+    }
+  }
+};
 
-TEST(DomDelete, AttributeTailMovesLastAttributeBack) {
-  Document document;
-  DomNode *root = document.element("root");
-  appendChildNode(document.node, root);
-  DomNode *x = document.attribute("x", "1");
-  DomNode *y = document.attribute("y", "2");
-  appendChildNode(root, x);
-  appendChildNode(root, y);
-  xe_xml_dom_delete(nullptr, y);
-  EXPECT_EQ(root->last_attribute, x);
-  appendChildNode(root, document.attribute("z", "3"));
-  EXPECT_EQ(names(root->first_attribute), "x,z");
-  xe_xml_dom_delete(nullptr, x);
-  EXPECT_EQ(names(root->first_attribute), "z");
-  EXPECT_EQ(checkDomInvariants(document.node), "");
+// Both ways of removing a node from its list free it with its subtree and
+// leave the neighbours, the holder's head and tail and every back link
+// right, from each position and down to an empty list; a list emptied
+// takes new members at its head again.
+TEST(DomRemove, EveryPositionByEitherWay) {
+  struct Way {
+    const char *name;
+    void (*remove)(DomNode *);
+  } ways[] = {
+      {"xe_xml_dom_delete", [](DomNode *node) { xe_xml_dom_delete(nullptr, node); }},
+      {"xe_xml_dom_free_node with unlink", [](DomNode *node) { xe_xml_dom_free_node(node, 1); }},
+  };
+  struct Case {
+    const char *title;
+    const char *removed;  // in this order
+    const char *children;
+    const char *attributes;
+  } cases[] = {
+      {"first child", "a", "b,c", "x,y"},
+      {"middle child", "b", "a,c", "x,y"},
+      {"last child", "c", "a,b", "x,y"},
+      {"middle, then the new head", "ba", "c", "x,y"},
+      {"middle, then the new tail", "bc", "a", "x,y"},
+      {"every child, the middle first", "bca", "", "x,y"},
+      {"every child, head first", "abc", "", "x,y"},
+      {"every child, tail first", "cba", "", "x,y"},
+      {"last attribute", "y", "a,b,c", "x"},
+      {"first attribute", "x", "a,b,c", "y"},
+      {"both attributes", "yx", "a,b,c", ""},
+      {"children and attributes mixed", "xca", "b", "y"},
+  };
+  for (const Way &way : ways) {
+    for (const Case &c : cases) {
+      SCOPED_TRACE(std::string(way.name) + ": " + c.title);
+      RemovalTree tree;
+      for (const char *name = c.removed; *name != 0; ++name) {
+        way.remove(tree.named(*name));
+        ASSERT_EQ(checkDomInvariants(tree.node), "") << "after removing " << *name;
+      }
+      DomNode *root = tree.root;
+      EXPECT_EQ(names(root->first_child), c.children);
+      EXPECT_EQ(namesBackwards(root->last_child), reversedNames(c.children));
+      EXPECT_EQ(names(root->first_attribute), c.attributes);
+      EXPECT_EQ(namesBackwards(root->last_attribute), reversedNames(c.attributes));
+      EXPECT_EQ(root->first_child == nullptr, root->last_child == nullptr);
+      EXPECT_EQ(root->first_attribute == nullptr, root->last_attribute == nullptr);
+
+      appendChildNode(root, tree.element("d"));
+      appendChildNode(root, tree.attribute("z", "3"));
+      EXPECT_EQ(names(root->first_child), std::string(c.children) + (*c.children ? ",d" : "d"));
+      EXPECT_EQ(names(root->first_attribute),
+                std::string(c.attributes) + (*c.attributes ? ",z" : "z"));
+      EXPECT_EQ(checkDomInvariants(tree.node), "");
+    }
+  }
+  xe_xml_dom_free_node(nullptr, 1);  // does nothing
 }
 
 TEST(DomDelete, DocumentNodeFreesTheWholeTree) {
@@ -320,57 +367,6 @@ TEST(DomDelete, DocumentNodeFreesTheWholeTree) {
   appendChildNode(root, text);
   xe_xml_dom_delete(nullptr, document);  // a leak would show under the sanitizers
   xe_xml_dom_delete(nullptr, nullptr);
-}
-
-TEST(DomFree, UnlinkFirstChildMovesTheHead) {
-  ThreeChildren tree;
-  xe_xml_dom_free_node(tree.a, 1);
-  EXPECT_EQ(tree.root->first_child, tree.b);
-  EXPECT_EQ(tree.b->prev_sibling, nullptr);
-  EXPECT_EQ(checkDomInvariants(tree.node), "");
-}
-
-TEST(DomFree, UnlinkOnlyChildEmptiesTheList) {
-  Document document;
-  DomNode *root = document.element("root");
-  appendChildNode(document.node, root);
-  DomNode *only = document.text("only");
-  appendChildNode(root, only);
-  xe_xml_dom_free_node(only, 1);
-  EXPECT_EQ(root->first_child, nullptr);
-  EXPECT_EQ(root->last_child, nullptr) << "the tail must not point at a freed node";
-  EXPECT_EQ(checkDomInvariants(document.node), "");
-}
-
-TEST(DomFree, UnlinkFromTheMiddleOrTheEndOfAList) {
-  // Freeing with unlink anywhere but the head would otherwise cut the
-  // nodes before it off their list.
-  ThreeChildren tree;
-  xe_xml_dom_free_node(tree.b, 1);
-  EXPECT_EQ(names(tree.root->first_child), "a,c");
-  xe_xml_dom_free_node(tree.c, 1);
-  EXPECT_EQ(names(tree.root->first_child), "a");
-  EXPECT_EQ(tree.root->last_child, tree.a);
-  EXPECT_EQ(checkDomInvariants(tree.node), "");
-}
-
-TEST(DomFree, ElementWithAttributesAndChildren) {
-  Document document;
-  DomNode *root = document.element("root");
-  appendChildNode(document.node, root);
-  DomNode *group = document.element("group");
-  appendChildNode(root, group);
-  for (int i = 0; i < 3; ++i) {
-    DomNode *child = document.element("child");
-    appendChildNode(child, document.attribute("n", "1"));
-    appendChildNode(child, document.text("value"));
-    appendChildNode(group, child);
-    appendChildNode(group, document.attribute("a", "b"));
-  }
-  xe_xml_dom_free_node(group, 1);
-  EXPECT_EQ(root->first_child, nullptr);
-  EXPECT_EQ(checkDomInvariants(document.node), "");
-  xe_xml_dom_free_node(nullptr, 1);  // does nothing
 }
 
 TEST(DomInsert, BeforeAReferenceOrAtTheEnd) {

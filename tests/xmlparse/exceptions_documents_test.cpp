@@ -38,8 +38,11 @@ const DocumentCase kDocuments[] = {
     // Document structure and what may follow the root.
     {"text before the root", "x<a/>", 102, "x"},
     {"NUL in content", withNul("<a>x", "y</a>"), 6, "<a>x"},
-    {"only white space", "   ", 102, "   "},
-    {"declaration and no root", "<?xml version=\"1.0\"?>", 102, "<?xml version=\"1.0\"?>"},
+    // A prolog and no root: the end of the text is no character.
+    {"only white space", "   ", 1, "   "},
+    {"declaration and no root", "<?xml version=\"1.0\"?>", 1, "<?xml version=\"1.0\"?>"},
+    {"comments and a processing instruction, no root", "<!-- c --> <?pi x?>\n", 1,
+     "<!-- c --> <?pi x?>\n"},
     {"second root", "<a/><b/>", 160, "<a/><"},
     {"lone < after the root", "<a/><", 2, "<a/><"},
     {"text after the root", "<a/>x", 2, "<a/>x"},
@@ -216,9 +219,9 @@ TEST(ExceptionDocuments, NationalParseGivesUtf16Texts) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ("EXCEPTION", events.back().name);
     EXPECT_EQ(c.code, events.back().code);
-    EXPECT_EQ(c.text, events.back().units);
+    EXPECT_EQ(c.text, events.back().units());
     if (c.code == 161) {
-      EXPECT_EQ(u"foo", events[events.size() - 2].units);
+      EXPECT_EQ(u"foo", events[events.size() - 2].units());
     }
   }
 }

@@ -40,7 +40,7 @@ const HandlerCase kCases[] = {
     {"structure at NUL", 1, kNulText, 4, nullptr, 1, 5},
     {"structure at lone surrogate", 1, kSurrogateText, 4, nullptr, 1, kTextNotCompared},
     {"structure at ordinary character", 1, u"x<a/>", 0, nullptr, 102, 1},
-    {"structure at end of text: no root", 1, u"<?xml version='1.0'?> ", 22, nullptr, 102, 23},
+    {"structure at end of text: no root", 1, u"<?xml version='1.0'?> ", 22, nullptr, 1, 23},
     // 2: expected comment or processing instruction
     {"misc at non-character", 2, u"<a/>\xFFFF", 4, nullptr, 1, 5},
     {"misc at lone < then spaces", 2, u"<a/><  \n\t", 4, nullptr, 2, 5},
@@ -196,7 +196,7 @@ TEST(ExceptionHandlers, EachBranchGivesItsCodeAndText) {
     // The texts are prefixes; one that reaches the terminator ends there.
     std::u16string expected = c.text.substr(0, size_t(c.text_units));
     expected = expected.substr(0, expected.find(u'\0'));
-    EXPECT_EQ(expected, events[0].units);
+    EXPECT_EQ(expected, events[0].units());
   }
 }
 
@@ -221,10 +221,10 @@ TEST(ExceptionHandlers, UndeclaredEntityGivesTheNameEventThenTheException) {
     ASSERT_EQ(2u, events.size());
     EXPECT_EQ(c.first_name, events[0].name);
     EXPECT_EQ(0, events[0].code);
-    EXPECT_EQ(c.entity, events[0].units);
+    EXPECT_EQ(c.entity, events[0].units());
     EXPECT_EQ("EXCEPTION", events[1].name);
     EXPECT_EQ(c.code, events[1].code);
-    EXPECT_EQ(c.text.substr(0, size_t(c.position)), events[1].units);
+    EXPECT_EQ(c.text.substr(0, size_t(c.position)), events[1].units());
   }
 }
 
@@ -240,7 +240,7 @@ TEST(ExceptionHandlers, EveryHandlerStaysInsideTheText) {
         ASSERT_FALSE(events.empty());
         EXPECT_EQ("EXCEPTION", events.back().name);
         EXPECT_NE(0, events.back().code);
-        EXPECT_LE(events.back().units.size(), text.size());
+        EXPECT_LE(events.back().units().size(), text.size());
       }
     }
   }

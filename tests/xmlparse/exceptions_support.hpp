@@ -13,64 +13,19 @@
 #include "host/memory.h"
 #include "parser/parse_types.h"
 #include "parser/xml_dom_handlers.hpp"
+#include "support/event_queue.hpp"
 #include "xmlparse/exception_handlers.hpp"
 
 namespace exceptions_test {
 
-// One queued event, as read back from the queue.
-struct QueuedEvent {
-  std::string name;      // event_name without its space padding
-  int32_t code = 0;
-  std::string text;      // non-national: the bytes before the first zero byte
-  std::u16string units;  // national: the units before the first zero unit
-  bool has_text = false;
-};
-
-inline std::string eventName(const xd_parse_info *record) {
-  std::string name(record->event_name, XD_EVENT_NAME_SIZE);
-  size_t end = name.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
-}
-
-inline QueuedEvent readRecord(const xd_parse_info *record, bool national) {
-  QueuedEvent event;
-  event.name = eventName(record);
-  event.code = record->code;
-  event.has_text = record->text != nullptr;
-  if (record->text != nullptr) {
-    if (national) {
-      for (size_t i = 0;; i += 2) {
-        char16_t unit;
-        std::memcpy(&unit, record->text + i, 2);
-        if (unit == 0) break;
-        event.units.push_back(unit);
-      }
-    } else {
-      event.text = record->text;
-    }
-  }
-  return event;
-}
+// One queued event; national texts read as units().
+using QueuedEvent = cblxml_test::Event;
+using cblxml_test::parseEvents;
+using cblxml_test::readRecord;
 
 // Reads and frees every record after head, the way the interface does.
 inline std::vector<QueuedEvent> drainQueue(xd_parse_info *head, bool national) {
-  std::vector<QueuedEvent> events;
-  xd_parse_info *record = head->next;
-  while (record != nullptr) {
-    xd_parse_info *next = record->next;
-    events.push_back(readRecord(record, national));
-    xe_xmlparse_delete_info(record);
-    record = next;
-  }
-  head->next = nullptr;
-  return events;
-}
-
-// Every event of an event-mode parse of document with the given flags.
-inline std::vector<QueuedEvent> parseEvents(const std::string &document, uint32_t flags = 0) {
-  xd_parse_info head = {};
-  xe_xmlparse(&head, document.data(), static_cast<uint32_t>(document.size()), flags);
-  return drainQueue(&head, (flags & XE_PARSE_NATIONAL) != 0);
+  return cblxml_test::takeQueue(head, national);
 }
 
 // A national document: the ASCII text as UTF-16 in this machine's order.
@@ -109,17 +64,8 @@ inline std::vector<QueuedEvent> callHandler(int slot, const std::u16string &text
   record->prev = before;
   xml_perr_op_table[slot](record, text.c_str(), static_cast<uint32_t>(text.size()), position,
                           1, &handlers);
-  std::vector<QueuedEvent> events;
-  xd_parse_info *current = record;
-  while (current != nullptr) {
-    xd_parse_info *next = current->next;
-    events.push_back(readRecord(current, true));
-    xe_xmlparse_delete_info(current);
-    current = next;
-  }
-  if (before != &head) {
-    xe_xmlparse_delete_info(before);
-  }
+  std::vector<QueuedEvent> events = cblxml_test::takeRecords(record, true);
+  if (before != &head) xe_xmlparse_delete_info(before);
   drainQueue(&head, true);
   return events;
 }

@@ -17,21 +17,29 @@
 #include "host/host_runtime.h"
 #include "host/memory.h"
 #include "parser/parse_types.h"
+#include "support/event_queue.hpp"
 #include "xmlparse/xmlparse_interface.hpp"
+
+// The host layer's exception service, and the test's stand-in for it (at
+// the end of this file), as the linker's --wrap names them.
+extern "C" {
+int32_t __real_host_exception_service(HostServiceEntry service, int32_t first, int32_t second);
+int32_t __wrap_host_exception_service(HostServiceEntry service, int32_t first, int32_t second);
+}
 
 namespace {
 
 constexpr uint32_t kNational = XE_PARSE_NATIONAL;
 constexpr uint32_t kEbcdic = XE_PARSE_EBCDIC;
 
-// One delivered event, as a COBOL program would see its registers.
-struct Event {
-  std::string name;        // XML-EVENT without its padding
-  int32_t code;            // XML-CODE read back from its 4 big-endian bytes
-  std::string text;        // the text bytes, text length of them
-  bool text_is_null;       // the text word was null
-  bool padded;             // XML-EVENT was space padded to 30 bytes
-};
+// One delivered event, as a COBOL program would see its registers: the
+// text is text length bytes of the text word, code is XML-CODE read back
+// from its 4 big-endian bytes, raw_name the whole XML-EVENT field.
+using cblxml_test::Event;
+
+// XML-EVENT was space padded to its 30 bytes (the field is filled with '#'
+// before each call).
+bool spacePadded(const Event &event) { return event.raw_name.find('#') == std::string::npos; }
 
 int32_t readBigEndian(const unsigned char bytes[4]) {
   uint32_t value = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) |
@@ -64,12 +72,10 @@ struct Registers {
     CBL_XMLPARSE_INTERFACE(&handle, &document, &text, &document_length, &text_length, code,
                            event_name, &flags);
     Event event;
-    std::string name(event_name, sizeof event_name);
-    size_t end = name.find_last_not_of(' ');
-    event.name = end == std::string::npos ? "" : name.substr(0, end + 1);
-    event.padded = name.find('#') == std::string::npos;
+    event.raw_name.assign(event_name, sizeof event_name);
+    event.name = cblxml_test::trimmedEventName(event_name);
     event.code = readBigEndian(code);
-    event.text_is_null = text == nullptr;
+    event.has_text = text != nullptr;
     if (text != nullptr) event.text.assign(static_cast<const char *>(text), text_length);
     return event;
   }
@@ -204,7 +210,7 @@ TEST(Interface, FirstCallDeliversTheDocumentItself) {
   Registers registers(document, 0);
   Event first = registers.next();
   EXPECT_EQ("START-OF-DOCUMENT", first.name);
-  EXPECT_TRUE(first.padded);
+  EXPECT_TRUE(spacePadded(first));
   EXPECT_EQ(0, first.code);
   EXPECT_EQ(document.size(), registers.text_length);
   EXPECT_EQ(document, first.text);
@@ -236,9 +242,9 @@ TEST(Interface, DeliversEveryEventInOrderAndEndsWithANullText) {
     EXPECT_EQ(expected[i].name, events[i].name) << "event " << i;
     EXPECT_EQ(expected[i].text, events[i].text) << "event " << i;
     EXPECT_EQ(0, events[i].code) << "event " << i;
-    EXPECT_TRUE(events[i].padded) << "event " << i;
+    EXPECT_TRUE(spacePadded(events[i])) << "event " << i;
   }
-  EXPECT_TRUE(events.back().text_is_null);
+  EXPECT_FALSE(events.back().has_text);
   EXPECT_EQ(0u, registers.text_length);
   EXPECT_EQ(nullptr, registers.handle);
 }
@@ -396,12 +402,10 @@ std::vector<Event> allEventsThroughWrapper(const std::string &document, uint32_t
     CBL_XMLPARSE_INTERFACE_WRAP_40(&handle, area.data(), 6,
                                    static_cast<uint32_t>(document.size()), text_buffer.data(),
                                    &text_length, code, name_area, 8, flags);
-    std::string name(name_area + 8, XD_EVENT_NAME_SIZE);
     Event event;
-    event.name = name.substr(0, name.find_last_not_of(' ') + 1);
-    event.padded = true;
+    event.raw_name.assign(name_area + 8, XD_EVENT_NAME_SIZE);
+    event.name = cblxml_test::trimmedEventName(name_area + 8);
     event.code = readBigEndian(code);
-    event.text_is_null = false;
     event.text.assign(text_buffer.data(), text_length);
     EXPECT_EQ('#', text_buffer[text_length]) << "nothing copied past the text";
     events.push_back(event);
@@ -470,12 +474,68 @@ TEST(Wrapper, ReleaseInTheMiddleLeavesNothingAllocated) {
   EXPECT_EQ("b", partial[2].text);
 }
 
-TEST(ExceptionEntry, ReturnsTheHostServicesAnswerUnchanged) {
-  const int32_t host_answer = host_exception_service(host_pending_exception, 0, 0);
+// The host's exception service as a test installs it.  The link of this
+// executable wraps host_exception_service (tests/xmlparse/CMakeLists.txt):
+// every call of it lands in __wrap_host_exception_service below, which
+// answers for the installed service, or passes the call on to the host
+// layer's own when none is installed.
+struct InstalledExceptionService {
+  int32_t answer = 0;
+  int calls = 0;
+  HostServiceEntry service = nullptr;
+  int32_t first = -1;
+  int32_t second = -1;
+};
+InstalledExceptionService *installed_exception_service = nullptr;
+
+// Installs a host exception service that answers answer, for its lifetime.
+class HostExceptionService {
+ public:
+  explicit HostExceptionService(int32_t answer) {
+    state_.answer = answer;
+    installed_exception_service = &state_;
+  }
+  ~HostExceptionService() { installed_exception_service = nullptr; }
+  HostExceptionService(const HostExceptionService &) = delete;
+  HostExceptionService &operator=(const HostExceptionService &) = delete;
+  const InstalledExceptionService &state() const { return state_; }
+
+ private:
+  InstalledExceptionService state_;
+};
+
+TEST(ExceptionEntry, WithoutAPendingExceptionAnswersNone) {
   int argument = 7;
-  EXPECT_EQ(host_answer, CBL_XMLPARSE_EXCEPTION(&argument));
-  EXPECT_EQ(host_answer, CBL_XMLPARSE_EXCEPTION(nullptr));
-  EXPECT_EQ(host_answer, _CBL_XMLPARSE_EXCEPTION2(nullptr));
+  EXPECT_EQ(0, CBL_XMLPARSE_EXCEPTION(&argument));
+  EXPECT_EQ(0, _CBL_XMLPARSE_EXCEPTION2(nullptr));
+}
+
+TEST(ExceptionEntry, ReturnsTheHostServicesAnswerUnchanged) {
+  // Answers no default could give, the sign bit and every byte included.
+  for (int32_t answer : {1, -1, INT32_MIN, INT32_MAX, 0x12345678}) {
+    HostExceptionService host(answer);
+    int argument = 7;
+    EXPECT_EQ(answer, CBL_XMLPARSE_EXCEPTION(&argument)) << answer;
+    EXPECT_EQ(answer, CBL_XMLPARSE_EXCEPTION(nullptr)) << answer;
+    EXPECT_EQ(answer, _CBL_XMLPARSE_EXCEPTION2(nullptr)) << answer;
+    // Each call asked the host once, for the pending exception, with the
+    // two reserved arguments 0.
+    EXPECT_EQ(3, host.state().calls);
+    EXPECT_EQ(&host_pending_exception, host.state().service);
+    EXPECT_EQ(0, host.state().first);
+    EXPECT_EQ(0, host.state().second);
+  }
 }
 
 }  // namespace
+
+extern "C" int32_t __wrap_host_exception_service(HostServiceEntry service, int32_t first,
+                                                 int32_t second) {
+  InstalledExceptionService *installed = installed_exception_service;
+  if (installed == nullptr) return __real_host_exception_service(service, first, second);
+  ++installed->calls;
+  installed->service = service;
+  installed->first = first;
+  installed->second = second;
+  return installed->answer;
+}

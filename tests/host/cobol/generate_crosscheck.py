@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the GnuCOBOL programs of the data conversion cross-check:
 dm_crosscheck.cob (decimal point) and dm_crosscheck_comma.cob
-(DECIMAL-POINT IS COMMA).  Run it in this folder after changing the field
-list; dm_gnucobol_test.cpp holds the matching descriptions by field name.
+(DECIMAL-POINT IS COMMA), into the folder given as the one argument (the
+current folder without one).  The build runs it (tests/host/CMakeLists.txt)
+whenever this file changes; dm_gnucobol_test.cpp holds the matching
+descriptions by field name.
 
 Each field: name, PICTURE and USAGE clause, the scale of the minimal edited
 form written next to its DISPLAY form (-1 none: floating point, -2 none:
@@ -129,7 +131,11 @@ def program(decimal_comma):
 
 
 if __name__ == "__main__":
-    with open("dm_crosscheck.cob", "w") as f:
-        f.write(program(False))
-    with open("dm_crosscheck_comma.cob", "w") as f:
-        f.write(program(True))
+    import os
+    import sys
+
+    folder = sys.argv[1] if len(sys.argv) > 1 else "."
+    for name, decimal_comma in (("dm_crosscheck.cob", False),
+                                ("dm_crosscheck_comma.cob", True)):
+        with open(os.path.join(folder, name), "w") as f:
+            f.write(program(decimal_comma))

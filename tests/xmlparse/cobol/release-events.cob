@@ -24,7 +24,7 @@
                PERFORM NEXT-EVENT
                DISPLAY "taken: " FUNCTION TRIM(XMLPARSE-EVENT)
            END-PERFORM
-           PERFORM RELEASE-PARSE
+           PERFORM RELEASE-XMLPARSE
            IF XMLPARSE-HANDLE = NULL
                DISPLAY "after release: handle null"
            ELSE
@@ -45,7 +45,7 @@
            DISPLAY "second parse: " EVENT-COUNT " events, from "
                    FUNCTION TRIM(FIRST-EVENT) " to "
                    FUNCTION TRIM(XMLPARSE-EVENT)
-           PERFORM RELEASE-PARSE
+           PERFORM RELEASE-XMLPARSE
            FREE XMLPARSE-DOCUMENT-POINTER
            MOVE 0 TO RETURN-CODE
            STOP RUN.
@@ -53,15 +53,7 @@
        COPY "document-file-read.cpy".
 
        NEXT-EVENT.
-           CALL "CBL_XMLPARSE_INTERFACE" USING
-                XMLPARSE-HANDLE XMLPARSE-DOCUMENT-POINTER
-                XMLPARSE-TEXT-POINTER XMLPARSE-DOCUMENT-LENGTH
-                XMLPARSE-TEXT-LENGTH XMLPARSE-CODE XMLPARSE-EVENT
-                XMLPARSE-FLAGS
+           PERFORM NEXT-XMLPARSE-EVENT
            ADD 1 TO EVENT-COUNT.
 
-       RELEASE-PARSE.
-           CALL "CBL_XMLPARSE_INTERFACE" USING
-                XMLPARSE-HANDLE XMLPARSE-DOCUMENT-POINTER
-                XMLPARSE-TEXT-POINTER XMLPARSE-DOCUMENT-LENGTH
-                XMLPARSE-TEXT-LENGTH OMITTED OMITTED XMLPARSE-FLAGS.
+       COPY "xmlparse-calls.cpy".

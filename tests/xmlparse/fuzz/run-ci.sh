@@ -1,28 +1,42 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (fuzz preset: clang, AddressSanitizer,
+# The fuzz step of the test command (tools/test.sh), reproducible run for
+# run: builds the libFuzzer targets (fuzz preset: clang, AddressSanitizer,
 # UndefinedBehaviorSanitizer), runs each over the whole seed corpus and over
-# a few generated giant documents, then fuzzes each for a bounded time.
+# a few generated giant documents, then fuzzes each from a fixed seed for a
+# fixed number of runs, so that the same sources give the same inputs and
+# the same verdict on every machine.  Checks as well that each leak
+# suppression (lsan.supp) is still needed and belongs to Xerces alone.
 # Fails on any crash, sanitizer report, leak or input slower than the
-# timeout.
+# timeout.  Open-ended fuzzing, from a random seed, is run-open.sh.
 #
-#   FUZZ_SECONDS    seconds of fuzzing per target (default 90)
+#   FUZZ_SEED       seed of the mutations (default 1)
+#   FUZZ_RUNS       inputs run per target, the corpus included (default
+#                   30000: about a minute and a half per target here)
 #   FUZZ_BUILD_DIR  build directory (default: the fuzz preset's build/fuzz)
 set -euo pipefail
 
-source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
-fuzz_dir="$source_dir/tests/xmlparse/fuzz"
-seconds=${FUZZ_SECONDS:-90}
-build_dir=${FUZZ_BUILD_DIR:-$source_dir/build/fuzz}
+source "$(dirname "${BASH_SOURCE[0]}")/fuzz-common.sh"
+if [[ "$source_dir" == *,* ]]; then
+  echo "run-ci.sh: the seed list cannot name files under a path with a comma: $source_dir" >&2
+  exit 2
+fi
+seed=${FUZZ_SEED:-1}
+runs=${FUZZ_RUNS:-30000}
 targets=(xmlparse_events_fuzzer tree_parse_fuzzer)
 
-if [[ "$build_dir" == "$source_dir/build/fuzz" ]]; then
-  cmake --preset fuzz -S "$source_dir" >/dev/null
-else
-  cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCBLXML_SANITIZE=ON -DCBLXML_FUZZ=ON -DCBLXML_BENCH=OFF >/dev/null
+build_fuzz_targets "${targets[@]}" xerces_alone
+
+# With a fixed seed, what is left of chance in a run is where blocks land:
+# the coverage of a few branches follows the addresses, and so would the
+# inputs kept.  The fuzzers run with address-space randomisation off, when
+# the machine lets setarch turn it off, so that the same sources give the
+# same run.
+fixed_layout=()
+layout="address-space randomisation on (setarch -R is not allowed here)"
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  fixed_layout=(setarch "$(uname -m)" -R)
+  layout="fixed address-space layout"
 fi
-cmake --build "$build_dir" --target "${targets[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,29 +65,56 @@ done
 mkdir -p "$work/found"
 tar -xzf "$fuzz_dir/corpus/found.tar.gz" -C "$work/found"
 
-# Full stacks on every allocation, so that the leak suppressions (leaks
-# inside the parser library alone) can match.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$fuzz_dir/lsan.supp}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-
 run_target() {
   local target=$1 corpus=$2
   shift 2
   local binary="$build_dir/tests/xmlparse/fuzz/$target"
   echo "== $target: seed corpus"
   # Each file given by name is run once, whole, whatever its size.
-  "$binary" -timeout=60 -rss_limit_mb=4096 "$fuzz_dir/corpus/$corpus"/* \
+  "${fixed_layout[@]}" "$binary" -timeout=60 -rss_limit_mb=4096 "$fuzz_dir/corpus/$corpus"/* \
     "$work/found/$corpus"/* "$@"
-  echo "== $target: fuzzing for $seconds s"
+  echo "== $target: fuzzing, seed $seed, $runs runs, $layout"
+  # The fuzzer starts from an empty folder and takes the seed inputs from a
+  # list in a fixed order: a folder would hand over its files in an order
+  # of the file system's choosing.  -reload=0: no rereading of that folder
+  # every second, which would make the inputs kept depend on the clock.
   mkdir -p "$work/$target"
-  cp "$fuzz_dir/corpus/$corpus"/* "$work/found/$corpus"/* "$work/$target/"
-  "$binary" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
-    -dict="$fuzz_dir/xml.dict" \
+  local seeds="$work/$target.seeds"
+  printf '%s\n' "$fuzz_dir/corpus/$corpus"/* "$work/found/$corpus"/* | LC_ALL=C sort |
+    paste -sd, - >"$seeds"
+  "${fixed_layout[@]}" "$binary" -seed="$seed" -runs="$runs" -seed_inputs=@"$seeds" -reload=0 \
+    -max_len=65536 -timeout=10 -rss_limit_mb=2048 -dict="$fuzz_dir/xml.dict" \
     -artifact_prefix="$work/" -print_final_stats=1 "$work/$target"
 }
 
+# Each suppressed leak, reproduced with Xerces alone and no suppressions:
+# corpus/xerces-leaks/NAME must leak in the Xerces frame NAME, and every
+# suppression must have its document there.
+check_suppressions() {
+  local frame document report problems=0
+  echo "== suppressed leaks: reproduced with Xerces alone"
+  for frame in $(sed -n 's/^leak:.*::\([A-Za-z_]*\)$/\1/p' "$fuzz_dir/lsan.supp"); do
+    document="$fuzz_dir/corpus/xerces-leaks/$frame"
+    if [[ ! -f "$document" ]]; then
+      echo "lsan.supp: $frame has no reproduction (corpus/xerces-leaks/$frame)" >&2
+      problems=1
+      continue
+    fi
+    report=$(LSAN_OPTIONS= "$build_dir/tests/xmlparse/fuzz/xerces_alone" "$document" 2>&1) &&
+      { echo "$frame: Xerces alone no longer leaks; drop the suppression" >&2; problems=1; continue; }
+    if grep -q "in xercesc_3_2::.*::$frame(" <<<"$report"; then
+      echo "$frame: leaks in Xerces alone ($(grep -m1 '^SUMMARY' <<<"$report"))"
+    else
+      echo "$frame: Xerces alone fails otherwise:" >&2
+      tail -n 30 <<<"$report" >&2
+      problems=1
+    fi
+  done
+  return $problems
+}
+
 status=0
+check_suppressions || status=1
 run_target xmlparse_events_fuzzer events "$work/giant"/events_* "$work/giant"/national_* || status=1
 run_target tree_parse_fuzzer tree "$work/giant"/tree_* || status=1
 if [[ $status -ne 0 ]]; then

@@ -1,0 +1,320 @@
+// xmlwrite-bench: the time that writing a whole document tree to a file
+// takes, for cblxml's document writer beside libxml2's serializer.
+//
+//   xmlwrite-bench [--quick] [--budget SECONDS] DOCUMENT...
+//
+// For each document two jobs run, each in a child process of its own (fork),
+// so that neither tree is in memory while the other is written:
+//   cblxml   parses the document into a tree (xe_xml_dom_parse, tree mode,
+//            untimed), then times: a new output buffer, the whole document
+//            text (internal DTD, CR LF line ends and indentation: a write
+//            operation's default layout), one write of the text to a file,
+//            closing it and freeing the buffer;
+//   libxml2  reads the document into a tree (xmlReadFile, untimed), then
+//            times xmlSaveFile of that tree.
+// The two jobs take turns in three rounds, each round repeating its job for
+// a third of the time budget (default 3 s in all; --quick: one run in one
+// round); the fastest run counts.  Written files go beside the document and
+// are removed.
+//
+// Output: one row per document: input size, bytes each writer wrote, each
+// writing time in milliseconds (for cblxml also the document text alone,
+// into the buffer, without the file), throughput over the input size (10^6 bytes
+// per second), nanoseconds per written byte, and the ratio of the two times
+// (libxml2 / cblxml: above 1 means cblxml is faster).  Then, for each kind
+// measured at several sizes (documents named KIND-SIZE.xml), cblxml's time
+// per input byte at each size over that at the smallest (1.00: time linear
+// in size).
+//
+// Exit status: 0 when every document was measured; 1 otherwise; 2 on a
+// wrong command line.
+#include <errno.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include "cblxml.h"
+#include "cblxml_layouts.h"
+#include "parser/parse_types.h"
+#include "transport/document_writer.hpp"
+#include "transport/output_buffer.hpp"
+#include "tree/dom_node.h"
+
+namespace {
+
+constexpr double kBytesPerMegabyte = 1e6;
+constexpr int kRounds = 3;
+
+using Clock = std::chrono::steady_clock;
+
+struct Settings {
+  bool quick = false;
+  double budget_seconds = 3.0;
+};
+
+enum class Job { kCblxml, kLibxml2 };
+
+// What a child reports through its pipe.
+struct JobResult {
+  int ok;
+  int runs;
+  double best_seconds;
+  double best_text_seconds;  // cblxml: the document text alone, into the buffer
+  uint64_t written_bytes;
+  char detail[160];
+};
+
+std::vector<char> readWhole(const char *path, JobResult &result) {
+  std::vector<char> bytes;
+  FILE *file = fopen(path, "rb");
+  if (file == nullptr) {
+    snprintf(result.detail, sizeof result.detail, "%s: %s", path, strerror(errno));
+    return bytes;
+  }
+  char chunk[1 << 16];
+  size_t count;
+  while ((count = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + count);
+  fclose(file);
+  return bytes;
+}
+
+uint64_t fileSize(const char *path) {
+  struct stat status {};
+  return stat(path, &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
+// One timed write of the tree by cblxml's writer; false on any failure.
+bool writeWithCblxml(const XmlFileControlBlock &block, const DomNode *document,
+                     const char *output, JobResult &result) {
+  OutputBuffer *buffer = createOutputBuffer(&block);
+  if (buffer == nullptr) {
+    snprintf(result.detail, sizeof result.detail, "no output buffer");
+    return false;
+  }
+  int32_t count = 0;
+  const auto start = Clock::now();
+  writeDocumentText(&block, document, buffer, &count);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (result.runs == 0 || seconds < result.best_text_seconds) result.best_text_seconds = seconds;
+  bool ok = buffer->failed == 0;
+  FILE *file = fopen(output, "wb");
+  if (file == nullptr || fwrite(buffer->data, 1, buffer->used, file) != buffer->used) ok = false;
+  if (file != nullptr && fclose(file) != 0) ok = false;
+  result.written_bytes = buffer->used;
+  releaseOutputBuffer(buffer);
+  if (!ok) snprintf(result.detail, sizeof result.detail, "writing %s failed", output);
+  return ok;
+}
+
+void runJob(Job job, const char *path, const Settings &settings, JobResult &result) {
+  const std::string output = std::string(path) + (job == Job::kCblxml ? ".cblxml-written"
+                                                                       : ".libxml2-written");
+  DomNode *tree = nullptr;
+  xmlDocPtr libxml2_tree = nullptr;
+  XmlFileControlBlock block;
+  memset(&block, 0, sizeof block);
+  static char document_type_name[] = "records";
+  block.document_type_name = document_type_name;
+  block.document_type_name_length = sizeof document_type_name - 1;
+  if (job == Job::kCblxml) {
+    std::vector<char> document = readWhole(path, result);
+    if (document.empty()) return;
+    void *root = nullptr;
+    xd_parse_error report{};
+    xd_parse_error *report_pointer = &report;
+    int32_t status = xe_xml_dom_parse(nullptr, document.data(),
+                                      static_cast<uint32_t>(document.size()), &root,
+                                      &report_pointer, XE_PARSE_BUILD_TREE);
+    tree = static_cast<DomNode *>(root);
+    if (status != XE_PARSE_OK || tree == nullptr) {
+      snprintf(result.detail, sizeof result.detail, "tree-mode parse status %d", status);
+      return;
+    }
+  } else {
+    libxml2_tree = xmlReadFile(path, nullptr, XML_PARSE_HUGE);
+    if (libxml2_tree == nullptr) {
+      snprintf(result.detail, sizeof result.detail, "xmlReadFile failed");
+      return;
+    }
+  }
+  double spent = 0;
+  result.ok = 1;
+  do {
+    const auto start = Clock::now();
+    if (job == Job::kCblxml) {
+      if (!writeWithCblxml(block, tree, output.c_str(), result)) result.ok = 0;
+    } else {
+      int written = xmlSaveFile(output.c_str(), libxml2_tree);
+      if (written < 0) {
+        result.ok = 0;
+        snprintf(result.detail, sizeof result.detail, "xmlSaveFile failed");
+      } else {
+        result.written_bytes = static_cast<uint64_t>(written);
+      }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (result.runs == 0 || seconds < result.best_seconds) result.best_seconds = seconds;
+    ++result.runs;
+    spent += seconds;
+  } while (result.ok && !settings.quick && spent < settings.budget_seconds);
+  unlink(output.c_str());
+  // The trees are left to the end of the child: freeing them is not timed
+  // and the process ends at once.
+}
+
+// Runs a job in a child process.
+JobResult measure(Job job, const char *path, const Settings &settings) {
+  JobResult result{};
+  int channel[2];
+  if (pipe(channel) != 0) {
+    snprintf(result.detail, sizeof result.detail, "pipe: %s", strerror(errno));
+    return result;
+  }
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child < 0) {
+    snprintf(result.detail, sizeof result.detail, "fork: %s", strerror(errno));
+    close(channel[0]);
+    close(channel[1]);
+    return result;
+  }
+  if (child == 0) {
+    close(channel[0]);
+    JobResult own{};
+    runJob(job, path, settings, own);
+    const ssize_t written = write(channel[1], &own, sizeof own);
+    _exit(written == static_cast<ssize_t>(sizeof own) ? 0 : 1);
+  }
+  close(channel[1]);
+  size_t received = 0;
+  char *into = reinterpret_cast<char *>(&result);
+  while (received < sizeof result) {
+    const ssize_t count = read(channel[0], into + received, sizeof result - received);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    received += static_cast<size_t>(count);
+  }
+  close(channel[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (received != sizeof result || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    result.ok = 0;
+    if (WIFSIGNALED(status))
+      snprintf(result.detail, sizeof result.detail, "child ended by signal %d", WTERMSIG(status));
+    else if (result.detail[0] == '\0')
+      snprintf(result.detail, sizeof result.detail, "child reported nothing");
+  }
+  return result;
+}
+
+void keepBetter(JobResult &kept, const JobResult &round, bool first) {
+  if (first || !round.ok) {
+    if (first || kept.ok) kept = round;
+    return;
+  }
+  if (kept.ok && round.best_seconds < kept.best_seconds) kept.best_seconds = round.best_seconds;
+  if (kept.ok && round.best_text_seconds < kept.best_text_seconds)
+    kept.best_text_seconds = round.best_text_seconds;
+  if (kept.ok) kept.runs += round.runs;
+}
+
+// "records-10.xml" -> kind "records", size 10; false for other names.
+bool kindAndSize(const std::string &path, std::string &kind, double &size) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  size_t dash = name.rfind('-');
+  size_t dot = name.rfind(".xml");
+  if (dash == std::string::npos || dot == std::string::npos || dot < dash) return false;
+  kind = name.substr(0, dash);
+  char *end = nullptr;
+  size = strtod(name.substr(dash + 1, dot - dash - 1).c_str(), &end);
+  return end != nullptr && *end == '\0' && size > 0;
+}
+
+int usage() {
+  fprintf(stderr,
+          "usage: xmlwrite-bench [--quick] [--budget SECONDS] DOCUMENT...\n"
+          "  --quick           one run of each job\n"
+          "  --budget SECONDS  repeat each timed job for this long (default 3)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Settings settings;
+  std::vector<std::string> paths;
+  for (int index = 1; index < argc; ++index) {
+    const std::string argument = argv[index];
+    if (argument == "--quick") {
+      settings.quick = true;
+    } else if (argument == "--budget" && index + 1 < argc) {
+      char *end = nullptr;
+      settings.budget_seconds = strtod(argv[++index], &end);
+      if (*end != '\0' || settings.budget_seconds < 0) return usage();
+    } else if (!argument.empty() && argument[0] == '-') {
+      return usage();
+    } else {
+      paths.push_back(argument);
+    }
+  }
+  if (paths.empty()) return usage();
+
+  printf("%-18s %6s %10s %10s %9s %9s %9s %8s %8s %6s %6s %5s\n", "document", "MB", "cblxml B",
+         "libxml2 B", "cblxml ms", "(text ms)", "libxml2ms", "cblxMB/s", "libxMB/s", "c ns/B",
+         "x ns/B", "x/c");
+  bool all_ok = true;
+  std::map<std::string, std::vector<std::pair<double, double>>> per_kind;  // size, s per byte
+  for (const std::string &path : paths) {
+    const double megabytes = static_cast<double>(fileSize(path.c_str())) / kBytesPerMegabyte;
+    Settings round_settings = settings;
+    round_settings.budget_seconds = settings.budget_seconds / kRounds;
+    const int rounds = settings.quick ? 1 : kRounds;
+    JobResult ours{}, theirs{};
+    for (int round = 0; round < rounds; ++round) {
+      keepBetter(ours, measure(Job::kCblxml, path.c_str(), round_settings), round == 0);
+      keepBetter(theirs, measure(Job::kLibxml2, path.c_str(), round_settings), round == 0);
+    }
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    if (!ours.ok || !theirs.ok) {
+      all_ok = false;
+      printf("%-18s %6.1f  failed: %s\n", name.c_str(), megabytes,
+             !ours.ok ? ours.detail : theirs.detail);
+      continue;
+    }
+    printf("%-18s %6.1f %10llu %10llu %9.1f %9.1f %9.1f %8.1f %8.1f %6.2f %6.2f %5.2f\n",
+           name.c_str(), megabytes, static_cast<unsigned long long>(ours.written_bytes),
+           static_cast<unsigned long long>(theirs.written_bytes), ours.best_seconds * 1e3,
+           ours.best_text_seconds * 1e3, theirs.best_seconds * 1e3, megabytes / ours.best_seconds,
+           megabytes / theirs.best_seconds,
+           ours.best_seconds * 1e9 / static_cast<double>(ours.written_bytes),
+           theirs.best_seconds * 1e9 / static_cast<double>(theirs.written_bytes),
+           theirs.best_seconds / ours.best_seconds);
+    std::string kind;
+    double size = 0;
+    if (kindAndSize(path, kind, size) && megabytes > 0)
+      per_kind[kind].push_back({size, ours.best_seconds / megabytes});
+  }
+  for (auto &entry : per_kind) {
+    if (entry.second.size() < 2) continue;
+    std::sort(entry.second.begin(), entry.second.end());
+    printf("cblxml time per byte over the smallest, %s:", entry.first.c_str());
+    for (const auto &point : entry.second)
+      printf("  %g MB %.2f", point.first, point.second / entry.second.front().second);
+    printf("\n");
+  }
+  return all_ok ? 0 : 1;
+}

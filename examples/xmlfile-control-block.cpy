@@ -1,0 +1,86 @@
+      *----------------------------------------------------------------
+      * The control block of one XML file, laid out as the runtime's
+      * CBL_XMLIO_INTERFACE reads it in a 64-bit program (the native
+      * layout of include/cblxml_layouts.h, XmlFileControlBlock): every
+      * pointer 8 bytes, every count a 4-byte little-endian word.  Copy
+      * into WORKING-STORAGE, one copy per file (COPY ... REPLACING
+      * ==XMLFILE== BY ==ORDERS== for a second one), and call
+      *   CALL "CBL_XMLIO_INTERFACE" USING XMLFILE-BLOCK OMITTED
+      * after setting XMLFILE-OPERATION; the outcome is XMLFILE-STATUS.
+      * Fields marked (runtime) belong to the runtime once the block
+      * has been opened: never change them.
+      *----------------------------------------------------------------
+       01  XMLFILE-BLOCK.
+      *    0x00 (runtime) the loaded document, or null
+           05  XMLFILE-DOCUMENT          USAGE POINTER VALUE NULL.
+      *    0x08 the record description table
+           05  XMLFILE-RECORDS           USAGE POINTER VALUE NULL.
+      *    0x10 the item descriptor that positioning and reading act on
+           05  XMLFILE-ITEM              USAGE POINTER VALUE NULL.
+      *    0x18 not used (and the padding after it)
+           05  FILLER                    PIC X(8) VALUE LOW-VALUES.
+      *    0x20 the file name, address or CGI name (or, with flag
+      *    0x20, the data item that holds the document)
+           05  XMLFILE-NAME              USAGE POINTER VALUE NULL.
+      *    0x28 the document type name or schema location
+           05  XMLFILE-TYPE-NAME         USAGE POINTER VALUE NULL.
+      *    0x30 (runtime) the text of the next load
+           05  XMLFILE-BUFFER            USAGE POINTER VALUE NULL.
+      *    0x38 handed to the record-to-tree building
+           05  XMLFILE-BUILDER-WORD      USAGE POINTER VALUE NULL.
+      *    0x40 (runtime) the data conversion handle
+           05  XMLFILE-CONVERSION        USAGE POINTER VALUE NULL.
+      *    0x48 (runtime) operations 9 and 10: the text to insert
+           05  XMLFILE-INSERT-TEXT       USAGE POINTER VALUE NULL.
+      *    0x50 (runtime) the stream of the file
+           05  XMLFILE-STREAM            USAGE POINTER VALUE NULL.
+      *    0x58 the length of the text to insert
+           05  XMLFILE-INSERT-LENGTH     BINARY-LONG UNSIGNED VALUE 0.
+      *    0x5c the occurrence that positioning (operation 5) finds
+           05  XMLFILE-OCCURRENCE        BINARY-LONG UNSIGNED VALUE 0.
+      *    0x60 the record description the operation uses (from 1)
+           05  XMLFILE-RECORD-NUMBER     BINARY-LONG UNSIGNED VALUE 1.
+      *    0x64 (runtime) the record description the document matches
+           05  XMLFILE-DOCUMENT-RECORD   BINARY-LONG UNSIGNED VALUE 0.
+      *    0x68 the length of the name field
+           05  XMLFILE-NAME-LENGTH       BINARY-LONG UNSIGNED VALUE 0.
+      *    0x6c the length of the document type name
+           05  XMLFILE-TYPE-NAME-LENGTH  BINARY-LONG UNSIGNED VALUE 0.
+      *    0x70 (runtime) the length of the buffer
+           05  XMLFILE-BUFFER-LENGTH     BINARY-LONG UNSIGNED VALUE 0.
+      *    0x74 the entries of the record description table
+           05  XMLFILE-RECORD-COUNT      BINARY-LONG UNSIGNED VALUE 0.
+      *    0x78 not used
+           05  FILLER                    PIC X(4) VALUE LOW-VALUES.
+      *    0x7c the result of the last call (see the values below)
+           05  XMLFILE-STATUS            BINARY-LONG VALUE 0.
+      *    0x80 option and state bits
+           05  XMLFILE-FLAGS             BINARY-LONG UNSIGNED VALUE 0.
+      *    0x84 not used
+           05  FILLER                    PIC X VALUE LOW-VALUE.
+      *    0x85 1 input, 2 output, 3 input-output, 4 extend
+           05  XMLFILE-OPEN-MODE         BINARY-CHAR UNSIGNED VALUE 0.
+      *    0x86 the operation code, 1 to 12
+           05  XMLFILE-OPERATION         BINARY-CHAR UNSIGNED VALUE 0.
+      *    0x87 not used (and the padding to 0x88)
+           05  FILLER                    PIC X VALUE LOW-VALUE.
+
+      * Operation codes (XMLFILE-OPERATION).
+       78  XMLFILE-OPEN                  VALUE 1.
+       78  XMLFILE-CLOSE                 VALUE 2.
+       78  XMLFILE-WRITE-DOCUMENT        VALUE 3.
+       78  XMLFILE-LOAD                  VALUE 4.
+       78  XMLFILE-POSITION              VALUE 5.
+       78  XMLFILE-READ                  VALUE 6.
+      * Open modes (XMLFILE-OPEN-MODE).
+       78  XMLFILE-INPUT                 VALUE 1.
+       78  XMLFILE-OUTPUT                VALUE 2.
+       78  XMLFILE-INPUT-OUTPUT          VALUE 3.
+       78  XMLFILE-EXTEND                VALUE 4.
+      * Flag bits the program sets (XMLFILE-FLAGS).
+       78  XMLFILE-IN-DATA-ITEM          VALUE 32.
+       78  XMLFILE-DECIMAL-COMMA         VALUE 512.
+       78  XMLFILE-VALIDATE-ON-LOAD      VALUE 4096.
+      * Statuses (XMLFILE-STATUS): 0 success; a load gives the number
+      * of the record description the document matches.
+       78  XMLFILE-NOTHING-FOLLOWS       VALUE -7.

@@ -1,0 +1,280 @@
+// Document loading: xe_xmlio_parse_stream fetches the text of the next
+// document from the file's source, parses it into a new tree, replaces the
+// file's tree with it and fills the record area from its first element.
+//
+// The text waiting in the block's buffer moves through these states:
+//   null --fetch--> TEXT --parse status 0--> null (buffer_length kept: the
+//                         address and data-item sources count as fetched)
+//   TEXT --parse status 1--> TEXT (cut to the rest, the next document)
+//   TEXT --parse status 2, 3--> TEXT (unchanged: the next load fails alike)
+// and, for a file found by its path (flag FOUND_BY_PATH), while no stream
+// is open the buffer holds that PATH, which the parser opens itself:
+//   PATH --parse status 0--> null
+//   PATH --parse status 1--> TEXT (the file read whole through a host
+//                        stream, which stays open at its end, cut to the rest)
+// So "flag FOUND_BY_PATH and no stream" is what makes the buffer a path.
+#include <cstring>
+
+#include "cblxml.h"
+#include "host/http_client.h"
+#include "host/memory.h"
+#include "parser/parse_driver.hpp"
+#include "parser/parse_types.h"
+#include "transport/document_load.h"
+#include "transport/mapping_context.h"
+#include "transport/record_fill.hpp"
+#include "tree/dom_node.h"
+
+namespace {
+
+bool bufferIsPath(const XmlFileControlBlock *block) {
+  return (block->flags & CBLXML_FILE_FOUND_BY_PATH) != 0 && block->stream == nullptr;
+}
+
+void setStatusUnlessSet(XmlFileControlBlock *block, int32_t status) {
+  if (block->status == CBLXML_STATUS_OK) block->status = status;
+}
+
+// The address with the field's leading and trailing spaces left out.
+char *addressText(const XmlFileControlBlock *block) {
+  const char *name = block->file_name;
+  uint32_t length = name != nullptr ? block->file_name_length : 0;
+  uint32_t start = 0;
+  while (start < length && name[start] == ' ') ++start;
+  while (length > start && name[length - 1] == ' ') --length;
+  return cblxml_copy_text(name + start, length - start);
+}
+
+void fetchFromAddress(XmlFileControlBlock *block) {
+  char *url = addressText(block);
+  if (url == nullptr) {
+    block->status = CBLXML_STATUS_ADDRESS_READ;
+    return;
+  }
+  HttpContext *context = nullptr;
+  char *response = nullptr;
+  int32_t http_status = 0;
+  if (http_client_context_create(&context) != 0 ||
+      http_client_get(context, url, 0, &response, &block->buffer_length, &http_status) != 0) {
+    block->buffer_length = 0;
+    block->status = CBLXML_STATUS_ADDRESS_READ;
+  } else if (http_status != 200) {
+    cblxml_free(response);
+    block->buffer_length = 0;
+    block->status = CBLXML_STATUS_ADDRESS_READ;
+  } else {
+    block->buffer = response;
+  }
+  http_client_context_free(context);
+  cblxml_free(url);
+}
+
+void fetchFromDataItem(XmlFileControlBlock *block) {
+  const uint32_t length = block->file_name != nullptr ? block->file_name_length : 0;
+  char *copy = cblxml_copy_text(block->file_name, length);
+  if (copy == nullptr) {
+    block->status = CBLXML_STATUS_STREAM_READ;  // the item cannot be held in memory
+    return;
+  }
+  block->buffer = copy;
+  block->buffer_length = length;
+}
+
+void fetchFromStream(XmlFileControlBlock *block) {
+  if (block->stream == nullptr) return;  // a path already consumed: nothing to read
+  const uint32_t limit =
+      (block->flags & CBLXML_FILE_CGI) != 0 ? cgiReadLimit() : DOCUMENT_READ_UNLIMITED;
+  char *text = nullptr;
+  uint32_t length = 0;
+  const int32_t status = readWholeStream(block->stream, limit, &text, &length);
+  if (status != 0) {
+    block->status = status;
+    return;
+  }
+  block->buffer = text;
+  block->buffer_length = length;
+}
+
+// Step 2: exactly one source, only while nothing waits in the buffer.
+void fetchText(XmlFileControlBlock *block) {
+  if (block->buffer != nullptr) return;
+  if ((block->flags & CBLXML_FILE_ADDRESS) != 0) {
+    if (block->buffer_length == 0) fetchFromAddress(block);
+  } else if ((block->flags & CBLXML_FILE_IN_DATA_ITEM) != 0) {
+    if (block->buffer_length == 0) fetchFromDataItem(block);
+  } else {
+    fetchFromStream(block);
+  }
+}
+
+// The schema list of a validating load: document_type_name without its
+// trailing spaces (spaces only: an empty list), or null.
+char *schemaList(const XmlFileControlBlock *block, bool *failed) {
+  *failed = false;
+  if ((block->flags & CBLXML_FILE_VALIDATE_LOAD) == 0 || block->document_type_name == nullptr)
+    return nullptr;
+  uint32_t length = block->document_type_name_length;
+  while (length > 0 && block->document_type_name[length - 1] == ' ') --length;
+  char *list = cblxml_copy_text(block->document_type_name, length);
+  *failed = list == nullptr;
+  return list;
+}
+
+// A file found by its path held a further document: the parser read the
+// file itself, so its text is read here, through a host stream that stays
+// open at its end, and becomes the buffer (see the states above).
+bool readPathText(XmlFileControlBlock *block) {
+  uint32_t work_word = 0;
+  HostNameHandle *name =
+      host_open_name(block->buffer, block->buffer_length, &work_word, HOST_NAME_IS_FILE);
+  if (name == nullptr) return false;
+  HostStream *stream = host_create_stream(0, name, HOST_ACCESS_READ, &work_word);
+  host_release_name(name);
+  if (stream == nullptr) return false;
+  char *text = nullptr;
+  uint32_t length = 0;
+  if (readWholeStream(stream, DOCUMENT_READ_UNLIMITED, &text, &length) != 0) {
+    stream->operations->release(stream);
+    return false;
+  }
+  cblxml_free(block->buffer);
+  block->buffer = text;
+  block->buffer_length = length;
+  block->stream = stream;
+  return true;
+}
+
+// Parse status 1: the text from the error position on waits for the next
+// load.
+void keepRest(XmlFileControlBlock *block, const xd_parse_error &report) {
+  if (bufferIsPath(block) && !readPathText(block)) {
+    block->status = CBLXML_STATUS_STREAM_READ;
+    return;
+  }
+  const uint32_t offset =
+      errorOffset(block->buffer, block->buffer_length, report.column, report.line);
+  char *rest = cblxml_copy_text(block->buffer + offset, block->buffer_length - offset);
+  if (rest == nullptr) {
+    block->status = CBLXML_STATUS_STREAM_READ;  // the rest cannot be kept
+    return;
+  }
+  cblxml_free(block->buffer);
+  block->buffer = rest;
+  block->buffer_length -= offset;
+}
+
+void forgetTree(MappingContext *context) {
+  xe_xml_dom_free_node(context->document_node, 1);
+  context->document_node = nullptr;
+  context->matched_record = nullptr;
+}
+
+// Steps 5 and 6: parse the waiting text and act on the parse status.
+void parseText(XmlFileControlBlock *block, MappingContext *context) {
+  uint32_t mode = XE_PARSE_BUILD_TREE;
+  if ((block->flags & CBLXML_FILE_VALIDATE_LOAD) != 0) mode |= XE_PARSE_VALIDATE;
+  const bool path = bufferIsPath(block);
+  if (path) mode |= XE_PARSE_SYSTEM_ID;
+  bool schema_failed = false;
+  char *schemas = schemaList(block, &schema_failed);
+  auto *report = static_cast<xd_parse_error *>(cblxml_allocate_zeroed(sizeof(xd_parse_error)));
+  if (report == nullptr || schema_failed) {
+    cblxml_free(report);
+    cblxml_free(schemas);
+    block->status = CBLXML_STATUS_PARSE_FAILED;  // nothing parsed; the text stays
+    return;
+  }
+  // The text is handed over with its zero byte.
+  const int32_t parsed = parseDocument(schemas, block->buffer, block->buffer_length + 1,
+                                       reinterpret_cast<void **>(context), &report, mode, nullptr);
+  cblxml_free(schemas);
+  switch (parsed) {
+    case XE_PARSE_OK:
+      cblxml_free(block->buffer);
+      block->buffer = nullptr;
+      break;
+    case XE_PARSE_NO_ROOT:
+      keepRest(block, *report);
+      break;
+    case XE_PARSE_EMPTY_DOCUMENT:
+      block->status = CBLXML_STATUS_NO_CURSOR;
+      forgetTree(context);
+      break;
+    default:
+      block->status = CBLXML_STATUS_PARSE_FAILED;
+      forgetTree(context);
+      break;
+  }
+  cblxml_free(report->message);
+  cblxml_free(report);
+}
+
+// Step 7: the old tree goes, whatever the outcome.
+void releaseOldTree(XmlFileControlBlock *block) {
+  if (block->document == nullptr) return;
+  xe_xml_dom_free_node(block->document->document_node, 1);
+  cblxml_free(block->document);
+  block->document = nullptr;
+}
+
+// Step 8: the new tree becomes the file's, its first element the cursor.
+void installTree(XmlFileControlBlock *block, MappingContext *context) {
+  DomNode *document_node = context->document_node;
+  if (document_node == nullptr) return;
+  if (document_node->first_child == nullptr) {
+    xe_xml_dom_free_node(document_node, 1);  // nothing to install
+    context->document_node = nullptr;
+    return;
+  }
+  auto *state = static_cast<DocumentState *>(cblxml_allocate_zeroed(sizeof(DocumentState)));
+  if (state == nullptr) {
+    forgetTree(context);
+    setStatusUnlessSet(block, CBLXML_STATUS_PARSE_FAILED);
+    return;
+  }
+  state->document_node = document_node;
+  block->document = state;
+  DomNode *first = document_node->first_child;
+  while (first != nullptr && first->kind == DOM_PROCESSING_INSTRUCTION) first = first->next_sibling;
+  state->cursor_mark = 0;
+  if (first != nullptr) {
+    fillRecord(context, first, nullptr, 0);
+    state->cursor = first;
+  }
+}
+
+}  // namespace
+
+// The load proper; xe_xmlio_parse_stream keeps any exception inside.
+static void loadNextDocument(XmlFileControlBlock *block) {
+  MappingContext context;
+  std::memset(&context, 0, sizeof context);
+  context.records = block->records;
+  context.dm_handle = block->dm_handle;
+  context.record_count = block->record_count;
+
+  fetchText(block);
+  if (block->buffer == nullptr) {
+    setStatusUnlessSet(block, CBLXML_STATUS_NO_CURSOR);
+  } else if (block->buffer_length == 0) {
+    cblxml_free(block->buffer);
+    block->buffer = nullptr;
+    setStatusUnlessSet(block, CBLXML_STATUS_NO_CURSOR);
+  } else {
+    parseText(block, &context);
+  }
+  releaseOldTree(block);
+  installTree(block, &context);
+  if (context.matched_record != nullptr) block->document_record = context.matched_number;
+}
+
+extern "C" void xe_xmlio_parse_stream(XmlFileControlBlock *block) {
+  if (block == nullptr) return;
+  try {
+    loadNextDocument(block);
+  } catch (...) {
+    // Nothing below throws by design; should anything all the same, the
+    // program sees a failed load rather than an exception.
+    setStatusUnlessSet(block, CBLXML_STATUS_PARSE_FAILED);
+  }
+}

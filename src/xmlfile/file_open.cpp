@@ -1,0 +1,214 @@
+// XML file interface, open and close.  Open decides where the document of a
+// file comes from or goes to and prepares that source or target; close
+// releases everything the file holds.  Nothing is read or written here.
+//
+// What a successful open leaves, by kind of name:
+//   input path that exists    stream null, buffer = the path (NUL-terminated,
+//                             trailing spaces stripped), flag FOUND_BY_PATH
+//   other path, CGI name      a host stream in stream (CGI: flag CGI)
+//   http:// or https://       flag ADDRESS, nothing opened yet
+//   data item (flag 0x20)     nothing at all: the load copies the item
+// and in every case a conversion handle in dm_handle.
+//
+// The name field of a COBOL program is padded with spaces: the address and
+// CGI tests look at the field as given, the file system gets the name
+// without its trailing spaces (a Linux path could otherwise hold them).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "host/data_conversion.h"
+#include "host/host_runtime.h"
+#include "host/http_client.h"
+#include "host/memory.h"
+#include "transport/document_load.h"
+#include "tree/dom_node.h"
+#include "tree/record_description.h"
+#include "xmlfile/xmlfile.h"
+
+namespace {
+
+// Access of the host stream for each open mode (index: the mode).
+constexpr int32_t kAccessOfMode[] = {0, HOST_ACCESS_READ, HOST_ACCESS_WRITE,
+                                     HOST_ACCESS_READ_WRITE, HOST_ACCESS_READ_WRITE};
+
+constexpr char kHttpPrefix[] = "http://";
+constexpr char kHttpsPrefix[] = "https://";
+// An address needs more than its longer scheme prefix.
+constexpr uint32_t kShortestAddress = sizeof kHttpsPrefix;  // 9 bytes
+
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// 0 when the first n characters of text and prefix are equal ignoring case
+// (also when both end together before n), otherwise the difference of the
+// first differing characters in lower case.
+int comparePrefixIgnoringCase(const char *text, const char *prefix, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const char a = lowerCase(text[i]);
+    const char b = lowerCase(prefix[i]);
+    if (a != b) return static_cast<unsigned char>(a) - static_cast<unsigned char>(b);
+    if (a == '\0') return 0;
+  }
+  return 0;
+}
+
+// The name field (null or empty: no name).
+const char *nameField(const XmlFileControlBlock *block, uint32_t *length) {
+  *length = block->file_name != nullptr ? block->file_name_length : 0;
+  return block->file_name;
+}
+
+bool isAddress(const XmlFileControlBlock *block) {
+  uint32_t length;
+  const char *name = nameField(block, &length);
+  uint32_t skipped = 0;
+  while (skipped < length && name[skipped] == ' ') ++skipped;
+  if (skipped == length) skipped = 0;  // a name of spaces only stays as it is
+  const char *rest = name + skipped;
+  const uint32_t remaining = length - skipped;
+  if (remaining < kShortestAddress) return false;
+  return comparePrefixIgnoringCase(rest, kHttpPrefix, sizeof kHttpPrefix - 1) == 0 ||
+         comparePrefixIgnoringCase(rest, kHttpsPrefix, sizeof kHttpsPrefix - 1) == 0;
+}
+
+bool isCgiName(const char *name, uint32_t length) {
+  return length >= 5 && name[0] == ':' && lowerCase(name[1]) == 'c' &&
+         lowerCase(name[2]) == 'g' && lowerCase(name[3]) == 'i' && name[4] == ':';
+}
+
+uint32_t withoutTrailingSpaces(const char *name, uint32_t length) {
+  while (length > 0 && name[length - 1] == ' ') --length;
+  return length;
+}
+
+// The file-open test of an input path: a regular file (or anything but a
+// folder) that this process can open for reading.  A name with a zero byte
+// inside would name another path and fails the test.
+bool readablePath(const char *path, uint32_t length) {
+  if (length == 0 || std::memchr(path, '\0', length) != nullptr) return false;
+  const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status;
+  const bool usable = fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode);
+  ::close(descriptor);
+  return usable;
+}
+
+// Step 5.1: an existing input file is read by the parser from its path.
+// True when the path became the file's source.
+bool takeInputPath(XmlFileControlBlock *block, const char *name, uint32_t length) {
+  const uint32_t path_length = withoutTrailingSpaces(name, length);
+  char *path = cblxml_copy_text(name, path_length);
+  if (path == nullptr) return false;
+  if (!readablePath(path, path_length)) {
+    cblxml_free(path);
+    return false;
+  }
+  block->stream = nullptr;
+  block->buffer = path;
+  block->buffer_length = path_length;
+  block->flags |= CBLXML_FILE_FOUND_BY_PATH;
+  return true;
+}
+
+// Steps 5.2 to 5.5: a host stream on the name (a CGI name becomes the
+// process's standard input or output).
+void openHostStream(XmlFileControlBlock *block, const char *name, uint32_t length,
+                    int32_t access) {
+  if (isCgiName(name, length)) {
+    block->flags |= CBLXML_FILE_CGI;
+    if (block->open_mode == CBLXML_OPEN_INPUT) name = HOST_STANDARD_INPUT_NAME;
+    else if (block->open_mode == CBLXML_OPEN_OUTPUT) name = HOST_STANDARD_OUTPUT_NAME;
+    length = 4;
+  }
+  uint32_t work_word = 0;
+  HostNameHandle *handle = host_open_name(name, length, &work_word, HOST_NAME_IS_FILE);
+  if (handle == nullptr) {
+    block->status = CBLXML_STATUS_OPEN_FAILED;
+    return;
+  }
+  HostStream *stream = host_create_stream(0, handle, access, &work_word);
+  if (stream == nullptr) {
+    block->status = CBLXML_STATUS_OPEN_FAILED;
+  } else {
+    block->stream = stream;
+    if (block->open_mode == CBLXML_OPEN_EXTEND &&
+        stream->operations->seek(stream, 0, 0, 0, 2) == -1)
+      block->status = CBLXML_STATUS_OPEN_FAILED;  // the stream stays for close
+  }
+  host_release_name(handle);
+}
+
+}  // namespace
+
+uint32_t releaseFileResources(XmlFileControlBlock *block) {
+  uint32_t stream_error = 0;
+  if (block->stream != nullptr &&
+      (block->flags & (CBLXML_FILE_IN_DATA_ITEM | CBLXML_FILE_ADDRESS)) !=
+          (CBLXML_FILE_IN_DATA_ITEM | CBLXML_FILE_ADDRESS)) {
+    stream_error = block->stream->error;
+    block->stream->operations->release(block->stream);
+    block->stream = nullptr;
+  }
+  if (block->document != nullptr) {
+    xe_xml_dom_delete(block, block->document->document_node);
+    cblxml_free(block->document);
+    block->document = nullptr;
+  }
+  cblxml_free(block->buffer);
+  block->buffer = nullptr;
+  // Always: a data item or address is fetched again only while this is 0,
+  // so a file opened again loads its source again.
+  block->buffer_length = 0;
+  if (block->dm_handle != nullptr) {
+    DMTerm(block->dm_handle);
+    block->dm_handle = nullptr;
+  }
+  return stream_error;
+}
+
+void openXmlFile(XmlFileControlBlock *block) {
+  const unsigned mode = block->open_mode;
+  if (mode < CBLXML_OPEN_INPUT || mode > CBLXML_OPEN_EXTEND) {
+    block->status = CBLXML_STATUS_BAD_OPEN_MODE;
+    return;
+  }
+  // A block opened again without a close: what it still holds is released
+  // first, so that nothing leaks.
+  releaseFileResources(block);
+  const int32_t access = kAccessOfMode[mode];
+
+  if ((block->flags & CBLXML_FILE_IN_DATA_ITEM) != 0) {
+    if (mode == CBLXML_OPEN_EXTEND) block->status = CBLXML_STATUS_BAD_OPEN_MODE;
+  } else {
+    if (isAddress(block)) block->flags |= CBLXML_FILE_ADDRESS;
+    if ((block->flags & CBLXML_FILE_ADDRESS) != 0) {
+      if (mode == CBLXML_OPEN_EXTEND) block->status = CBLXML_STATUS_BAD_OPEN_MODE;
+      else if (http_client_startup() != 0) block->status = CBLXML_STATUS_OPEN_FAILED;
+    } else {
+      uint32_t length;
+      const char *name = nameField(block, &length);
+      if (name == nullptr) name = "";
+      if (access != HOST_ACCESS_READ || !takeInputPath(block, name, length))
+        openHostStream(block, name, length, access);
+    }
+  }
+
+  if (block->status != CBLXML_STATUS_OK) return;
+  block->dm_handle = (block->flags & CBLXML_FILE_DECIMAL_COMMA) != 0
+                         ? DMInit(0, 0, 0, ',', '.')
+                         : DMInit(0, 0, 0, 0, 0);
+  if (block->dm_handle == nullptr) block->status = CBLXML_STATUS_OPEN_FAILED;
+  else block->flags &= ~CBLXML_FILE_CHANGED;
+  xe_xml_rec_reset_maximum(block->records, block->record_count);
+}
+
+void closeXmlFile(XmlFileControlBlock *block) {
+  const uint32_t stream_error = releaseFileResources(block);
+  if (stream_error == HOST_STREAM_FAILED || stream_error == HOST_STREAM_DEVICE_FULL)
+    block->status = CBLXML_STATUS_STREAM_CLOSE;
+  if (block->status == CBLXML_STATUS_OK && (block->flags & CBLXML_FILE_CHANGED) != 0)
+    block->status = CBLXML_STATUS_UNSAVED_CHANGES;
+}

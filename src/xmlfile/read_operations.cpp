@@ -1,0 +1,185 @@
+// XML file interface, the reading operations: load (4), position (5) and
+// read (6).  They check the block's state, call the loader or the tree
+// search and record reading, and keep the cursor of the loaded document.
+//
+// The cursor, as these operations leave it:
+//   load      the document element, mark 0 (read: the next read moves on)
+//   position  the element or attribute found, mark = occurrence (nonzero:
+//             not read yet, the next read reads it)
+//   read      the element or attribute read, mark 0
+// A failing operation leaves the cursor where it was; a read leaves the
+// mark at 0 once it got past its state checks.
+#include <cstring>
+
+#include "cblxml.h"
+#include "host/memory.h"
+#include "transport/record_fill.hpp"
+#include "tree/dom_search.h"
+#include "tree/record_description.h"
+#include "xmlfile/xmlfile.h"
+
+namespace {
+
+bool standsFor(const DomNode *node, const ItemDescriptor *item, const RecordDescription *record) {
+  return matchNodeName(node, item, record) != 0 && matchNodePath(node, item, record) != 0;
+}
+
+uint32_t depthOf(const DomNode *node) {
+  uint32_t depth = 0;
+  for (; node != nullptr; node = node->parent) ++depth;
+  return depth;
+}
+
+// The record description the operation names, when the loaded document
+// matches it; otherwise the status says why not.
+RecordDescription *matchingRecord(XmlFileControlBlock *block) {
+  if (block->document == nullptr) {
+    block->status = CBLXML_STATUS_NO_DOCUMENT;
+    return nullptr;
+  }
+  if (block->document_record != block->record_number || block->record_number == 0 ||
+      block->record_number > block->record_count || block->records == nullptr ||
+      block->item == nullptr) {
+    block->status = CBLXML_STATUS_RECORD_MISMATCH;
+    return nullptr;
+  }
+  return &block->records[block->record_number - 1];
+}
+
+// The element or attribute that a sequential read goes on from: the
+// element of the item that holds the cursor (found by the search when no
+// ancestor stands for the item), or for an attribute item the cursor.
+DomNode *readingPoint(DomNode *cursor, ItemDescriptor *item, RecordDescription *record) {
+  if ((item->item_flags & CBLXML_ITEM_ATTRIBUTE) != 0) return cursor;
+  DomNode *node = cursor->kind == DOM_ATTRIBUTE ? cursor->parent : cursor;
+  while (node != nullptr && node->kind != DOM_DOCUMENT && !standsFor(node, item, record))
+    node = node->parent;
+  if (node == nullptr || node->kind == DOM_DOCUMENT)
+    node = xe_xml_dom_search(cursor, item, record, 0);
+  return node;
+}
+
+DomNode *nextMatchingSibling(DomNode *from, ItemDescriptor *item, RecordDescription *record) {
+  if (from == nullptr) return nullptr;
+  for (DomNode *sibling = from->next_sibling; sibling != nullptr; sibling = sibling->next_sibling) {
+    if ((sibling->kind == DOM_ELEMENT || sibling->kind == DOM_ATTRIBUTE) &&
+        standsFor(sibling, item, record))
+      return sibling;
+  }
+  return nullptr;
+}
+
+// Moves the candidate's values into the record area; the counters of
+// everything outside the item keep the values they had.  false when the
+// counters could not be saved (nothing is read then).
+bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescriptor *item,
+              DomNode *candidate) {
+  uint32_t *counters = record->counters;
+  const ItemDescriptor *root = record->root_item;
+  const size_t count = root != nullptr ? size_t(root->counter_span) + 1 : 0;
+  uint32_t *saved = nullptr;
+  size_t item_index = count;  // past the end: no counter of the item known
+  if (counters != nullptr && count > 0) {
+    saved = static_cast<uint32_t *>(cblxml_allocate(count * sizeof(uint32_t)));
+    if (saved == nullptr) return false;
+    // The item's counter in the current occurrences of its ancestors; its
+    // own index when those cannot be found.
+    const uint32_t *address = xe_xml_itm_countadd_get(record, item);
+    item_index = address != nullptr && address >= counters && address < counters + count
+                     ? size_t(address - counters)
+                     : item->counter_index;
+  }
+  for (ItemDescriptor *level = item; level != nullptr; level = level->parent_item)
+    level->subscript = 0;
+  if (saved != nullptr) std::memcpy(saved, counters, count * sizeof(uint32_t));
+
+  block->document->cursor = candidate;
+  xe_xml_rec_count_reset_zeroes(record);
+  xe_xml_dom_readnext(record, item, candidate, block->dm_handle, 1);
+
+  if (saved != nullptr) {
+    const size_t last_of_item = item_index + item->counter_span;
+    for (size_t i = 0; i < count; ++i) {
+      if (i >= item_index && i <= last_of_item) continue;
+      std::memcpy(counters + i, saved + i, sizeof(uint32_t));
+    }
+    cblxml_free(saved);
+  }
+  return true;
+}
+
+}  // namespace
+
+void loadXmlDocument(XmlFileControlBlock *block) {
+  if (block->stream == nullptr &&
+      (block->flags & (CBLXML_FILE_IN_DATA_ITEM | CBLXML_FILE_ADDRESS |
+                       CBLXML_FILE_FOUND_BY_PATH)) == 0) {
+    block->status = CBLXML_STATUS_NOT_INITIALISED;  // nothing to load from
+    return;
+  }
+  // A document that matches no record description must not report the
+  // number of the one before it.
+  block->document_record = 0;
+  xe_xmlio_parse_stream(block);
+  if (block->status != CBLXML_STATUS_OK) return;
+  if ((block->flags & CBLXML_FILE_CHANGED) != 0) {
+    block->flags &= ~CBLXML_FILE_CHANGED;
+    block->status = CBLXML_STATUS_UNSAVED_CHANGES;
+  } else if (block->document_record == 0) {
+    block->status = CBLXML_STATUS_RECORD_MISMATCH;  // loaded, but no record matches it
+  } else {
+    block->status = static_cast<int32_t>(block->document_record);
+  }
+}
+
+void positionXmlCursor(XmlFileControlBlock *block) {
+  RecordDescription *record = matchingRecord(block);
+  if (record == nullptr) return;
+  DocumentState *state = block->document;
+  ItemDescriptor *item = block->item;
+  DomNode *start = state->cursor != nullptr ? state->cursor : state->document_node->first_child;
+  if (start == nullptr) {
+    block->status = CBLXML_STATUS_RECORD_MISMATCH;
+    return;
+  }
+  const DomNode *anchor = start->kind == DOM_ELEMENT ? start : start->parent;
+  DomNode *found = xe_xml_dom_search(start, item, record, block->occurrence);
+  bool climbed = false;
+  while (found == nullptr) {
+    start = start->parent;
+    if (start == nullptr || start->kind == DOM_DOCUMENT) {
+      block->status = CBLXML_STATUS_RECORD_MISMATCH;
+      return;
+    }
+    climbed = true;
+    found = xe_xml_dom_search(start, item, record, block->occurrence);
+  }
+  if (climbed && depthOf(found) > depthOf(anchor)) {
+    block->status = CBLXML_STATUS_RECORD_MISMATCH;
+    return;
+  }
+  state->cursor = found;
+  state->cursor_mark = static_cast<int32_t>(block->occurrence);
+}
+
+void readXmlRecord(XmlFileControlBlock *block) {
+  RecordDescription *record = matchingRecord(block);
+  if (record == nullptr) return;
+  DocumentState *state = block->document;
+  ItemDescriptor *item = block->item;
+  if (state->cursor == nullptr) {
+    block->status = CBLXML_STATUS_NO_CURSOR;
+    return;
+  }
+  DomNode *candidate;
+  if (state->cursor_mark != 0) {
+    state->cursor_mark = 0;
+    candidate = state->cursor;  // positioned, not read yet
+  } else {
+    candidate = nextMatchingSibling(readingPoint(state->cursor, item, record), item, record);
+  }
+  if (candidate != nullptr && candidate->kind != DOM_ATTRIBUTE)
+    candidate = xe_xml_dom_search(candidate, item, record, 0);
+  if (candidate == nullptr || !readInto(block, record, item, candidate))
+    block->status = CBLXML_STATUS_NO_CURSOR;
+}

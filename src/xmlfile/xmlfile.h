@@ -1,0 +1,46 @@
+/*
+ * XML file interface: the handlers behind CBL_XMLIO_INTERFACE, one per
+ * operation code, each working on one XmlFileControlBlock.
+ *
+ * The dispatcher (xmlio_interface.cpp) copies the program's block into an
+ * aligned local copy, runs the handler on it and copies it back, so that no
+ * handler touches program memory through a pointer that may be unaligned.
+ * Every handler finds status 0 on entry and leaves its outcome in status,
+ * flags and the block's working fields; none throws.
+ */
+#ifndef CBLXML_XMLFILE_XMLFILE_H
+#define CBLXML_XMLFILE_XMLFILE_H
+
+#include "cblxml_layouts.h"
+
+/* Operation 1: prepares the source or target the name says (a path, a host
+ * stream, a CGI name, an http(s) address, the program's data item) and
+ * creates the data conversion handle; reads nothing. */
+void openXmlFile(XmlFileControlBlock *block);
+
+/* Operation 2: releases the stream, the tree, the buffer and the handle;
+ * -15 when the stream had failed, -10 when the tree had unsaved changes. */
+void closeXmlFile(XmlFileControlBlock *block);
+
+/* Releases what an open block holds (stream, tree, buffer, conversion
+ * handle) without judging it: the first half of close, also used when a
+ * block that is still open is opened again.  Returns the stream's error
+ * word (0 when there was no stream). */
+uint32_t releaseFileResources(XmlFileControlBlock *block);
+
+/* Operation 4: loads the next document and reports the record description
+ * it matches as a positive status. */
+void loadXmlDocument(XmlFileControlBlock *block);
+
+/* Operation 5: positions the cursor on the element of item, by occurrence. */
+void positionXmlCursor(XmlFileControlBlock *block);
+
+/* Operation 6: moves the values of the next element of item into the
+ * record area. */
+void readXmlRecord(XmlFileControlBlock *block);
+
+/* The writing operations (3, 7 to 12) until they exist: status -2, the
+ * block otherwise unchanged. */
+void unsupportedXmlOperation(XmlFileControlBlock *block);
+
+#endif

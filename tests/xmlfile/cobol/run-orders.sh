@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Compiles the orders program (examples/xmlfile-orders.cob) with GnuCOBOL's
+# cobc, linked against the library, runs it from a fresh folder outside the
+# build tree and compares what it prints with the expected output.
+#
+#   run-orders.sh SOURCE DOCUMENT EXPECTED LIBRARY_DIR COPY_DIR SERVER
+#
+# SOURCE is "file" (the program gets the document's path) or "http" (the
+# program gets an http:// address of the document, served by SERVER,
+# tests/support/http_test_server.py, which this script starts on
+# 127.0.0.1 and stops again).  Exits 77 (skipped) when cobc is missing.
+set -u
+
+if [ $# -ne 6 ]; then
+  echo "usage: $0 SOURCE DOCUMENT EXPECTED LIBRARY_DIR COPY_DIR SERVER" >&2
+  exit 2
+fi
+source_kind=$1
+document=$(realpath "$2") expected=$(realpath "$3")
+library_dir=$(realpath "$4") copy_dir=$(realpath "$5") server=$(realpath "$6")
+
+if ! command -v cobc >/dev/null 2>&1; then
+  echo "cobc not installed: skipped"
+  exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/cblxml-orders.XXXXXX")
+server_pid=
+cleanup() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null
+    wait "$server_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if ! cobc -x -Wall -Wno-unfinished -I "$copy_dir" -o "$work/program" -fstatic-call \
+    -L "$library_dir" -lcblxml -Q "-Wl,-rpath,$library_dir" "$copy_dir/xmlfile-orders.cob" \
+    2>"$work/compile.log"; then
+  echo "cobc failed:"
+  cat "$work/compile.log"
+  exit 1
+fi
+# The shipped program compiles clean.
+if [ -s "$work/compile.log" ]; then
+  echo "cobc warned:"
+  cat "$work/compile.log"
+  exit 1
+fi
+
+mkdir "$work/served"
+cp "$document" "$work/served/orders.xml"
+case $source_kind in
+  file)
+    name=orders.xml
+    cd "$work/served" || exit 1
+    ;;
+  http)
+    python3 "$server" --root "$work/served" --port-file "$work/port" --lifetime 120 \
+      >/dev/null &
+    server_pid=$!
+    for _ in $(seq 100); do
+      [ -s "$work/port" ] && break
+      sleep 0.1
+    done
+    if [ ! -s "$work/port" ]; then
+      echo "the test server did not start"
+      exit 1
+    fi
+    name="http://127.0.0.1:$(cat "$work/port")/orders.xml"
+    cd "$work" || exit 1
+    ;;
+  *)
+    echo "unknown SOURCE $source_kind" >&2
+    exit 2
+    ;;
+esac
+
+# A proxy of the machine must not stand between the program and 127.0.0.1.
+env -u COB_PRE_LOAD -u COB_LIBRARY_PATH -u LD_PRELOAD no_proxy=127.0.0.1 NO_PROXY=127.0.0.1 \
+  "$work/program" "$name" >"$work/actual" 2>"$work/errors"
+status=$?
+
+failed=0
+if [ $status -ne 0 ]; then
+  echo "exit status $status"
+  failed=1
+fi
+if [ -s "$work/errors" ]; then
+  echo "the program wrote to standard error:"
+  cat "$work/errors"
+  failed=1
+fi
+if ! diff -u "$expected" "$work/actual"; then
+  echo "printed records differ from $expected (- expected, + printed)"
+  failed=1
+fi
+exit $failed
