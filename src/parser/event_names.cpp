@@ -56,6 +56,34 @@ constexpr PaddedNames padNames() {
 
 constexpr PaddedNames kPaddedNames = padNames();
 
+constexpr size_t nameLength(const char *name) {
+  size_t length = 0;
+  while (name[length] != 0) ++length;
+  return length;
+}
+
+// The length of each name, so that a lookup compares the bytes of names of
+// the right length only.
+struct NameLengths {
+  unsigned char of[kEventNameCount];
+};
+
+constexpr NameLengths measureNames() {
+  NameLengths lengths{};
+  for (size_t name = 0; name < kEventNameCount; ++name)
+    lengths.of[name] = static_cast<unsigned char>(nameLength(kEventNames[name]));
+  return lengths;
+}
+
+constexpr NameLengths kNameLengths = measureNames();
+
+constexpr bool everyNameFits() {
+  for (size_t name = 0; name < kEventNameCount; ++name)
+    if (kNameLengths.of[name] == 0 || kNameLengths.of[name] > XD_EVENT_NAME_SIZE) return false;
+  return true;
+}
+static_assert(everyNameFits(), "an event name is empty or longer than XML-EVENT");
+
 }  // namespace
 
 extern "C" const char *xd_constant_event_name(const char *name) {
@@ -63,10 +91,9 @@ extern "C" const char *xd_constant_event_name(const char *name) {
   size_t length = strlen(name);
   if (length > XD_EVENT_NAME_SIZE) return nullptr;
   for (size_t index = 0; index < kEventNameCount; ++index) {
+    if (kNameLengths.of[index] != length) continue;
     const char *padded = kPaddedNames.bytes[index];
-    if (memcmp(padded, name, length) == 0 &&
-        (length == XD_EVENT_NAME_SIZE || padded[length] == ' '))
-      return padded;
+    if (padded[0] == name[0] && memcmp(padded, name, length) == 0) return padded;
   }
   return nullptr;
 }

@@ -343,8 +343,17 @@ xd_parse_info *XmlDomHandlers::startRecord(const char *name, int32_t code) {
     return nullptr;
   }
   xd_parse_info *record = newRecord();
-  // Every name the engine queues is a constant one: naming costs nothing.
-  if (record == nullptr || !xd_set_record_event_name(record, name)) {
+  // Every name the engine queues is a constant one: naming costs nothing
+  // once the name is in the cache.
+  NameCacheEntry &cached =
+      name_cache[(reinterpret_cast<uintptr_t>(name) / alignof(char *)) % kNameCacheEntries];
+  if (cached.queued != name) {
+    cached.queued = name;
+    cached.constant = xd_constant_event_name(name);
+  }
+  if (record != nullptr && cached.constant != nullptr) {
+    record->event_name = const_cast<char *>(cached.constant);
+  } else if (record == nullptr || !xd_set_record_event_name(record, name)) {
     if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
     memory_ran_out = true;
     if (event_blocks == nullptr) cblxml_free(record);

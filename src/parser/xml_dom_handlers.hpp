@@ -103,6 +103,15 @@ struct HandlerEventQueue {
   // own parse), or null: each record and text is then a block of the
   // allocator, freed by xe_xmlparse_delete_info.  Not owned.
   EventBlocks *event_blocks = nullptr;
+  // The constant names that queued names were last found to be, by the
+  // address of the name queued (names queued are literals): a name costs a
+  // lookup the first time only.
+  struct NameCacheEntry {
+    const char *queued = nullptr;
+    const char *constant = nullptr;
+  };
+  static constexpr size_t kNameCacheEntries = 32;
+  NameCacheEntry name_cache[kNameCacheEntries];
 };
 
 // Tree mode: the tree being built and the caller's error report.
@@ -190,7 +199,8 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
 
   // --- shared services (event_queue.cpp) ---
 
-  // Appends one event.  With text non-null, count UTF-16 characters are
+  // Appends one event; name is a literal (see name_cache).  With text
+  // non-null, count UTF-16 characters are
   // converted (national flag = this->national) into a zero-filled buffer of
   // 2 x count + 2 bytes; with text null the event has no text.
   xd_parse_info *queueEvent(const char *name, const XMLCh *text,

@@ -58,18 +58,35 @@ constexpr char kAttributeNational[] = "ATTRIBUTE-NATIONAL-CHARACTER";
 constexpr size_t kTerminatorSize = 2;
 
 
+// The constant names of the events this file tells apart.
+const char *const kStartOfDocumentName = xd_constant_event_name(kStartOfDocument);
+const char *const kEndOfDocumentName = xd_constant_event_name(kEndOfDocument);
+const char *const kExceptionName = xd_constant_event_name(kException);
+const char *const kContentNationalName = xd_constant_event_name(kContentNational);
+const char *const kAttributeNationalName = xd_constant_event_name(kAttributeNational);
+
+// Whether record is the event name, whose constant name is constant: a
+// record named by a constant is told by the address alone.
+bool isEvent(const xd_parse_info *record, const char *name, const char *constant) {
+  if (record != nullptr && xd_is_constant_event_name(record->event_name))
+    return record->event_name == constant;
+  return xd_event_is(record, name);
+}
+
 bool isNationalEvent(const xd_parse_info *record) {
-  return xd_event_is(record, kContentNational) || xd_event_is(record, kAttributeNational);
+  return isEvent(record, kContentNational, kContentNationalName) ||
+         isEvent(record, kAttributeNational, kAttributeNationalName);
 }
 
 // The final record of a parse that memory could not give one: a generic
 // "EXCEPTION" without text, never freed.  Only the handle word of one parse
 // at a time points at it, and nothing writes to it.
-xd_parse_info kOutOfMemoryRecord = {const_cast<char *>(xd_constant_event_name(kException)),
+xd_parse_info kOutOfMemoryRecord = {const_cast<char *>(kExceptionName),
                                     nullptr, xml_code::kGeneric, nullptr, nullptr, 0};
 
 bool isFinalRecord(const xd_parse_info *record) {
-  return xd_event_is(record, kEndOfDocument) || xd_event_is(record, kException);
+  return isEvent(record, kEndOfDocument, kEndOfDocumentName) ||
+         isEvent(record, kException, kExceptionName);
 }
 
 // A new buffer holding length bytes of source and two zero bytes; null when
@@ -184,8 +201,8 @@ struct DeliveredText {
 DeliveredText eventText(const xd_parse_info *record, bool first_call, const void *document,
                         uint32_t document_length, bool national, bool owned_copy) {
   DeliveredText delivered;
-  if (xd_event_is(record, kEndOfDocument)) return delivered;
-  if (first_call && xd_event_is(record, kStartOfDocument)) {
+  if (isEvent(record, kEndOfDocument, kEndOfDocumentName)) return delivered;
+  if (first_call && isEvent(record, kStartOfDocument, kStartOfDocumentName)) {
     delivered.text = copyWithTerminator(document, document_length);
     if (delivered.text != nullptr) delivered.length = document_length;
     return delivered;
