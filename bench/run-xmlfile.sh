@@ -12,34 +12,14 @@
 # its bench-documents folder (shared with bench/run.sh).
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${CBLXML_BUILD_DIR:-$root/build/default}
-case $build in /*) ;; *) build=$root/$build ;; esac
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-bench_options=()
-sizes=()
-for argument in "$@"; do
-  case $argument in
-    --quick) bench_options+=(--quick) ;;
-    *[!0-9]* | "") echo "usage: bash bench/run-xmlfile.sh [--quick] [SIZES...]" >&2; exit 2 ;;
-    *) sizes+=("$argument") ;;
-  esac
-done
+read_quick_and_sizes "usage: bash bench/run-xmlfile.sh [--quick] [SIZES...]" "$@"
 [ ${#sizes[@]} -gt 0 ] || sizes=(10 100)
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCBLXML_BENCH=ON
-fi
-cmake --build "$build" --target generate-documents xmlfile-bench
+build_benchmark xmlfile-bench
 
-documents=$build/bench-documents
-mkdir -p "$documents"
 files=()
-for size in "${sizes[@]}"; do
-  file=$documents/records-$size.xml
-  generator=$build/bench/generate-documents
-  [ "$file" -nt "$generator" ] || "$generator" records "$size" "$file"
-  files+=("$file")
-done
+for size in "${sizes[@]}"; do files+=("$(generate records "$size")"); done
 
 "$build/bench/xmlfile-bench" "${bench_options[@]}" "${files[@]}"

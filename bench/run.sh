@@ -12,9 +12,7 @@
 # bench-documents folder.
 set -euo pipefail
 
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${CBLXML_BUILD_DIR:-$root/build/default}
-case $build in /*) ;; *) build=$root/$build ;; esac
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 bench_options=()
 sizes=()
@@ -29,19 +27,7 @@ for argument in "$@"; do
 done
 [ ${#sizes[@]} -gt 0 ] || sizes=(1 10 100)
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCBLXML_BENCH=ON
-fi
-cmake --build "$build" --target generate-documents xmlparse-bench
-
-documents=$build/bench-documents
-mkdir -p "$documents"
-generate() { # kind megabytes
-  local file=$documents/$1-$2.xml
-  local generator=$build/bench/generate-documents
-  [ "$file" -nt "$generator" ] || "$generator" "$1" "$2" "$file"
-  echo "$file"
-}
+build_benchmark xmlparse-bench
 
 files=()
 if [ "$long_text_only" = 0 ]; then

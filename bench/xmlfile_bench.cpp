@@ -48,6 +48,8 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "cblxml.h"
+#include "child_job.hpp"
+#include "command_line.hpp"
 #include "tree/record_layout_builder.hpp"
 
 namespace {
@@ -165,40 +167,10 @@ void runJob(Job job, const char *path, bool quick, double budget, JobResult &res
 
 Measurement measure(Job job, const char *path, bool quick, double budget) {
   Measurement measurement{};
-  int channel[2];
-  if (pipe(channel) != 0) return measurement;
-  fflush(stdout);
-  const pid_t child = fork();
-  if (child == 0) {
-    close(channel[0]);
-    JobResult result{};
-    runJob(job, path, quick, budget, result);
-    const ssize_t written = write(channel[1], &result, sizeof result);
-    _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
-  }
-  close(channel[1]);
-  if (child < 0) {
-    close(channel[0]);
-    return measurement;
-  }
-  size_t received = 0;
-  char *into = reinterpret_cast<char *>(&measurement.result);
-  while (received < sizeof measurement.result) {
-    const ssize_t count = read(channel[0], into + received, sizeof measurement.result - received);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    received += static_cast<size_t>(count);
-  }
-  close(channel[0]);
-  int status = 0;
-  struct rusage usage {};
-  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  measurement.peak_kilobytes = usage.ru_maxrss;
-  if (received != sizeof measurement.result || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    measurement.result.ok = 0;
-    snprintf(measurement.result.detail, sizeof measurement.result.detail, "child failed");
-  }
+  measurement.peak_kilobytes =
+      runInChild(measurement.result, [&](JobResult &result) {
+        runJob(job, path, quick, budget, result);
+      }).peak_kilobytes;
   return measurement;
 }
 
@@ -214,20 +186,7 @@ int main(int argc, char **argv) {
   bool quick = false;
   double budget = 3.0;
   std::vector<std::string> paths;
-  for (int index = 1; index < argc; ++index) {
-    const std::string argument = argv[index];
-    if (argument == "--quick") {
-      quick = true;
-    } else if (argument == "--budget" && index + 1 < argc) {
-      budget = strtod(argv[++index], nullptr);
-    } else if (argument.empty() || argument[0] == '-') {
-      fputs(kUsage, stderr);
-      return 2;
-    } else {
-      paths.push_back(argument);
-    }
-  }
-  if (paths.empty()) {
+  if (!readCommandLine(argc, argv, quick, budget, paths)) {
     fputs(kUsage, stderr);
     return 2;
   }

@@ -55,6 +55,8 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "cblxml.h"
+#include "child_job.hpp"
+#include "command_line.hpp"
 
 namespace {
 
@@ -218,55 +220,10 @@ void runJob(Job job, const char *path, const Settings &settings, JobResult &resu
 Measurement measure(Job job, const char *path, const Settings &settings) {
   Measurement measurement{};
   measurement.attempted = true;
-  int channel[2];
-  if (pipe(channel) != 0) {
-    snprintf(measurement.result.detail, sizeof measurement.result.detail, "pipe: %s",
-             strerror(errno));
-    return measurement;
-  }
-  fflush(stdout);
-  const pid_t child = fork();
-  if (child < 0) {
-    snprintf(measurement.result.detail, sizeof measurement.result.detail, "fork: %s",
-             strerror(errno));
-    close(channel[0]);
-    close(channel[1]);
-    return measurement;
-  }
-  if (child == 0) {
-    close(channel[0]);
-    JobResult result{};
-    runJob(job, path, settings, result);
-    const ssize_t written = write(channel[1], &result, sizeof result);
-    _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
-  }
-  close(channel[1]);
-  size_t received = 0;
-  char *into = reinterpret_cast<char *>(&measurement.result);
-  while (received < sizeof measurement.result) {
-    const ssize_t count = read(channel[0], into + received, sizeof measurement.result - received);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    received += static_cast<size_t>(count);
-  }
-  close(channel[0]);
-  int status = 0;
-  struct rusage usage {};
-  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-  }
-  measurement.peak_kilobytes = usage.ru_maxrss;
-  measurement.ran = received == sizeof measurement.result && WIFEXITED(status) &&
-                    WEXITSTATUS(status) == 0;
-  if (!measurement.ran) {
-    measurement.result.ok = 0;
-    if (WIFSIGNALED(status)) {
-      snprintf(measurement.result.detail, sizeof measurement.result.detail,
-               "child ended by signal %d", WTERMSIG(status));
-    } else if (measurement.result.detail[0] == '\0') {
-      snprintf(measurement.result.detail, sizeof measurement.result.detail,
-               "child reported nothing");
-    }
-  }
+  const ChildRun run = runInChild(
+      measurement.result, [&](JobResult &result) { runJob(job, path, settings, result); });
+  measurement.peak_kilobytes = run.peak_kilobytes;
+  measurement.ran = run.ran;
   return measurement;
 }
 
@@ -433,33 +390,15 @@ const char kUsage[] =
 int main(int argc, char **argv) {
   Settings settings;
   std::vector<std::string> paths;
-  for (int index = 1; index < argc; ++index) {
-    const std::string argument = argv[index];
-    if (argument == "--quick") {
-      settings.quick = true;
-    } else if (argument == "--budget" && index + 1 < argc) {
-      char *end = nullptr;
-      settings.budget_seconds = strtod(argv[++index], &end);
-      if (*end != '\0' || settings.budget_seconds < 0) {
-        fputs(kUsage, stderr);
-        return 2;
-      }
-    } else if (argument == "--only" && index + 1 < argc) {
-      const std::string path = argv[++index];
-      if (path != "events" && path != "sax2") {
-        fputs(kUsage, stderr);
-        return 2;
-      }
-      settings.run_events = path == "events";
-      settings.run_sax2 = path == "sax2";
-    } else if (argument.empty() || argument[0] == '-') {
-      fputs(kUsage, stderr);
-      return 2;
-    } else {
-      paths.push_back(argument);
-    }
-  }
-  if (paths.empty()) {
+  auto only = [&](const std::string &argument, int &index) {
+    if (argument != "--only" || index + 1 >= argc) return false;
+    const std::string path = argv[++index];
+    if (path != "events" && path != "sax2") return false;
+    settings.run_events = path == "events";
+    settings.run_sax2 = path == "sax2";
+    return true;
+  };
+  if (!readCommandLine(argc, argv, settings.quick, settings.budget_seconds, paths, only)) {
     fputs(kUsage, stderr);
     return 2;
   }

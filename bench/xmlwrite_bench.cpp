@@ -48,6 +48,8 @@
 
 #include "cblxml.h"
 #include "cblxml_layouts.h"
+#include "child_job.hpp"
+#include "command_line.hpp"
 #include "parser/parse_types.h"
 #include "transport/document_writer.hpp"
 #include "transport/output_buffer.hpp"
@@ -178,46 +180,7 @@ void runJob(Job job, const char *path, const Settings &settings, JobResult &resu
 // Runs a job in a child process.
 JobResult measure(Job job, const char *path, const Settings &settings) {
   JobResult result{};
-  int channel[2];
-  if (pipe(channel) != 0) {
-    snprintf(result.detail, sizeof result.detail, "pipe: %s", strerror(errno));
-    return result;
-  }
-  fflush(stdout);
-  const pid_t child = fork();
-  if (child < 0) {
-    snprintf(result.detail, sizeof result.detail, "fork: %s", strerror(errno));
-    close(channel[0]);
-    close(channel[1]);
-    return result;
-  }
-  if (child == 0) {
-    close(channel[0]);
-    JobResult own{};
-    runJob(job, path, settings, own);
-    const ssize_t written = write(channel[1], &own, sizeof own);
-    _exit(written == static_cast<ssize_t>(sizeof own) ? 0 : 1);
-  }
-  close(channel[1]);
-  size_t received = 0;
-  char *into = reinterpret_cast<char *>(&result);
-  while (received < sizeof result) {
-    const ssize_t count = read(channel[0], into + received, sizeof result - received);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    received += static_cast<size_t>(count);
-  }
-  close(channel[0]);
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (received != sizeof result || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    result.ok = 0;
-    if (WIFSIGNALED(status))
-      snprintf(result.detail, sizeof result.detail, "child ended by signal %d", WTERMSIG(status));
-    else if (result.detail[0] == '\0')
-      snprintf(result.detail, sizeof result.detail, "child reported nothing");
-  }
+  runInChild(result, [&](JobResult &own) { runJob(job, path, settings, own); });
   return result;
 }
 
@@ -257,21 +220,7 @@ int usage() {
 int main(int argc, char **argv) {
   Settings settings;
   std::vector<std::string> paths;
-  for (int index = 1; index < argc; ++index) {
-    const std::string argument = argv[index];
-    if (argument == "--quick") {
-      settings.quick = true;
-    } else if (argument == "--budget" && index + 1 < argc) {
-      char *end = nullptr;
-      settings.budget_seconds = strtod(argv[++index], &end);
-      if (*end != '\0' || settings.budget_seconds < 0) return usage();
-    } else if (!argument.empty() && argument[0] == '-') {
-      return usage();
-    } else {
-      paths.push_back(argument);
-    }
-  }
-  if (paths.empty()) return usage();
+  if (!readCommandLine(argc, argv, settings.quick, settings.budget_seconds, paths)) return usage();
 
   printf("%-18s %6s %10s %10s %9s %9s %9s %8s %8s %6s %6s %5s\n", "document", "MB", "cblxml B",
          "libxml2 B", "cblxml ms", "(text ms)", "libxml2ms", "cblxMB/s", "libxMB/s", "c ns/B",

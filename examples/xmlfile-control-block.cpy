@@ -72,6 +72,12 @@
        78  XMLFILE-LOAD                  VALUE 4.
        78  XMLFILE-POSITION              VALUE 5.
        78  XMLFILE-READ                  VALUE 6.
+       78  XMLFILE-WRITE-TEXT-CONTENT    VALUE 7.
+       78  XMLFILE-WRITE-RECORD          VALUE 8.
+       78  XMLFILE-INSERT-INSTRUCTION    VALUE 9.
+       78  XMLFILE-INSERT-TEXT           VALUE 10.
+       78  XMLFILE-DELETE                VALUE 11.
+       78  XMLFILE-REWRITE               VALUE 12.
       * Open modes (XMLFILE-OPEN-MODE).
        78  XMLFILE-INPUT                 VALUE 1.
        78  XMLFILE-OUTPUT                VALUE 2.
@@ -81,6 +87,12 @@
        78  XMLFILE-IN-DATA-ITEM          VALUE 32.
        78  XMLFILE-DECIMAL-COMMA         VALUE 512.
        78  XMLFILE-VALIDATE-ON-LOAD      VALUE 4096.
+      *    the runtime's: the tree holds changes no write has output
+       78  XMLFILE-CHANGED               VALUE 64.
+      *    no CR LF line ends and no indentation in written text
+       78  XMLFILE-NO-LINE-ENDS          VALUE 2048.
+      *    validate the written document against XMLFILE-TYPE-NAME
+       78  XMLFILE-VALIDATE-ON-WRITE     VALUE 8192.
       * Statuses (XMLFILE-STATUS): 0 success; a load gives the number
       * of the record description the document matches.
        78  XMLFILE-NOTHING-FOLLOWS       VALUE -7.

@@ -2,7 +2,10 @@
 # The demo: a GnuCOBOL program runs an XML PARSE of a sample document
 # through the library's CBL_XMLPARSE_INTERFACE and prints every event it
 # receives; a second one reads the same document as an XML file through
-# CBL_XMLIO_INTERFACE and prints every order record.
+# CBL_XMLIO_INTERFACE and prints every order record, then writes a new
+# orders file from them, edits it (deletes, rewrites, inserts an
+# instruction), shows the written XML and POSTs it to a server on
+# 127.0.0.1 (tests/support/http_test_server.py), reading the reply back.
 #
 #   bash tools/demo.sh [DOCUMENT]
 #
@@ -11,7 +14,7 @@
 # default, into build/default), compile examples/xmlparse-demo.cob with cobc
 # (linked against build/default/libcblxml.so), run it on DOCUMENT, by
 # default examples/orders.xml; then the same for examples/xmlfile-orders.cob
-# (a DOCUMENT of another shape reads no orders).  CBLXML_BUILD_DIR names
+# (a DOCUMENT of another shape reads no orders), and its writing part.  CBLXML_BUILD_DIR names
 # another build folder.
 set -euo pipefail
 
@@ -110,3 +113,48 @@ if [ $status -ne 0 ]; then
 fi
 echo "Program: examples/xmlfile-orders.cob, control block: examples/xmlfile-control-block.cpy,"
 echo "record description: examples/xmlfile-record-table.cpy and examples/xmlfile-item.cpy"
+
+step "XML file written, edited and POSTed"
+echo "A new orders file from the records read (operation 8 per order, 3 for the"
+echo "document); opened again to delete the first order (11), rewrite the next"
+echo "(12) and insert a processing instruction (9); written over the file (3);"
+echo "then POSTed to a server on 127.0.0.1 whose reply is loaded (4) and read."
+echo
+work=$(mktemp -d "${TMPDIR:-/tmp}/cblxml-demo.XXXXXX")
+server_pid=
+finish() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap finish EXIT
+python3 "$root/tests/support/http_test_server.py" --port-file "$work/port" --lifetime 120 \
+  >/dev/null &
+server_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/port" ] && break
+  sleep 0.1
+done
+if [ ! -s "$work/port" ]; then
+  echo "The local HTTP server did not start." >&2
+  exit 1
+fi
+written=$program_dir/new-orders.xml
+rm -f "$written"
+status=0
+CBLXML_PROGRAM_CHARSET=${CBLXML_PROGRAM_CHARSET:-UTF-8} no_proxy=127.0.0.1 NO_PROXY=127.0.0.1 \
+  "$orders_program" "$document" "$written" "http://127.0.0.1:$(cat "$work/port")/echo" \
+  >"$work/output" || status=$?
+# The read of the source was shown above: from the first write on.
+sed -n '/^new file:/,$p' "$work/output"
+echo
+if [ $status -ne 0 ]; then
+  echo "The program could not write the file (exit status $status)." >&2
+  exit "$status"
+fi
+echo "The written file, ${written#"$root"/} (its lines end with CR LF):"
+echo
+tr -d '\r' <"$written"
+echo

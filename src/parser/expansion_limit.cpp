@@ -17,8 +17,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "host/memory.h"
-#include "parser/exception_codes.hpp"
+#include "parser/parse_limit.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
@@ -45,19 +44,6 @@ uint64_t saturatingProduct(uint64_t a, uint64_t b) {
 }
 
 size_t toSize(uint64_t value) { return value > SIZE_MAX ? SIZE_MAX : size_t(value); }
-
-// The tree-mode message, as UTF-16 for convertText.
-size_t expansionLimitMessage(XMLCh *out, size_t capacity) {
-  char ascii[96];
-  int length = snprintf(ascii, sizeof ascii,
-                        "entities expand to more than %u characters per document byte",
-                        unsigned(kMaxAmplification));
-  if (length < 0) length = 0;
-  size_t n = size_t(length) < capacity ? size_t(length) : capacity - 1;
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<XMLCh>(ascii[i]);
-  out[n] = 0;
-  return n;
-}
 
 }  // namespace
 
@@ -112,26 +98,8 @@ void XmlDomHandlers::countDelivered(uint64_t weight) {
 }
 
 void XmlDomHandlers::reportExpansionLimit() {
-  XMLFileLoc column = locator != nullptr ? locator->getColumnNumber() : 0;
-  XMLFileLoc line = locator != nullptr ? locator->getLineNumber() : 0;
-  if (build_tree) {
-    if (error_report == nullptr) return;
-    error_report->column = static_cast<int32_t>(column);
-    error_report->line = static_cast<int32_t>(line);
-    error_report->code = xercesc::XMLErrs::EntityExpansionLimitExceeded;
-    XMLCh message[96];
-    size_t count = expansionLimitMessage(message, sizeof message / sizeof message[0]);
-    char *converted = convertedCopy(message, count, 0);
-    if (converted != nullptr) {
-      cblxml_free(error_report->message);
-      error_report->message = converted;
-    }
-    return;
-  }
-  if (text == nullptr) {
-    queueEvent("EXCEPTION", nullptr, 0, xml_code::kGeneric);
-    return;
-  }
-  uint32_t position = charOffset(column, line);
-  queueEvent("EXCEPTION", text, XMLSize_t(position) + 1, xml_code::kGeneric);
+  char message[96];
+  snprintf(message, sizeof message, "entities expand to more than %u characters per document byte",
+           unsigned(kMaxAmplification));
+  reportParseLimit(*this, xercesc::XMLErrs::EntityExpansionLimitExceeded, message);
 }

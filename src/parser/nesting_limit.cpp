@@ -8,54 +8,18 @@
 // XMLErrs::F_HighBounds, the runtime's own fatal error) and the driver
 // returns status 3.
 #include <cstdio>
-#include <cstring>
 
 #include <xercesc/framework/XMLErrorCodes.hpp>
 
 #include "cblxml.h"
-#include "host/memory.h"
-#include "parser/exception_codes.hpp"
+#include "parser/parse_limit.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
-namespace {
-
-// The tree-mode message, as UTF-16 for convertText.
-size_t nestingLimitMessage(XMLCh *out, size_t capacity) {
-  char ascii[96];
-  int length = snprintf(ascii, sizeof ascii, "element nesting deeper than %u levels",
-                        unsigned(CBLXML_MAX_NESTING_DEPTH));
-  if (length < 0) length = 0;
-  size_t n = size_t(length) < capacity ? size_t(length) : capacity - 1;
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<XMLCh>(ascii[i]);
-  out[n] = 0;
-  return n;
-}
-
-}  // namespace
-
 void XmlDomHandlers::reportNestingLimit() {
-  XMLFileLoc column = locator != nullptr ? locator->getColumnNumber() : 0;
-  XMLFileLoc line = locator != nullptr ? locator->getLineNumber() : 0;
-  if (build_tree) {
-    if (error_report == nullptr) return;
-    error_report->column = static_cast<int32_t>(column);
-    error_report->line = static_cast<int32_t>(line);
-    error_report->code = xercesc::XMLErrs::F_HighBounds;
-    XMLCh message[96];
-    size_t count = nestingLimitMessage(message, sizeof message / sizeof message[0]);
-    char *converted = convertedCopy(message, count, 0);
-    if (converted != nullptr) {
-      cblxml_free(error_report->message);
-      error_report->message = converted;
-    }
-    return;
-  }
-  if (text == nullptr) {
-    queueEvent("EXCEPTION", nullptr, 0, xml_code::kGeneric);
-    return;
-  }
-  uint32_t position = charOffset(column, line);
-  queueEvent("EXCEPTION", text, XMLSize_t(position) + 1, xml_code::kGeneric);
+  char message[96];
+  snprintf(message, sizeof message, "element nesting deeper than %u levels",
+           unsigned(CBLXML_MAX_NESTING_DEPTH));
+  reportParseLimit(*this, xercesc::XMLErrs::F_HighBounds, message);
 }
 
 bool XmlDomHandlers::enterElement() {

@@ -395,6 +395,16 @@ void writeNode(const XmlFileControlBlock *block, const DomNode *node, OutputBuff
   }
 }
 
+// Whether the block names the document type: a name with a byte that is
+// not a space.
+static bool hasTypeName(const XmlFileControlBlock *block) {
+  if (block == nullptr || block->document_type_name == nullptr) return false;
+  for (uint32_t i = 0; i < block->document_type_name_length; ++i) {
+    if (block->document_type_name[i] != ' ') return true;
+  }
+  return false;
+}
+
 void writeDocumentText(const XmlFileControlBlock *block, const DomNode *document,
                        OutputBuffer *buffer, int32_t *count) {
   if (buffer == nullptr || count == nullptr) return;
@@ -411,14 +421,16 @@ void writeDocumentText(const XmlFileControlBlock *block, const DomNode *document
       writeNode(block, first_child, buffer, 0, count);
       rest = first_child->next_sibling;
     }
-    out.put("<!DOCTYPE ", 10);
-    if (block != nullptr && block->document_type_name != nullptr)
-      out.put(block->document_type_name, block->document_type_name_length);
-    out.put(" [", 2);
-    out.putNewLine();
     const DomNode *root_element = first_child;
     while (root_element != nullptr && root_element->kind != DOM_ELEMENT)
       root_element = root_element->next_sibling;
+    out.put("<!DOCTYPE ", 10);
+    if (hasTypeName(block))
+      out.put(block->document_type_name, block->document_type_name_length);
+    else if (root_element != nullptr)
+      out.put(root_element->name);  // without a name the text would not parse
+    out.put(" [", 2);
+    out.putNewLine();
     writeDeclarations(block, root_element, buffer, count);
     out.put("]>", 2);
     out.putNewLine();

@@ -378,11 +378,11 @@ void readSubordinates(RecordDescription *record, ItemDescriptor *item, DomNode *
   }
 }
 
-// An attribute read into its item: split over the item's subordinates by
-// their sizes, or whole.
-void readAttribute(RecordDescription *record, ItemDescriptor *item, DomNode *attribute,
-                   DMHandle *dm_handle) {
-  item->subscript = 0;
+// An attribute's value stored in item: split over the item's subordinates
+// by their sizes, or whole.  With with_names, the subordinates that hold a
+// name or a namespace receive the attribute's.
+void storeAttributeValue(RecordDescription *record, ItemDescriptor *item, DomNode *attribute,
+                         bool with_names, DMHandle *dm_handle) {
   const char *value = attribute->value;
   const uint32_t value_length = textLength(value);
   if (item->first_child_item == nullptr) {
@@ -398,6 +398,8 @@ void readAttribute(RecordDescription *record, ItemDescriptor *item, DomNode *att
       else
         storeFieldValue(record, "", sub, 0, dm_handle);
       position += sub->size;
+    } else if (!with_names) {
+      continue;
     } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAME) != 0) {
       if (attribute->name != nullptr)
         storeNodeName(record, sub, attribute->name, textLength(attribute->name));
@@ -406,6 +408,13 @@ void readAttribute(RecordDescription *record, ItemDescriptor *item, DomNode *att
                          textLength(attribute->namespace_uri));
     }
   }
+}
+
+// An attribute read into its item, names and namespaces included.
+void readAttribute(RecordDescription *record, ItemDescriptor *item, DomNode *attribute,
+                   DMHandle *dm_handle) {
+  item->subscript = 0;
+  storeAttributeValue(record, item, attribute, true, dm_handle);
 }
 
 }  // namespace
@@ -535,31 +544,9 @@ void fillAttributeItems(DomNode *element, RecordDescription *record, ItemDescrip
       }
     }
     if (target == nullptr) continue;
-    const char *value = attribute->value;
-    const uint32_t value_length = textLength(value);
-    if (target->first_child_item != nullptr) {
-      uint64_t offset = 0;
-      for (ItemDescriptor *sub = target->first_child_item; sub != nullptr; sub = sub->next_item) {
-        if ((sub->item_flags & kContentlessBits) == 0) {
-          if (offset < value_length)
-            storeFieldValue(record, value + offset, sub,
-                            value_length - static_cast<uint32_t>(offset), dm_handle);
-          else
-            storeFieldValue(record, "", sub, 0, dm_handle);
-          offset += sub->size;
-        } else if (without_fixed_name) {
-          if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAME) != 0) {
-            if (attribute->name != nullptr)
-              storeNodeName(record, sub, attribute->name, textLength(attribute->name));
-          } else if (attribute->namespace_uri != nullptr) {
-            storeNodeNamespace(record, sub, attribute->namespace_uri,
-                               textLength(attribute->namespace_uri));
-          }
-        }
-      }
-    } else {
-      storeFieldValue(record, value_length != 0 ? value : "", target, value_length, dm_handle);
-    }
+    // A name or namespace item under it belongs to an attribute that was
+    // matched without a fixed name.
+    storeAttributeValue(record, target, attribute, without_fixed_name, dm_handle);
     if (no_count != 1) xe_xml_itm_count_add(record, target, 1);
   }
 }

@@ -39,8 +39,24 @@ void positionXmlCursor(XmlFileControlBlock *block);
  * record area. */
 void readXmlRecord(XmlFileControlBlock *block);
 
-/* The writing operations (3, 7 to 12) until they exist: status -2, the
- * block otherwise unchanged. */
-void unsupportedXmlOperation(XmlFileControlBlock *block);
+/* Operation 3: writes the whole document to the file's sink; the status
+ * is the byte count of the text.  The tree is released afterwards. */
+void writeXmlDocument(XmlFileControlBlock *block);
+
+/* Operations 7 and 8: write the record as an element at the cursor (7:
+ * with its text only, 8: with all its content), or start a new document
+ * from it. */
+void writeXmlRecord(XmlFileControlBlock *block);
+
+/* Operations 9 and 10: insert the program's processing instruction or
+ * text at the cursor. */
+void insertXmlInstructionOrText(XmlFileControlBlock *block);
+
+/* Operation 11: deletes the element of item at the cursor. */
+void deleteXmlRecord(XmlFileControlBlock *block);
+
+/* Operation 12: rewrites the element of item at the cursor from the
+ * record area. */
+void rewriteXmlRecord(XmlFileControlBlock *block);
 
 #endif

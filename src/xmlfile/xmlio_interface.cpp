@@ -28,16 +28,16 @@ constexpr OperationHandler kOperationHandlers[] = {
     nullptr,
     openXmlFile,              // 1 open
     closeXmlFile,             // 2 close
-    unsupportedXmlOperation,  // 3 write the whole document
+    writeXmlDocument,         // 3 write the whole document
     loadXmlDocument,          // 4 load
     positionXmlCursor,        // 5 position
     readXmlRecord,            // 6 read
-    unsupportedXmlOperation,  // 7 write a record, text content only
-    unsupportedXmlOperation,  // 8 write a record with all its content
-    unsupportedXmlOperation,  // 9 insert a processing instruction
-    unsupportedXmlOperation,  // 10 insert text
-    unsupportedXmlOperation,  // 11 delete
-    unsupportedXmlOperation,  // 12 rewrite
+    writeXmlRecord,           // 7 write a record, text content only
+    writeXmlRecord,           // 8 write a record with all its content
+    insertXmlInstructionOrText, // 9 insert a processing instruction
+    insertXmlInstructionOrText, // 10 insert text
+    deleteXmlRecord,          // 11 delete
+    rewriteXmlRecord,         // 12 rewrite
 };
 constexpr unsigned kHighestOperation = sizeof kOperationHandlers / sizeof kOperationHandlers[0] - 1;
 static_assert(kHighestOperation == CBLXML_OPERATION_REWRITE, "one handler per operation code");
@@ -76,10 +76,6 @@ void dispatch(XmlFileControlBlock *block, void *argument) {
 }
 
 }  // namespace
-
-void unsupportedXmlOperation(XmlFileControlBlock *block) {
-  block->status = CBLXML_STATUS_BAD_OPERATION;
-}
 
 extern "C" void CBL_XMLIO_INTERFACE(XmlFileControlBlock *program_block, void *argument) {
   if (program_block == nullptr) return;

@@ -53,8 +53,20 @@ Reply getWith(HttpContext *context, const std::string &url) {
   return collect(result, response, length, status);
 }
 
-// GET through a context of its own, made with the settings of the moment.
-Reply get(const std::string &url) {
+Reply postWith(HttpContext *context, const std::string &url, const void *request,
+               uint32_t request_length) {
+  char *response = reinterpret_cast<char *>(1);
+  uint32_t length = 0xDEADBEEF;
+  int32_t status = -1;
+  int32_t result = http_client_post(context, url.c_str(), 0, request, request_length, 0, &response,
+                                    &length, &status);
+  return collect(result, response, length, status);
+}
+
+// One exchange through a context of its own, made with the settings of the
+// moment; exchange(context) gives the reply.
+template <typename Exchange>
+Reply withOwnContext(Exchange exchange) {
   HttpContext *context = nullptr;
   int32_t made = http_client_context_create(&context);
   if (made != HTTP_CLIENT_OK) {
@@ -62,26 +74,18 @@ Reply get(const std::string &url) {
     failed.result = made;
     return failed;
   }
-  Reply reply = getWith(context, url);
+  Reply reply = exchange(context);
   http_client_context_free(context);
   return reply;
 }
 
+Reply get(const std::string &url) {
+  return withOwnContext([&](HttpContext *context) { return getWith(context, url); });
+}
+
 Reply post(const std::string &url, const void *request, uint32_t request_length) {
-  HttpContext *context = nullptr;
-  int32_t made = http_client_context_create(&context);
-  if (made != HTTP_CLIENT_OK) {
-    Reply failed;
-    failed.result = made;
-    return failed;
-  }
-  char *response = reinterpret_cast<char *>(1);
-  uint32_t length = 0xDEADBEEF;
-  int32_t status = -1;
-  int32_t result =
-      http_client_post(context, url.c_str(), 0, request, request_length, 0, &response, &length, &status);
-  http_client_context_free(context);
-  return collect(result, response, length, status);
+  return withOwnContext(
+      [&](HttpContext *context) { return postWith(context, url, request, request_length); });
 }
 
 void expectNoExchange(const Reply &reply, int32_t result) {

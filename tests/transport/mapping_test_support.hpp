@@ -17,6 +17,7 @@
 #include "host/data_conversion.h"
 #include "host/memory.h"
 #include "parser/parse_types.h"
+#include "transport/mapping_context.h"
 #include "tree/dom_node.h"
 #include "tree/record_description.h"
 #include "tree/record_layout_builder.hpp"
@@ -73,6 +74,25 @@ struct HandleRelease {
 };
 using Handle = std::unique_ptr<DMHandle, HandleRelease>;
 inline Handle openHandle() { return Handle(DMInit(0, 0, 0, 0, 0)); }
+
+// A context that builds records under document, starting at the document
+// node, converting through handle.
+inline MappingContext buildContext(DomNode *document, DMHandle *handle) {
+  MappingContext context{};
+  context.document_node = document;
+  context.current_node = document;
+  context.dm_handle = handle;
+  return context;
+}
+// A context that fills the table's records, converting through handle (null:
+// no conversion handle).
+inline MappingContext fillContext(RecordTable &table, DMHandle *handle) {
+  MappingContext context{};
+  context.records = table.records();
+  context.record_count = table.count();
+  context.dm_handle = handle;
+  return context;
+}
 
 // The record area's bytes as a string.
 inline std::string areaBytes(cblxml_test::RecordLayout &layout) {

@@ -35,10 +35,7 @@ std::string buildText(RecordLayout &layout, const std::string &area,
     xe_xml_rec_count_reset_zeroes(record);
   mapping_test::Handle handle = mapping_test::openHandle();
   writer_test::Tree tree;
-  MappingContext context{};
-  context.document_node = tree.document();
-  context.current_node = tree.document();
-  context.dm_handle = handle.get();
+  MappingContext context = mapping_test::buildContext(tree.document(), handle.get());
   buildTree(&context, record, record->root_item, at_least_one);
   EXPECT_EQ(context.current_node, tree.document());
   EXPECT_EQ(record->root_item->subscript, 1u);
@@ -152,10 +149,7 @@ TEST(RecordBuild, OccurrencesFollowTheCounters) {
     xe_xml_itm_count_add(record, root->first_child_item, 2);
     mapping_test::Handle handle = mapping_test::openHandle();
     writer_test::Tree tree;
-    MappingContext context{};
-    context.document_node = tree.document();
-    context.current_node = tree.document();
-    context.dm_handle = handle.get();
+    MappingContext context = mapping_test::buildContext(tree.document(), handle.get());
     buildTree(&context, record, root, 0);
     EXPECT_EQ(writer_test::documentText(tree.document(), writer_test::kPlain | writer_test::kCompact),
               "<r><i>a</i><i>b</i></r>");
@@ -245,10 +239,7 @@ TEST(RecordBuild, RoundTripThroughTheWriterAndTheFilling) {
   xe_xml_rec_count_reset_maximum(source_table.record(0));
   mapping_test::Handle handle = mapping_test::openHandle();
   writer_test::Tree tree;
-  MappingContext context{};
-  context.document_node = tree.document();
-  context.current_node = tree.document();
-  context.dm_handle = handle.get();
+  MappingContext context = mapping_test::buildContext(tree.document(), handle.get());
   buildTree(&context, source_table.record(0), source_table.record(0)->root_item, 0);
   const std::string text = writer_test::documentText(tree.document(), 0, "order");
 
@@ -257,10 +248,7 @@ TEST(RecordBuild, RoundTripThroughTheWriterAndTheFilling) {
   RecordLayout target(items);
   RecordTable target_table({&target});
   memset(target.area(), '#', target.areaSize());
-  MappingContext fill{};
-  fill.records = target_table.records();
-  fill.record_count = target_table.count();
-  fill.dm_handle = handle.get();
+  MappingContext fill = mapping_test::fillContext(target_table, handle.get());
   fillRecord(&fill, parsed.root(), nullptr, 0);
   EXPECT_EQ(mapping_test::areaBytes(target), area) << text;
 }
@@ -290,10 +278,7 @@ TEST(RecordBuild, AllocationFailuresLeaveOutNodes) {
     xe_xml_rec_count_reset_maximum(table.record(0));
     mapping_test::Handle handle = mapping_test::openHandle();
     writer_test::Tree tree;
-    MappingContext context{};
-    context.document_node = tree.document();
-    context.current_node = tree.document();
-    context.dm_handle = handle.get();
+    MappingContext context = mapping_test::buildContext(tree.document(), handle.get());
     cblxml_fail_allocations_after(failing);
     buildTree(&context, table.record(0), table.record(0)->root_item, 0);
     cblxml_fail_allocations_after(-1);

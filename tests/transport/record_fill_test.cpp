@@ -16,6 +16,14 @@ using cblxml_test::RecordLayout;
 using mapping_test::ParsedDocument;
 using mapping_test::RecordTable;
 
+// Fills the table's records from element as a load does, converting
+// through handle (none: no conversion handle); the context afterwards.
+MappingContext fillFrom(RecordTable &table, DomNode *element, DMHandle *handle) {
+  MappingContext context = mapping_test::fillContext(table, handle);
+  fillRecord(&context, element, nullptr, 0);
+  return context;
+}
+
 struct FillCase {
   const char *title;
   std::string document;
@@ -117,11 +125,7 @@ TEST_P(FillRecordCase, RecordAreaBytes) {
   mapping_test::fillArea(layout, '#');
   RecordTable table({&layout});
   mapping_test::Handle handle = mapping_test::openHandle();
-  MappingContext context{};
-  context.records = table.records();
-  context.record_count = table.count();
-  context.dm_handle = handle.get();
-  fillRecord(&context, document.root(), nullptr, 0);
+  MappingContext context = fillFrom(table, document.root(), handle.get());
   EXPECT_EQ(context.matched_record, table.record(0));
   EXPECT_EQ(context.matched_number, 1u);
   EXPECT_EQ(mapping_test::areaBytes(layout), row.area);
@@ -142,11 +146,7 @@ TEST(FillRecord, TheFirstMatchingDescriptionIsFilledAfterEveryCounterIsReset) {
   RecordTable table({&first, &second, &third});
   for (size_t i = 0; i < first.counterCount(); ++i) first.counters()[i] = 7;
   mapping_test::Handle handle = mapping_test::openHandle();
-  MappingContext context{};
-  context.records = table.records();
-  context.record_count = table.count();
-  context.dm_handle = handle.get();
-  fillRecord(&context, document.root(), nullptr, 0);
+  MappingContext context = fillFrom(table, document.root(), handle.get());
   EXPECT_EQ(context.matched_record, table.record(1));
   EXPECT_EQ(context.matched_number, 2u);
   EXPECT_EQ(mapping_test::areaBytes(first), "##");
@@ -162,10 +162,7 @@ TEST(FillRecord, AnElementNoDescriptionMatchesFillsNothing) {
   RecordLayout layout({"01 a", "05 v PIC X(2)"});
   mapping_test::fillArea(layout, '#');
   RecordTable table({&layout});
-  MappingContext context{};
-  context.records = table.records();
-  context.record_count = table.count();
-  fillRecord(&context, document.root(), nullptr, 0);
+  MappingContext context = fillFrom(table, document.root(), nullptr);
   EXPECT_EQ(context.matched_record, nullptr);
   EXPECT_EQ(context.matched_number, 0u);
   EXPECT_EQ(context.current_node, nullptr);
@@ -182,11 +179,7 @@ TEST(FillRecord, BlankTextNodesAreLeftOutOfARun) {
   RecordLayout layout({"01 r", "05 - PIC X(6)"});
   RecordTable table({&layout});
   mapping_test::Handle handle = mapping_test::openHandle();
-  MappingContext context{};
-  context.records = table.records();
-  context.record_count = table.count();
-  context.dm_handle = handle.get();
-  fillRecord(&context, root, nullptr, 0);
+  fillFrom(table, root, handle.get());
   EXPECT_EQ(mapping_test::areaBytes(layout), "ABCD  ");
 }
 
@@ -195,11 +188,7 @@ TEST(FillRecord, CountersSayHowManyOccurrencesWereFilled) {
   RecordLayout layout({"01 r", "05 a PIC X ATTRIBUTE", "05 i PIC X OCCURS 3"});
   RecordTable table({&layout});
   mapping_test::Handle handle = mapping_test::openHandle();
-  MappingContext context{};
-  context.records = table.records();
-  context.record_count = table.count();
-  context.dm_handle = handle.get();
-  fillRecord(&context, document.root(), nullptr, 0);
+  MappingContext context = fillFrom(table, document.root(), handle.get());
   RecordDescription *record = table.record(0);
   EXPECT_EQ(xe_xml_itm_count_get(record, layout.item("r")), 1);
   EXPECT_EQ(xe_xml_itm_count_get(record, layout.item("a")), 1);
@@ -215,10 +204,7 @@ TEST(FillRecord, WithoutStringConversionTextBytesMoveAsTheyAre) {
   RecordLayout layout({"01 r", "05 n PIC 9(5)", "05 t PIC X(5)", "05 - PIC S9(3)"});
   mapping_test::fillArea(layout, '#');
   RecordTable table({&layout});
-  MappingContext context{};
-  context.records = table.records();
-  context.record_count = table.count();
-  fillRecord(&context, document.root(), nullptr, 0);
+  fillFrom(table, document.root(), nullptr);
   // A signed number is no unsigned display integer: its text is copied.
   EXPECT_EQ(mapping_test::areaBytes(layout), "00012AB   -5 ");
 }
@@ -231,11 +217,7 @@ TEST(FillRecord, ManyOccurrencesFillInOnePassOverTheChildren) {
   RecordLayout layout({"01 r", "05 i PIC 9 OCCURS 1500"});
   RecordTable table({&layout});
   mapping_test::Handle handle = mapping_test::openHandle();
-  MappingContext context{};
-  context.records = table.records();
-  context.record_count = table.count();
-  context.dm_handle = handle.get();
-  fillRecord(&context, document.root(), nullptr, 0);
+  fillFrom(table, document.root(), handle.get());
   std::string expected;
   for (int i = 0; i < 1500; ++i) expected += static_cast<char>('0' + i % 10);
   EXPECT_EQ(mapping_test::areaBytes(layout), expected);
@@ -309,22 +291,14 @@ TEST(FillRecord, FailedAllocationsLoseValuesButNeitherCrashNorLeak) {
   mapping_test::Handle handle = mapping_test::openHandle();
   for (long failing = 0; failing < 40; ++failing) {
     mapping_test::fillArea(layout, '#');
-    MappingContext context{};
-    context.records = table.records();
-    context.record_count = table.count();
-    context.dm_handle = handle.get();
     long live = cblxml_live_blocks();
     cblxml_fail_allocations_after(failing);
-    fillRecord(&context, document.root(), nullptr, 0);
+    fillFrom(table, document.root(), handle.get());
     cblxml_fail_allocations_after(-1);
     EXPECT_EQ(cblxml_live_blocks(), live) << failing;
   }
   mapping_test::fillArea(layout, '#');
-  MappingContext context{};
-  context.records = table.records();
-  context.record_count = table.count();
-  context.dm_handle = handle.get();
-  fillRecord(&context, document.root(), nullptr, 0);
+  fillFrom(table, document.root(), handle.get());
   EXPECT_EQ(mapping_test::areaBytes(layout), "1ABp dCD012");
 }
 
@@ -351,10 +325,7 @@ TEST(FillRecord, NamesAndNamespacesAreInTheProgramsCharacterSet) {
                          "05 - PIC X(6) HOLDS-NAMESPACE"});
     mapping_test::fillArea(layout, '#');
     RecordTable table({&layout});
-    MappingContext context{};
-    context.records = table.records();
-    context.record_count = table.count();
-    fillRecord(&context, document.root(), nullptr, 0);
+    fillFrom(table, document.root(), nullptr);
     EXPECT_EQ(mapping_test::areaBytes(layout), row.area) << row.charset;
   }
 }

@@ -44,10 +44,7 @@ class RecordSource {
                     bool under_element = false) {
     DomNode *document = nullptr;
     EXPECT_EQ(xe_xml_dom_doc_node(&document), 0);
-    MappingContext context{};
-    context.document_node = document;
-    context.current_node = document;
-    context.dm_handle = handle();
+    MappingContext context = mapping_test::buildContext(document, handle());
     if (under_element) {
       DomNode *holder = nullptr;
       EXPECT_EQ(xe_xml_dom_element_node(document, &holder, "holder", nullptr), 0);
@@ -281,20 +278,14 @@ TEST(BuildTree, RoundTripThroughTheRecordFilling) {
 
   DomNode *document = nullptr;
   ASSERT_EQ(xe_xml_dom_doc_node(&document), 0);
-  MappingContext build{};
-  build.document_node = document;
-  build.current_node = document;
-  build.dm_handle = source.handle();
+  MappingContext build = mapping_test::buildContext(document, source.handle());
   buildTree(&build, source.record(), source.root(), 0);
   ASSERT_EQ(cblxml_test::checkDomInvariants(document), "");
 
   RecordLayout copy(items);
   RecordTable copy_table({&copy});
   mapping_test::fillArea(copy, '#');
-  MappingContext fill{};
-  fill.records = copy_table.records();
-  fill.record_count = copy_table.count();
-  fill.dm_handle = source.handle();
+  MappingContext fill = mapping_test::fillContext(copy_table, source.handle());
   fillRecord(&fill, document->first_child, nullptr, 0);
   EXPECT_EQ(fill.matched_number, 1u);
   EXPECT_EQ(mapping_test::areaBytes(copy), area);
@@ -314,10 +305,7 @@ TEST(BuildTree, FailedAllocationsDropNodesButNeitherCrashNorLeak) {
     long live = cblxml_live_blocks();
     DomNode *document = nullptr;
     ASSERT_EQ(xe_xml_dom_doc_node(&document), 0);
-    MappingContext context{};
-    context.document_node = document;
-    context.current_node = document;
-    context.dm_handle = source.handle();
+    MappingContext context = mapping_test::buildContext(document, source.handle());
     cblxml_fail_allocations_after(failing);
     buildTree(&context, source.record(), source.root(), 0);
     cblxml_fail_allocations_after(-1);

@@ -76,18 +76,27 @@ TEST(XmlFileDispatch, BadOperationCodesOnAnInitialisedBlock) {
   }
 }
 
-TEST(XmlFileDispatch, WritingOperationsAreNotServedYet) {
+// A block without record descriptions: the writing operations report
+// what is missing and change nothing else, and nothing reaches the file.
+TEST(XmlFileDispatch, WritingOperationsWithoutRecordsChangeNothing) {
   cblxml_test::ScratchFolder folder;
   FileBlock file;
   file.setName(folder.file("out.xml"));
   ASSERT_EQ(file.open(CBLXML_OPEN_OUTPUT), 0);
-  for (uint8_t operation : {3, 7, 8, 11, 12}) {
-    SCOPED_TRACE(int(operation));
+  const struct {
+    uint8_t operation;
+    int32_t status;
+  } cases[] = {{3, CBLXML_STATUS_RECORD_MISMATCH}, {7, CBLXML_STATUS_RECORD_MISMATCH},
+               {8, CBLXML_STATUS_RECORD_MISMATCH}, {11, CBLXML_STATUS_NO_DOCUMENT},
+               {12, CBLXML_STATUS_NO_DOCUMENT}};
+  for (const auto &row : cases) {
+    SCOPED_TRACE(int(row.operation));
     const auto before = withoutStatus(file.block);
-    EXPECT_EQ(file.call(operation), CBLXML_STATUS_BAD_OPERATION);
+    EXPECT_EQ(file.call(row.operation), row.status);
     EXPECT_EQ(withoutStatus(file.block), before);
   }
   EXPECT_EQ(file.close(), 0);
+  EXPECT_EQ(cblxml_test::readFile(folder.file("out.xml")), "");
 }
 
 TEST(XmlFileDispatch, OnlyTheInsertOperationsTakeTheArgument) {
@@ -104,7 +113,8 @@ TEST(XmlFileDispatch, OnlyTheInsertOperationsTakeTheArgument) {
   EXPECT_EQ(file.block.insert_text, text);
   file.call(CBLXML_OPERATION_INSERT_TEXT, other);
   EXPECT_EQ(file.block.insert_text, other);
-  EXPECT_EQ(file.close(), 0);
+  // What was inserted was never written.
+  EXPECT_EQ(file.close(), CBLXML_STATUS_UNSAVED_CHANGES);
 }
 
 TEST(XmlFileDispatch, EmptyEntryAndNullBlock) {

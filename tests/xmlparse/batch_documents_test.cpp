@@ -348,18 +348,27 @@ std::string repeated(const std::string &piece, size_t times) {
   return out;
 }
 
+// Parses document through the interface, expecting it to run to
+// END-OF-DOCUMENT with no "EXCEPTION", and counts the events called name
+// whose text is text.
+size_t countToTheEnd(const std::string &document, const std::string &name,
+                     const std::string &text) {
+  std::vector<Delivered> events = parseThroughInterface(document, 0);
+  EXPECT_FALSE(events.empty());
+  if (events.empty()) return 0;
+  EXPECT_EQ(events.back().name, "END-OF-DOCUMENT");
+  size_t count = 0;
+  for (const Delivered &event : events) {
+    EXPECT_NE(event.name, "EXCEPTION");
+    if (event.name == name && event.text == text) ++count;
+  }
+  return count;
+}
+
 TEST(EntityRich, SixtyThousandReferencesParseToTheEnd) {
   std::string document =
       doctype({{"e", "EE"}}) + "<a>" + repeated("<b>&e;</b>\n", 60000) + "</a>";
-  std::vector<Delivered> events = parseThroughInterface(document, 0);
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back().name, "END-OF-DOCUMENT");
-  size_t expansions = 0;
-  for (const Delivered &event : events) {
-    EXPECT_NE(event.name, "EXCEPTION");
-    if (event.name == "CONTENT-CHARACTERS" && event.text == "EE") ++expansions;
-  }
-  EXPECT_EQ(expansions, 60000u);
+  EXPECT_EQ(countToTheEnd(document, "CONTENT-CHARACTERS", "EE"), 60000u);
 }
 
 TEST(EntityRich, TenMegabytesWithAReferenceOnEveryLineParseToTheEnd) {
@@ -375,15 +384,7 @@ TEST(EntityRich, TenMegabytesWithAReferenceOnEveryLineParseToTheEnd) {
     document += line;
   }
   document += "</a>";
-  std::vector<Delivered> events = parseThroughInterface(document, 0);
-  ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.back().name, "END-OF-DOCUMENT");
-  size_t ampersands = 0;
-  for (const Delivered &event : events) {
-    EXPECT_NE(event.name, "EXCEPTION");
-    if (event.name == "CONTENT-CHARACTER" && event.text == "&") ++ampersands;
-  }
-  EXPECT_EQ(ampersands, lines);
+  EXPECT_EQ(countToTheEnd(document, "CONTENT-CHARACTER", "&"), lines);
 }
 
 struct BombCase {

@@ -5,10 +5,13 @@
 #
 #   run-orders.sh SOURCE DOCUMENT EXPECTED LIBRARY_DIR COPY_DIR SERVER
 #
-# SOURCE is "file" (the program gets the document's path) or "http" (the
+# SOURCE is "file" (the program gets the document's path), "http" (the
 # program gets an http:// address of the document, served by SERVER,
 # tests/support/http_test_server.py, which this script starts on
-# 127.0.0.1 and stops again).  Exits 77 (skipped) when cobc is missing.
+# 127.0.0.1 and stops again) or "write" (the document's path, a new file to
+# write and edit, and the server's echoing POST address, whose reply the
+# program reads back; the new file must then equal orders-written.xml
+# beside EXPECTED).  Exits 77 (skipped) when cobc is missing.
 set -u
 
 if [ $# -ne 6 ]; then
@@ -51,12 +54,7 @@ fi
 
 mkdir "$work/served"
 cp "$document" "$work/served/orders.xml"
-case $source_kind in
-  file)
-    name=orders.xml
-    cd "$work/served" || exit 1
-    ;;
-  http)
+start_server() {
     python3 "$server" --root "$work/served" --port-file "$work/port" --lifetime 120 \
       >/dev/null &
     server_pid=$!
@@ -68,7 +66,22 @@ case $source_kind in
       echo "the test server did not start"
       exit 1
     fi
-    name="http://127.0.0.1:$(cat "$work/port")/orders.xml"
+}
+
+arguments=()
+case $source_kind in
+  file)
+    arguments=(orders.xml)
+    cd "$work/served" || exit 1
+    ;;
+  write)
+    start_server
+    arguments=(orders.xml new-orders.xml "http://127.0.0.1:$(cat "$work/port")/echo")
+    cd "$work/served" || exit 1
+    ;;
+  http)
+    start_server
+    arguments=("http://127.0.0.1:$(cat "$work/port")/orders.xml")
     cd "$work" || exit 1
     ;;
   *)
@@ -79,7 +92,7 @@ esac
 
 # A proxy of the machine must not stand between the program and 127.0.0.1.
 env -u COB_PRE_LOAD -u COB_LIBRARY_PATH -u LD_PRELOAD no_proxy=127.0.0.1 NO_PROXY=127.0.0.1 \
-  "$work/program" "$name" >"$work/actual" 2>"$work/errors"
+  "$work/program" "${arguments[@]}" >"$work/actual" 2>"$work/errors"
 status=$?
 
 failed=0
@@ -95,5 +108,13 @@ fi
 if ! diff -u "$expected" "$work/actual"; then
   echo "printed records differ from $expected (- expected, + printed)"
   failed=1
+fi
+if [ "$source_kind" = write ]; then
+  written_expected=$(dirname "$expected")/orders-written.xml
+  if ! cmp -s "$written_expected" "$work/served/new-orders.xml"; then
+    echo "the written file differs from $written_expected:"
+    diff -u "$written_expected" "$work/served/new-orders.xml"
+    failed=1
+  fi
 fi
 exit $failed

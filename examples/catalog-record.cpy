@@ -1,0 +1,12 @@
+      * A product catalog in a namespace of its own: a repeating group
+      * of products with attributes, a repeating element and numeric
+      * items of several usages.
+       01 CATALOG-RECORD.                  *> XML catalog
+                                *> XML NAMESPACE "urn:example:catalog"
+           05 CATALOG-NAME     PIC X(20).  *> XML ATTRIBUTE name
+           05 PRODUCT OCCURS 5 TIMES.
+               10 PRODUCT-CODE PIC X(6).   *> XML ATTRIBUTE code
+               10 TITLE        PIC X(30).
+               10 UNIT-PRICE   PIC 9(5)V99 COMP-3. *> XML price
+               10 IN-STOCK     PIC S9(7) COMP-5.   *> XML stock
+               10 TAG          PIC X(12) OCCURS 3 TIMES.

@@ -1,0 +1,324 @@
+// Document writing: xe_xmlio_write_stream and its sinks, and the cutting
+// of the tree for the record operations that are not a whole write.
+//
+// One call, in order:
+//   1. the record to write and an OutputBuffer for the text;
+//   2. a whole write of an unchanged file drops its tree: the text is made
+//      from the record area as it is now;
+//   3. a tree without an element of the record gets one built from the
+//      record area;
+//   4. whole write: the text, its validation, then one sink, and the tree
+//      released; other operations: the tree cut to the current item;
+//   5. the stream gets the text in one write and is flushed.
+// Every failure before a sink took the text leaves the tree in place, so
+// that nothing the program built is lost.
+#include "transport/document_output.hpp"
+
+#include <cstring>
+
+#include "cblxml.h"
+#include "host/host_runtime.h"
+#include "host/http_client.h"
+#include "host/memory.h"
+#include "parser/parse_driver.hpp"
+#include "parser/parse_types.h"
+#include "transport/document_writer.hpp"
+#include "transport/mapping_context.h"
+#include "transport/record_build.hpp"
+#include "tree/dom_node.h"
+#include "tree/dom_search.h"
+#include "tree/record_description.h"
+
+namespace {
+
+DomNode *firstElementChild(const DomNode *node) {
+  DomNode *child = node != nullptr ? node->first_child : nullptr;
+  while (child != nullptr && child->kind != DOM_ELEMENT) child = child->next_sibling;
+  return child;
+}
+
+void releaseTree(XmlFileControlBlock *block) {
+  if (block->document == nullptr) return;
+  xe_xml_dom_free_node(block->document->document_node, 1);
+  cblxml_free(block->document);
+  block->document = nullptr;
+}
+
+// The record that is written: the document record, or while none is set
+// the one record_number names (which becomes the document record).  Null
+// when the number names no description of the block.
+RecordDescription *recordToWrite(XmlFileControlBlock *block) {
+  const uint32_t number = block->document_record != 0 ? block->document_record : block->record_number;
+  if (block->records == nullptr || number == 0 || number > block->record_count) return nullptr;
+  RecordDescription *record = &block->records[number - 1];
+  if (record->root_item == nullptr) return nullptr;
+  block->document_record = number;
+  return record;
+}
+
+// Builds the record into the block's tree, or into a new tree when there is
+// none (which then becomes the block's document).  False when the document
+// node or its state could not be allocated; the block is unchanged then.
+bool buildRecordIntoTree(XmlFileControlBlock *block, RecordDescription *record) {
+  DomNode *document_node = block->document != nullptr ? block->document->document_node : nullptr;
+  DocumentState *state = block->document;
+  bool made = false;
+  if (document_node == nullptr) {
+    if (xe_xml_dom_doc_node(&document_node) != 0) return false;
+    made = true;
+  }
+  if (state == nullptr) {
+    state = static_cast<DocumentState *>(cblxml_allocate_zeroed(sizeof(DocumentState)));
+    if (state == nullptr) {
+      if (made) xe_xml_dom_free_node(document_node, 1);
+      return false;
+    }
+  }
+  MappingContext context;
+  std::memset(&context, 0, sizeof context);
+  context.document_node = document_node;
+  context.current_node = document_node;
+  context.records = block->records;
+  context.record_count = block->record_count;
+  context.dm_handle = block->dm_handle;
+  buildTree(&context, record, record->root_item, 0);
+  state->document_node = document_node;
+  state->cursor = document_node->first_child;
+  state->cursor_mark = 0;
+  block->document = state;
+  return true;
+}
+
+// The schema list of a validation after writing: document_type_name
+// without its trailing spaces, NUL-terminated, or null without a name.
+// *failed is set when the copy could not be made.
+char *writtenSchemaList(const XmlFileControlBlock *block, bool *failed) {
+  *failed = false;
+  if (block->document_type_name == nullptr) return nullptr;
+  uint32_t length = block->document_type_name_length;
+  while (length > 0 && block->document_type_name[length - 1] == ' ') --length;
+  char *list = cblxml_copy_text(block->document_type_name, length);
+  *failed = list == nullptr;
+  return list;
+}
+
+// Whether the written text passes validation: only parse status 3 (or a
+// validation that could not be set up) fails it.
+bool passesValidation(const XmlFileControlBlock *block, const OutputBuffer *output) {
+  bool schema_failed = false;
+  char *schemas = writtenSchemaList(block, &schema_failed);
+  auto *report = static_cast<xd_parse_error *>(cblxml_allocate_zeroed(sizeof(xd_parse_error)));
+  if (report == nullptr || schema_failed) {
+    cblxml_free(report);
+    cblxml_free(schemas);
+    return false;
+  }
+  const int32_t parsed = parseDocument(schemas, output->data, output->used, nullptr, &report,
+                                       XE_PARSE_BUILD_TREE | XE_PARSE_VALIDATE_ONLY, nullptr);
+  cblxml_free(schemas);
+  if (report != nullptr) {
+    cblxml_free(report->message);
+    cblxml_free(report);
+  }
+  return parsed != XE_PARSE_FAILED;
+}
+
+// The address of the file: file_name without the field's leading and
+// trailing spaces, NUL-terminated; null when memory runs out.
+char *postAddress(const XmlFileControlBlock *block) {
+  const char *name = block->file_name;
+  uint32_t length = name != nullptr ? block->file_name_length : 0;
+  uint32_t start = 0;
+  while (start < length && name[start] == ' ') ++start;
+  while (length > start && name[length - 1] == ' ') --length;
+  return cblxml_copy_text(name != nullptr ? name + start : nullptr, length - start);
+}
+
+// The URL sink: the text is POSTed; a 200 reply waits in buffer as the
+// next document.  Any pending text is dropped first: the reply replaces it.
+void postText(XmlFileControlBlock *block, const OutputBuffer *output) {
+  cblxml_free(block->buffer);
+  block->buffer = nullptr;
+  block->buffer_length = 0;
+  char *url = postAddress(block);
+  if (url == nullptr) {
+    block->status = CBLXML_STATUS_ADDRESS_SEND;
+    return;
+  }
+  HttpContext *context = nullptr;
+  char *response = nullptr;
+  uint32_t response_length = 0;
+  int32_t http_status = 0;
+  if (http_client_context_create(&context) != 0 ||
+      http_client_post(context, url, 0, output->data, output->used, 0, &response,
+                       &response_length, &http_status) != 0) {
+    block->status = CBLXML_STATUS_ADDRESS_SEND;
+  } else if (http_status != 200) {
+    cblxml_free(response);
+    block->status = CBLXML_STATUS_ADDRESS_SEND;
+  } else {
+    block->buffer = response;
+    block->buffer_length = response_length;
+  }
+  http_client_context_free(context);
+  cblxml_free(url);
+}
+
+// The data-item sink: the item takes file_name_length bytes of the buffer,
+// which has exactly that capacity: the text's start, padded with spaces.
+void copyToDataItem(XmlFileControlBlock *block, const OutputBuffer *output) {
+  if (block->file_name != nullptr && block->file_name_length != 0)
+    std::memcpy(block->file_name, output->data, block->file_name_length);
+}
+
+// The whole write (operation 3 and the whole-record write of a new file).
+// True when the text went to a sink (or waits for the stream); false when
+// nothing may be output, status then saying why.
+bool writeWholeDocument(XmlFileControlBlock *block, OutputBuffer *output) {
+  int32_t count = 0;
+  writeDocumentText(block, block->document->document_node, output, &count);
+  const bool to_address = (block->flags & CBLXML_FILE_ADDRESS) != 0;
+  if (output->failed != 0) {
+    // Memory ran out, or the text would not fit its signed 32-bit count: a
+    // cut text is never handed on as if it were the document.
+    block->status = to_address ? CBLXML_STATUS_ADDRESS_SEND : CBLXML_STATUS_STREAM_WRITE;
+    return false;
+  }
+  block->status = count;
+  if ((block->flags & CBLXML_FILE_VALIDATE_WRITE) != 0 && !passesValidation(block, output)) {
+    block->status = CBLXML_STATUS_PARSE_FAILED;
+    return false;
+  }
+  if (to_address) postText(block, output);
+  else if ((block->flags & CBLXML_FILE_IN_DATA_ITEM) != 0) copyToDataItem(block, output);
+  // Otherwise the stream takes the text at the end of the call.
+  releaseTree(block);
+  return true;
+}
+
+// Deletes every node of the list from first on that passes keep() false,
+// stopping before stop.
+template <typename Keep>
+void deleteSiblings(void *block, DomNode *first, const DomNode *stop, Keep keep) {
+  DomNode *node = first;
+  while (node != nullptr && node != stop) {
+    DomNode *next = node->next_sibling;
+    if (!keep(node)) xe_xml_dom_delete(block, node);
+    node = next;
+  }
+}
+
+// The tree cut down to the current item: the node of the item (for an
+// attribute item, its element), its ancestors, and around them only the
+// processing instructions beside the node.  Walks with loops, whatever the
+// depth of the tree.
+void cutTreeToItem(XmlFileControlBlock *block, RecordDescription *record, DomNode *element,
+                   int32_t keep_children) {
+  ItemDescriptor *item = block->item;
+  DomNode *attribute = nullptr;
+  DomNode *node = nullptr;
+  if (item != nullptr) {
+    if ((item->item_flags & CBLXML_ITEM_ATTRIBUTE) != 0) {
+      attribute = xe_xml_dom_search(element, item, record, 1);
+      node = attribute != nullptr ? attribute->parent : nullptr;
+    } else {
+      node = xe_xml_dom_search(element, item, record, 0);
+    }
+    while (node == nullptr && item->top_item != 1 && item->parent_item != nullptr) {
+      item = item->parent_item;
+      node = xe_xml_dom_search(element, item, record, 0);
+      keep_children = 0;
+    }
+  }
+  if (node != nullptr) {
+    auto is_text = [](const DomNode *n) { return n->kind == DOM_TEXT; };
+    auto is_instruction = [](const DomNode *n) { return n->kind == DOM_PROCESSING_INSTRUCTION; };
+    if (keep_children != 1) deleteSiblings(block, node->first_child, nullptr, is_text);
+    DomNode *holder = node->parent;
+    if (holder != nullptr) {
+      deleteSiblings(block, holder->first_child, node, is_instruction);
+      deleteSiblings(block, node->next_sibling, nullptr, is_instruction);
+    }
+    auto keep_nothing = [](const DomNode *) { return false; };
+    for (DomNode *ancestor = node->parent;
+         ancestor != nullptr && ancestor->parent != nullptr && ancestor->parent->kind != DOM_DOCUMENT;
+         ancestor = ancestor->parent) {
+      deleteSiblings(block, ancestor->parent->first_child, ancestor, keep_nothing);
+      deleteSiblings(block, ancestor->next_sibling, nullptr, keep_nothing);
+    }
+  }
+  block->document->cursor = attribute != nullptr ? attribute : node;
+}
+
+bool streamFailed(const XmlFileControlBlock *block) {
+  if (block->stream == nullptr) return false;
+  const uint32_t error = block->stream->error;
+  return error == HOST_STREAM_FAILED || error == HOST_STREAM_DEVICE_FULL;
+}
+
+void writeStream(XmlFileControlBlock *block, int32_t keep_children) {
+  RecordDescription *record = recordToWrite(block);
+  if (record == nullptr) {
+    block->status = CBLXML_STATUS_RECORD_MISMATCH;
+    return;
+  }
+  OutputBuffer *output = createOutputBuffer(block);
+  if (output == nullptr) {
+    block->status = CBLXML_STATUS_STREAM_WRITE;
+    return;
+  }
+  const bool whole_write = block->operation == CBLXML_OPERATION_WRITE_DOCUMENT;
+  // The address sink has no stream, whatever the block's stream field says.
+  if ((block->flags & CBLXML_FILE_ADDRESS) != 0) output->stream = nullptr;
+
+  DomNode *element = nullptr;
+  if (block->document != nullptr) {
+    if (whole_write && (block->flags & CBLXML_FILE_CHANGED) == 0) releaseTree(block);
+    else element = firstElementChild(block->document->document_node);
+  }
+  if (element == nullptr || matchNodeName(element, record->root_item, record) == 0) {
+    if (!buildRecordIntoTree(block, record)) {
+      releaseOutputBuffer(output);
+      block->status = CBLXML_STATUS_STREAM_WRITE;
+      return;
+    }
+    element = firstElementChild(block->document->document_node);
+  }
+
+  bool output_text = true;
+  if (whole_write) output_text = writeWholeDocument(block, output);
+  else if (element != nullptr) cutTreeToItem(block, record, element, keep_children);
+
+  if (!output_text) {
+    releaseOutputBuffer(output);  // nothing reaches the stream, not even a flush
+    return;
+  }
+  const int32_t finished = finishOutput(output, block->status);
+  if (finished != 0 || streamFailed(block)) block->status = CBLXML_STATUS_STREAM_WRITE;
+}
+
+}  // namespace
+
+int32_t finishOutput(OutputBuffer *buffer, int32_t status) {
+  if (buffer == nullptr) return 0;
+  int32_t result = 0;
+  HostStream *stream = buffer->stream;
+  if (stream != nullptr && status != CBLXML_STATUS_PARSE_FAILED) {
+    if (buffer->used != 0 && stream->operations->write(stream, buffer->data, buffer->used) != 0)
+      result = -1;
+    if (stream->operations->flush(stream) != 0) result = -1;
+  }
+  releaseOutputBuffer(buffer);
+  return result;
+}
+
+extern "C" void xe_xmlio_write_stream(XmlFileControlBlock *block, int32_t keep_children) {
+  if (block == nullptr) return;
+  try {
+    writeStream(block, keep_children);
+  } catch (...) {
+    // Nothing below throws by design; should anything all the same, the
+    // program sees a failed write rather than an exception.
+    block->status = CBLXML_STATUS_STREAM_WRITE;
+  }
+}

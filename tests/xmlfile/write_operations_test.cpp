@@ -1,0 +1,321 @@
+// The record operations that change a document: write a record into a new
+// document (7, 8), delete (11) and rewrite (12), with the cursor and the
+// unsaved-changes flag each leaves, the cutting of a new tree down to the
+// current item, and the whole document written afterwards with its exact
+// bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/memory.h"
+#include "tree/dom_node.h"
+#include "tree/record_layout_builder.hpp"
+#include "xmlfile/xmlfile_fixture.hpp"
+
+namespace {
+
+using cblxml_test::FileBlock;
+using cblxml_test::RecordTable;
+using cblxml_test::ScratchFolder;
+using cblxml_test::readFile;
+
+constexpr uint32_t kBareText =
+    CBLXML_FILE_SCHEMA_MODE | CBLXML_FILE_NO_SCHEMA_ATTRIBUTES | CBLXML_FILE_NO_LINE_ENDS;
+
+const char kThreeOrders[] =
+    "<orders><order id=\"1\"><item>Apple</item></order>"
+    "<order id=\"2\"><item>Pear</item></order>"
+    "<?audit checked?>"
+    "<order id=\"3\"><item>Fig</item></order></orders>";
+
+class WriteOperations : public ::testing::Test {
+ protected:
+  WriteOperations()
+      : records_({{"1 orders", "2 order", "3 id PIC 9(3) ATTRIBUTE", "3 item PIC X(8)"},
+                  {"1 invoice", "2 total PIC 9(5)"}}) {}
+  void SetUp() override {
+    live_before_ = cblxml_live_blocks();
+    file_.block.records = records_.records();
+    file_.block.record_count = records_.count();
+    file_.block.record_number = 1;
+    file_.block.item = records_.layout(0).item("order");
+    file_.block.flags = kBareText;
+    path_ = folder_.file("orders.xml");
+    file_.setName(path_, 64);
+  }
+  void TearDown() override {
+    file_.close();
+    EXPECT_EQ(cblxml_live_blocks(), live_before_) << "blocks leaked";
+  }
+  void setArea(const char *bytes) { memcpy(records_.layout(0).area(), bytes, 11); }
+  std::string area() {
+    return std::string(reinterpret_cast<const char *>(records_.layout(0).area()), 11);
+  }
+  void useItem(const char *name) { file_.block.item = records_.layout(0).item(name); }
+  int32_t call(uint8_t operation) { return file_.call(operation); }
+  bool changed() const { return (file_.block.flags & CBLXML_FILE_CHANGED) != 0; }
+  DomNode *cursor() const { return file_.block.document->cursor; }
+  // The three orders loaded from an input-output file; the area holds the
+  // first, and one read moves to the second.
+  void loadThreeOrders() {
+    folder_.write("orders.xml", kThreeOrders);
+    ASSERT_EQ(file_.open(CBLXML_OPEN_INPUT_OUTPUT), 0);
+    ASSERT_EQ(call(CBLXML_OPERATION_LOAD), 1);
+    ASSERT_EQ(area(), "001Apple   ");
+  }
+
+  RecordTable records_;
+  ScratchFolder folder_;
+  FileBlock file_;
+  std::string path_;
+  long live_before_ = 0;
+};
+
+// A record written into a file without a document builds the tree from the
+// record, cut down to the current item, and outputs nothing; the whole
+// write then outputs that tree.
+TEST_F(WriteOperations, RecordIntoNewDocumentIsCutToTheItem) {
+  const struct {
+    uint8_t operation;
+    const char *item;
+    const char *cursor_name;
+    const char *written;
+  } cases[] = {
+      {7, "item", "item", "<orders><order id=\"1\"><item>Apple</item></order></orders>"},
+      {7, "order", "order", "<orders><order id=\"1\"/></orders>"},
+      {8, "order", "order", "<orders><order id=\"1\"><item>Apple</item></order></orders>"},
+      {7, "id", "id", "<orders><order id=\"1\"/></orders>"},
+      {7, "orders", "orders", "<orders/>"},
+  };
+  for (const auto &row : cases) {
+    SCOPED_TRACE(std::to_string(row.operation) + " " + row.item);
+    ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+    setArea("001Apple   ");
+    useItem(row.item);
+    EXPECT_EQ(call(row.operation), 0);
+    EXPECT_EQ(readFile(path_), "") << "nothing is output";
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(file_.block.document_record, 1u);
+    ASSERT_NE(file_.block.document, nullptr);
+    ASSERT_NE(cursor(), nullptr);
+    EXPECT_STREQ(cursor()->name, row.cursor_name);
+    const std::string written = row.written;
+    EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+    EXPECT_FALSE(changed());
+    EXPECT_EQ(file_.block.document, nullptr);
+    EXPECT_EQ(file_.close(), 0);
+    EXPECT_EQ(readFile(path_), written);
+  }
+}
+
+TEST_F(WriteOperations, RecordWriteNeedsATargetAndTheDocumentsRecord) {
+  // A data item is a target for operation 7 too.
+  file_.block.flags |= CBLXML_FILE_IN_DATA_ITEM;
+  std::string item(40, '*');
+  file_.name = item;
+  file_.block.file_name = &file_.name[0];
+  file_.block.file_name_length = 40;
+  ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+  setArea("001Apple   ");
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_TEXT_CONTENT), 0);
+  EXPECT_EQ(file_.name, item) << "nothing is output";
+  // The document holds record 1: record 2 does not fit it; without a cursor
+  // there is no place for a record.
+  file_.block.record_number = 2;
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_TEXT_CONTENT), CBLXML_STATUS_RECORD_MISMATCH);
+  file_.block.record_number = 1;
+  file_.block.document->cursor = nullptr;
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_RECORD), CBLXML_STATUS_NO_PLACE);
+  const std::string written = "<orders><order id=\"1\"/></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_EQ(file_.name, written + std::string(40 - written.size(), ' '));
+}
+
+// Before any record operation no document record is set: the whole write
+// takes the record that record_number names.
+TEST_F(WriteOperations, WholeWriteOfANewFileTakesTheNamedRecord) {
+  file_.block.record_number = 2;
+  file_.block.item = records_.layout(1).item("invoice");
+  memcpy(records_.layout(1).area(), "00042", 5);
+  ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+  ASSERT_EQ(file_.block.document_record, 0u);
+  const std::string written = "<invoice><total>42</total></invoice>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_EQ(file_.block.document_record, 2u);
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+  // A record number that names no description is refused, not read.
+  file_.block.document_record = 0;
+  file_.block.record_number = 3;
+  ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), CBLXML_STATUS_RECORD_MISMATCH);
+}
+
+TEST_F(WriteOperations, DeletingTheCursorMakesTheNextReadTakeItsSibling) {
+  loadThreeOrders();
+  ASSERT_EQ(call(CBLXML_OPERATION_READ), 0);
+  ASSERT_EQ(area(), "002Pear    ");
+  DomNode *third = cursor()->next_sibling->next_sibling;  // past the instruction
+  EXPECT_EQ(call(CBLXML_OPERATION_DELETE), 0);
+  EXPECT_TRUE(changed());
+  // The element that followed, not the instruction between them, from
+  // which a read would start over at the first order.
+  EXPECT_EQ(cursor(), third);
+  EXPECT_EQ(file_.block.document->cursor_mark, -1);
+  EXPECT_EQ(call(CBLXML_OPERATION_READ), 0);
+  EXPECT_EQ(area(), "003Fig     ");
+  EXPECT_EQ(call(CBLXML_OPERATION_READ), CBLXML_STATUS_NO_CURSOR);
+  // The changed tree is written over the file.
+  const std::string written =
+      "<orders><order id=\"1\"><item>Apple</item></order><?audit checked?>"
+      "<order id=\"3\"><item>Fig</item></order></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_FALSE(changed());
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+}
+
+// The cursor on an attribute of the deleted element moves off the freed
+// subtree: to the element's next sibling (read next), or to its parent
+// when nothing follows.
+TEST_F(WriteOperations, DeletingTheElementAroundTheCursorMovesTheCursorOff) {
+  const struct {
+    int reads;  // reads after the load: 1 to the second order, 2 to the third
+    const char *cursor_name;
+    int32_t mark;
+    const char *written;
+  } cases[] = {
+      {1, "order", -1,
+       "<orders><order id=\"1\"><item>Apple</item></order><?audit checked?>"
+       "<order id=\"3\"><item>Fig</item></order></orders>"},
+      {2, "orders", 0,
+       "<orders><order id=\"1\"><item>Apple</item></order><order id=\"2\"><item>Pear</item>"
+       "</order><?audit checked?></orders>"},
+  };
+  for (const auto &row : cases) {
+    SCOPED_TRACE(row.reads);
+    loadThreeOrders();
+    for (int i = 0; i < row.reads; ++i) ASSERT_EQ(call(CBLXML_OPERATION_READ), 0);
+    useItem("id");
+    file_.block.occurrence = 1;
+    ASSERT_EQ(call(CBLXML_OPERATION_POSITION), 0);
+    ASSERT_EQ(cursor()->kind, DOM_ATTRIBUTE);
+    useItem("order");
+    EXPECT_EQ(call(CBLXML_OPERATION_DELETE), 0);
+    ASSERT_NE(cursor(), nullptr);
+    EXPECT_STREQ(cursor()->name, row.cursor_name);
+    EXPECT_EQ(file_.block.document->cursor_mark, row.mark);
+    const std::string written = row.written;
+    EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+    EXPECT_EQ(file_.close(), 0);
+    EXPECT_EQ(readFile(path_), written);
+  }
+}
+
+TEST_F(WriteOperations, DeleteAndRewriteReportWhatIsMissing) {
+  for (uint8_t operation : {CBLXML_OPERATION_DELETE, CBLXML_OPERATION_REWRITE}) {
+    SCOPED_TRACE(int(operation));
+    folder_.write("orders.xml", kThreeOrders);
+    ASSERT_EQ(file_.open(CBLXML_OPEN_INPUT_OUTPUT), 0);
+    EXPECT_EQ(call(operation), CBLXML_STATUS_NO_DOCUMENT);
+    EXPECT_EQ(file_.close(), 0);
+    loadThreeOrders();
+    file_.block.record_number = 2;
+    EXPECT_EQ(call(operation), CBLXML_STATUS_RECORD_MISMATCH);
+    file_.block.record_number = 1;
+    // At the last order, the root item is nowhere below the cursor.
+    file_.block.document->cursor = file_.block.document->document_node->first_child->last_child;
+    useItem("orders");
+    EXPECT_EQ(call(operation), CBLXML_STATUS_RECORD_MISMATCH);
+    useItem("order");
+    file_.block.document->cursor = nullptr;
+    EXPECT_EQ(call(operation), CBLXML_STATUS_NO_CURSOR);
+    EXPECT_FALSE(changed());
+    EXPECT_EQ(file_.close(), 0);
+    EXPECT_EQ(readFile(path_), kThreeOrders) << "the file is untouched";
+  }
+}
+
+// Records written one after the other: the first starts the document, each
+// further one goes after the one before (operation 7 without the item's
+// child elements).
+TEST_F(WriteOperations, RecordsWrittenOneAfterTheOther) {
+  ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+  const struct {
+    uint8_t operation;
+    const char *area;
+  } writes[] = {{8, "001Apple   "}, {8, "002Pear    "}, {7, "003Fig     "}};
+  for (const auto &row : writes) {
+    SCOPED_TRACE(row.area);
+    setArea(row.area);
+    EXPECT_EQ(call(row.operation), 0);
+    EXPECT_TRUE(changed());
+    EXPECT_EQ(readFile(path_), "");
+  }
+  const std::string written =
+      "<orders><order id=\"1\"><item>Apple</item></order><order id=\"2\"><item>Pear</item>"
+      "</order><order id=\"3\"/></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_FALSE(changed());
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+}
+
+TEST_F(WriteOperations, RewriteReplacesTheElementAtTheCursor) {
+  loadThreeOrders();
+  ASSERT_EQ(call(CBLXML_OPERATION_READ), 0);
+  setArea("009Plum   ");
+  EXPECT_EQ(call(CBLXML_OPERATION_REWRITE), 0);
+  EXPECT_TRUE(changed());
+  ASSERT_NE(cursor(), nullptr);
+  EXPECT_STREQ(cursor()->name, "order");
+  EXPECT_STREQ(cursor()->first_attribute->value, "9");
+  const std::string written =
+      "<orders><order id=\"1\"><item>Apple</item></order><order id=\"9\"><item>Plum</item>"
+      "</order><?audit checked?><order id=\"3\"><item>Fig</item></order></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+}
+
+TEST_F(WriteOperations, InstructionAndTextGoAfterTheCursor) {
+  loadThreeOrders();
+  ASSERT_EQ(call(CBLXML_OPERATION_READ), 0);
+  char instruction[] = "audit seen";
+  file_.block.insert_text_length = sizeof instruction - 1;
+  EXPECT_EQ(file_.call(CBLXML_OPERATION_INSERT_INSTRUCTION, instruction), 0);
+  EXPECT_TRUE(changed());
+  ASSERT_NE(cursor(), nullptr);
+  EXPECT_EQ(cursor()->kind, DOM_PROCESSING_INSTRUCTION);
+  EXPECT_EQ(file_.block.document->cursor_mark, 0);
+  char text[] = "<!-- kept as written -->";
+  file_.block.insert_text_length = sizeof text - 1;
+  EXPECT_EQ(file_.call(CBLXML_OPERATION_INSERT_TEXT, text), 0);
+  EXPECT_EQ(cursor()->kind, DOM_TEXT);
+  const std::string written =
+      "<orders><order id=\"1\"><item>Apple</item></order><order id=\"2\"><item>Pear</item>"
+      "</order><?audit seen?><!-- kept as written --><?audit checked?><order id=\"3\">"
+      "<item>Fig</item></order></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+}
+
+// An instruction inserted into an empty file is the whole document; the
+// first record written goes into that document.
+TEST_F(WriteOperations, InstructionBeforeTheFirstRecord) {
+  ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+  char instruction[] = "audit first";
+  file_.block.insert_text_length = sizeof instruction - 1;
+  EXPECT_EQ(file_.call(CBLXML_OPERATION_INSERT_INSTRUCTION, instruction), 0);
+  setArea("001Apple   ");
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_RECORD), 0);
+  const std::string written =
+      "<?audit first?><orders><order id=\"1\"><item>Apple</item></order></orders>";
+  EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
+  EXPECT_EQ(file_.close(), 0);
+  EXPECT_EQ(readFile(path_), written);
+}
+
+}  // namespace
