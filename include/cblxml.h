@@ -126,7 +126,10 @@ CBLXML_API int32_t CBL_XMLPARSE_EXCEPTION(void *argument);
 CBLXML_API int32_t _CBL_XMLPARSE_EXCEPTION2(void *argument);
 /* Stores value at destination, most significant byte first. */
 CBLXML_API void put4ws(void *destination, int32_t value);
-/* Frees one queued record with its name and text; does not follow next. */
+/* Frees one queued record with its text, and its name when the name is a
+ * block of the allocator: records the engine queues name their event with
+ * one of its constant padded names, which are never freed.  Does not follow
+ * next. */
 CBLXML_API void xe_xmlparse_delete_info(struct xd_parse_info *record);
 
 #ifdef __cplusplus

@@ -201,7 +201,10 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XM
   // Low byte first, then one zero unit.
   const size_t size = static_cast<size_t>(count) * 2 + 2;
   char *bytes = static_cast<char *>(cblxml_allocate_zeroed(size));
-  if (bytes == nullptr) return nullptr;
+  if (bytes == nullptr) {
+    memory_ran_out = true;  // the event is lost: nothing may follow it
+    return nullptr;
+  }
   for (int i = 0; i < count; ++i) cblxml_store_national_unit(bytes + 2 * i, units[i]);
   return queueEventOwned(name, bytes, size, 0);
 }

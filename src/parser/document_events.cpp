@@ -115,6 +115,8 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
   XMLCh *declaration = static_cast<XMLCh *>(cblxml_allocate_zeroed(copy_size));
   XMLCh *value = static_cast<XMLCh *>(cblxml_allocate_zeroed(copy_size));
   if (declaration == nullptr || value == nullptr) {
+    // The declaration's events are lost: nothing may be queued after them.
+    handlers.memory_ran_out = true;
     cblxml_free(declaration);
     cblxml_free(value);
     return;
@@ -289,7 +291,7 @@ void XmlDomHandlers::endDTD() {
   // Without memory for the whole declaration the event goes without text,
   // as any event whose text cannot be held.
   if (completed == nullptr) memory_ran_out = true;
-  replaceRecordText(record, completed, completed_size);
+  setRecordText(record, completed, completed_size);
 }
 
 void XmlDomHandlers::comment(const XMLCh *const chars, const XMLSize_t length) {

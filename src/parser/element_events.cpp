@@ -187,7 +187,11 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
   size_t slot = tag_length + 1;
   if (slot > SIZE_MAX / (3 * sizeof(XMLCh))) return;
   XMLCh *tag = static_cast<XMLCh *>(cblxml_allocate(3 * slot * sizeof(XMLCh)));
-  if (tag == nullptr) return;
+  if (tag == nullptr) {
+    // The element's attribute events are lost: nothing may follow them.
+    handlers.memory_ran_out = true;
+    return;
+  }
   if (tag_length > 0) memcpy(tag, text + tag_start, tag_length * sizeof(XMLCh));
   tag[tag_length] = 0;
   XMLCh *written = tag + slot;

@@ -205,7 +205,7 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
 void freeRecordChain(xd_parse_info *record) {
   while (record != nullptr) {
     xd_parse_info *next = record->next;
-    cblxml_free(record->event_name);
+    if (!xd_is_constant_event_name(record->event_name)) cblxml_free(record->event_name);
     cblxml_free(record->text);
     cblxml_free(record);
     record = next;
@@ -308,32 +308,71 @@ char *XmlDomHandlers::convertedCopy(const XMLCh *source, XMLSize_t count, int na
   return buffer;
 }
 
-xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_text,
-                                               size_t text_size, int32_t code) {
+xd_parse_info *XmlDomHandlers::newRecord() {
+  if (event_blocks != nullptr) return event_blocks->newRecord();
+  return static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+}
+
+void XmlDomHandlers::setRecordText(xd_parse_info *record, char *event_text, size_t text_size) {
+  if (event_blocks == nullptr) {
+    cblxml_free(record->text);
+    record->text = event_text;
+    record->text_size = event_text != nullptr ? text_size : 0;
+    return;
+  }
+  // The previous text stays in its block until the block is given back.
+  record->text = nullptr;
+  record->text_size = 0;
+  if (event_text == nullptr) return;
+  char *copy = event_blocks->copyText(event_text, text_size);
+  cblxml_free(event_text);
+  if (copy == nullptr) {
+    memory_ran_out = true;
+    return;
+  }
+  record->text = copy;
+  record->text_size = text_size;
+}
+
+// Without a queue, or after a hole in it, an event is not kept; a record
+// that cannot be made loses its report.  Either way an "EXCEPTION" still
+// counts.  The named record, linked at the tail, or null.
+xd_parse_info *XmlDomHandlers::startRecord(const char *name, int32_t code) {
   if (tail == nullptr || memory_ran_out) {
-    // No queue, or a hole in it already: the event is not kept (an
-    // "EXCEPTION" still counts).
     if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
-    cblxml_free(event_text);
     return nullptr;
   }
-  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
-  char *event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
-  if (record == nullptr || event_name == nullptr) {
-    // The report is lost, the error it tells of still counts.
+  xd_parse_info *record = newRecord();
+  // Every name the engine queues is a constant one: naming costs nothing
+  // once the name is in the cache.
+  NameCacheEntry &cached =
+      name_cache[(reinterpret_cast<uintptr_t>(name) / alignof(char *)) % kNameCacheEntries];
+  if (cached.queued != name) {
+    cached.queued = name;
+    cached.constant = xd_constant_event_name(name);
+  }
+  if (record != nullptr && cached.constant != nullptr) {
+    record->event_name = const_cast<char *>(cached.constant);
+  } else if (record == nullptr || !xd_set_record_event_name(record, name)) {
     if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
     memory_ran_out = true;
-    cblxml_free(record);
-    cblxml_free(event_name);
-    cblxml_free(event_text);
+    if (event_blocks == nullptr) cblxml_free(record);
     return nullptr;
   }
   record->code = code;
-  xd_set_event_name(event_name, name);
-  record->event_name = event_name;
-  record->text = event_text;
-  record->text_size = event_text != nullptr ? text_size : 0;
-  record->next = nullptr;
+  return record;
+}
+
+xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_text,
+                                               size_t text_size, int32_t code) {
+  xd_parse_info *record = startRecord(name, code);
+  if (record == nullptr) {
+    cblxml_free(event_text);
+    return nullptr;
+  }
+  // Made after the record, as the event blocks require.  A text lost in
+  // copying leaves the record as the last one, without text.
+  setRecordText(record, event_text, text_size);
   linkRecord(record);
   return record;
 }
@@ -341,6 +380,7 @@ xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_tex
 xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_text,
                                           XMLSize_t count, int32_t code) {
   if (tail == nullptr) return nullptr;
+  if (event_blocks != nullptr) return queueEventInBlocks(name, event_text, count, code);
   char *converted = nullptr;
   size_t converted_size = 0;
   if (event_text != nullptr) {
@@ -357,10 +397,35 @@ xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_t
   return queueEventOwned(name, converted, converted_size, code);
 }
 
-void replaceRecordText(xd_parse_info *record, char *text, size_t text_size) {
-  cblxml_free(record->text);
-  record->text = text;
-  record->text_size = text != nullptr ? text_size : 0;
+xd_parse_info *XmlDomHandlers::queueEventInBlocks(const char *name, const XMLCh *event_text,
+                                                  XMLSize_t count, int32_t code) {
+  xd_parse_info *record = startRecord(name, code);
+  if (record == nullptr) return nullptr;
+  if (event_text != nullptr) {
+    // The text is converted straight into the blocks, after its record:
+    // room for the worst case is reserved, the conversion written once, and
+    // what it did not use given back.
+    size_t capacity = convertedCapacity(count);
+    char *converted = capacity != 0 ? event_blocks->reserveText(capacity) : nullptr;
+    if (converted == nullptr) {
+      // Delivered without text, as the last event.
+      linkRecord(record);
+      memory_ran_out = true;
+      return record;
+    }
+    // The data conversion library finds the end of its output by the zeros
+    // after it; every other conversion reports what it wrote.
+    if (dm_handle != nullptr) memset(converted, 0, capacity);
+    size_t written = convertTextInto(event_text, count, national ? 1 : 0, converted,
+                                     capacity - kTerminatorBytes);
+    if (memory_ran_out) return nullptr;  // the conversion lost the text
+    memset(converted + written, 0, kTerminatorBytes);
+    size_t kept = written + kTerminatorBytes;
+    record->text = event_blocks->keepText(converted, kept);
+    record->text_size = kept;
+  }
+  linkRecord(record);
+  return record;
 }
 
 void XmlDomHandlers::linkRecord(xd_parse_info *record) {
@@ -374,7 +439,8 @@ void XmlDomHandlers::linkRecord(xd_parse_info *record) {
     }
   }
   if (tail == nullptr) {
-    freeRecordChain(record);
+    // The event blocks give back their records with the blocks.
+    if (event_blocks == nullptr) freeRecordChain(record);
     return;
   }
   record->prev = tail;

@@ -274,8 +274,10 @@ XMLCh *XmlDomHandlers::decodeDocument(xercesc::XMLTranscoder *with, const XMLByt
 }
 
 XmlDomHandlers::XmlDomHandlers(const void *document, uint32_t length, void **result,
-                               xd_parse_error **report, uint32_t mode_word)
+                               xd_parse_error **report, uint32_t mode_word,
+                               EventBlocks *blocks)
     : mode(mode_word) {
+  if ((mode_word & XE_PARSE_BUILD_TREE) == 0) event_blocks = blocks;
   // The transcoding service exists only once the parser is initialised; a
   // handler made outside the driver initialises it too.
   initialiseParserOnce();

@@ -362,13 +362,13 @@ uint32_t parserInitialisationCount() {
 
 int32_t parseDocument(const char *schemas, const void *document, uint32_t length,
                       void **result, xd_parse_error **error_report, uint32_t mode,
-                      ExceptionHook exception_hook) {
+                      ExceptionHook exception_hook, EventBlocks *event_blocks) {
   if (!initialiseParserOnce()) return XE_PARSE_FAILED;
   if (document == nullptr) length = 0;
   if ((mode & XE_PARSE_SYSTEM_ID) != 0 && document == nullptr) return XE_PARSE_FAILED;
   int32_t status = XE_PARSE_FAILED;
   try {
-    XmlDomHandlers handlers(document, length, result, error_report, mode);
+    XmlDomHandlers handlers(document, length, result, error_report, mode, event_blocks);
     // A rejected document is reported by its "EXCEPTION"; one that memory
     // could not report is a failure.
     if (handlers.abandon) return handlers.memory_ran_out ? XE_PARSE_FAILED : XE_PARSE_OK;

@@ -24,7 +24,10 @@ extern "C" {
 
 /*
  * One queued XML PARSE event.
- *   event_name  allocated, exactly XD_EVENT_NAME_SIZE bytes, space padded.
+ *   event_name  exactly XD_EVENT_NAME_SIZE bytes, space padded: one of the
+ *               constant names of xd_constant_event_name for every record
+ *               the engine queues (never written through, never freed), or a
+ *               block a caller allocated, which xe_xmlparse_delete_info frees.
  *   text        allocated event text, or null when the event has none.
  *               Converted texts sit in a zero-filled buffer and are followed
  *               by at least two zero bytes; set-up exceptions carry the raw
@@ -85,6 +88,18 @@ static inline void xd_set_event_name(char *event_name, const char *name) {
   memcpy(event_name, name, length);
   memset(event_name + length, ' ', XD_EVENT_NAME_SIZE - length);
 }
+
+/* The constant padded name for name (NUL-terminated, compared as
+ * xd_event_is compares), or null when name is not an event of XML PARSE. */
+const char *xd_constant_event_name(const char *name);
+/* Whether event_name is one of the constant names (as opposed to a block of
+ * the allocator). */
+int xd_is_constant_event_name(const char *event_name);
+/* Gives record the event name name: the constant one where there is one
+ * (freeing an allocated name the record had), otherwise written into an
+ * allocated block.  0 when that block cannot be allocated (the record keeps
+ * its name), 1 otherwise. */
+int xd_set_record_event_name(struct xd_parse_info *record, const char *name);
 
 /*
  * Error report of a tree-building parse; describes the last error reported.

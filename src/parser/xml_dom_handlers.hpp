@@ -31,6 +31,7 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/TransService.hpp>
 
+#include "parser/event_blocks.hpp"
 #include "parser/parse_types.h"
 #include "parser/tree_text.hpp"
 #include "tree/dom_node.h"
@@ -99,6 +100,19 @@ struct HandlerEventQueue {
   uint32_t doctype_subset_end = 0;
   // The XML PARSE side's exception handlers, or null (see ExceptionHook).
   ExceptionHook exception_hook = nullptr;
+  // The blocks that records and texts are carved from (CBL_XMLPARSE_INTERFACE's
+  // own parse), or null: each record and text is then a block of the
+  // allocator, freed by xe_xmlparse_delete_info.  Not owned.
+  EventBlocks *event_blocks = nullptr;
+  // The constant names that queued names were last found to be, by the
+  // address of the name queued (names queued are literals): a name costs a
+  // lookup the first time only.
+  struct NameCacheEntry {
+    const char *queued = nullptr;
+    const char *constant = nullptr;
+  };
+  static constexpr size_t kNameCacheEntries = 32;
+  NameCacheEntry name_cache[kNameCacheEntries];
 };
 
 // Tree mode: the tree being built and the caller's error report.
@@ -124,8 +138,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
  public:
   // Arguments as for xe_xml_dom_parse.  In event mode this detects and
   // decodes the document and may queue a set-up "EXCEPTION" (abandon).
+  // event_blocks: see HandlerEventQueue (event mode only).
   XmlDomHandlers(const void *document, uint32_t length, void **result,
-                 xd_parse_error **error_report, uint32_t mode);
+                 xd_parse_error **error_report, uint32_t mode,
+                 EventBlocks *event_blocks = nullptr);
   ~XmlDomHandlers() override;
 
   XmlDomHandlers(const XmlDomHandlers &) = delete;
@@ -186,7 +202,8 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
 
   // --- shared services (event_queue.cpp) ---
 
-  // Appends one event.  With text non-null, count UTF-16 characters are
+  // Appends one event; name is a literal (see name_cache).  With text
+  // non-null, count UTF-16 characters are
   // converted (national flag = this->national) into a zero-filled buffer of
   // 2 x count + 2 bytes; with text null the event has no text.
   xd_parse_info *queueEvent(const char *name, const XMLCh *text,
@@ -195,8 +212,19 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // cblxml_allocate of text_size bytes (taken over; null and 0 for none).
   xd_parse_info *queueEventOwned(const char *name, char *text, size_t text_size,
                                  int32_t code);
-  // Links a record made elsewhere (the exception handlers) at the tail.
+  // Links a record made elsewhere (the exception handlers) at the tail; a
+  // record made by newRecord, with its texts set by setRecordText.
   void linkRecord(xd_parse_info *record);
+  // A new zero-filled record for the queue: from the event blocks when the
+  // parse has them, else a block of the allocator.  Null when memory runs
+  // out.
+  xd_parse_info *newRecord();
+  // Gives record (made by newRecord) the text given, a block of
+  // cblxml_allocate of text_size bytes (taken over; null for none); its
+  // previous text is given back.  With event blocks the text is copied into
+  // them; should that fail, the record is left without text and
+  // memory_ran_out is set.
+  void setRecordText(xd_parse_info *record, char *text, size_t text_size);
   // Appends an event whose text is the count UTF-16 units themselves, low
   // byte first, then one zero unit, whatever national says; null when memory
   // runs out (content_events.cpp).
@@ -279,6 +307,12 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   bool expansion_limit_reached = false;
 
  private:
+  // The named record of a new event, not yet linked; null when the event is
+  // not kept (see event_queue.cpp).
+  xd_parse_info *startRecord(const char *name, int32_t code);
+  // queueEvent with event blocks.
+  xd_parse_info *queueEventInBlocks(const char *name, const XMLCh *text, XMLSize_t count,
+                                    int32_t code);
   // Reports the nesting limit at the locator's position.
   void reportNestingLimit();
   // Reports the amplification bound at the locator's position.
@@ -332,8 +366,5 @@ xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name);
 bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder);
 // A new table of line starts (cblxml_allocate) over text; *count receives its size.
 uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count);
-// Frees record's text and gives it text, a block of text_size bytes (null
-// and 0 for none), taken over.
-void replaceRecordText(xd_parse_info *record, char *text, size_t text_size);
 
 #endif

@@ -64,15 +64,12 @@ int32_t xml_perr_index(unsigned int code, const XMLCh *domain) {
   return 0;
 }
 
-xd_parse_info *newExceptionRecord() {
-  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+xd_parse_info *newExceptionRecord(XmlDomHandlers *handlers) {
+  auto *record = handlers != nullptr
+                     ? handlers->newRecord()
+                     : static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
   if (record == nullptr) return nullptr;
-  record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
-  if (record->event_name == nullptr) {
-    cblxml_free(record);
-    return nullptr;
-  }
-  xd_set_event_name(record->event_name, "EXCEPTION");
+  xd_set_record_event_name(record, "EXCEPTION");  // a constant name: cannot fail
   return record;
 }
 
@@ -245,7 +242,7 @@ void finish(const ExceptionCase &c, int32_t code, int64_t count) {
   c.record->next = nullptr;
   size_t size = 0;
   char *text = convertedPrefix(c, count, &size);
-  replaceRecordText(c.record, text, size);
+  c.handlers->setRecordText(c.record, text, size);
 }
 
 // The usual texts: offsets 0 through pos, and 0 through pos - 1.
@@ -276,7 +273,9 @@ void finishWithCutPrefix(const ExceptionCase &c, int32_t code) {
 
 // Renames a record to name, space padded.
 void renameEvent(xd_parse_info *record, const char *name) {
-  xd_set_event_name(record->event_name, name);
+  // The names handlers give are constant ones: the record is only pointed
+  // at another name, and an allocated name of a caller's record is freed.
+  xd_set_record_event_name(record, name);
 }
 
 // ---------------------------------------------------------------------------
@@ -621,7 +620,7 @@ void entityNotFound(const ExceptionCase &c) {
     finishWithShortPrefix(c, xml_code::kGeneric);
     return;
   }
-  xd_parse_info *exception = newExceptionRecord();
+  xd_parse_info *exception = newExceptionRecord(c.handlers);
   if (exception == nullptr) {
     // Without memory for the pair, the exception alone still tells the code.
     finishWithShortPrefix(c, code);
@@ -637,7 +636,7 @@ void entityNotFound(const ExceptionCase &c) {
   size_t size = 0;
   char *name = c.handlers->convertedCopy(c.t.text + ampersand + 1, XMLSize_t(name_length),
                                          c.national, &size);
-  replaceRecordText(c.record, name, size);
+  c.handlers->setRecordText(c.record, name, size);
   c.record->next = exception;
 }
 

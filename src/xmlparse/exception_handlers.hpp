@@ -42,8 +42,11 @@ extern const ExceptionHandler xml_perr_op_table[kExceptionSlotCount];
 int32_t xml_perr_index(unsigned int code, const XMLCh *domain);
 
 // A new zero-filled record named "EXCEPTION" (space padded), or null when
-// memory runs out.  The caller owns it and its event_name.
-xd_parse_info *newExceptionRecord();
+// memory runs out; its name is the constant one.  Made by handlers->newRecord
+// when handlers is given (the record then belongs to that parse's queue and
+// its texts are set through handlers->setRecordText), else a block of the
+// allocator that the caller owns.
+xd_parse_info *newExceptionRecord(XmlDomHandlers *handlers = nullptr);
 
 // Whether the code unit c is an XML character: 0x9, 0xA, 0xD, 0x20..0xD7FF or
 // 0xE000..0xFFFD (surrogate units, 0xFFFE and 0xFFFF are not).

@@ -10,6 +10,7 @@
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 #include "xmlparse/exception_handlers.hpp"
+#include "xmlparse/xmlparse_interface.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ bool queueHandledException(XmlDomHandlers &handlers, bool fatal, uint32_t positi
   // fatal error, it is reported like any unmapped one.
   if (handler == nullptr || handlers.text == nullptr || position > uint32_t(INT32_MAX))
     return false;
-  xd_parse_info *record = newExceptionRecord();
+  xd_parse_info *record = newExceptionRecord(&handlers);
   if (record == nullptr) return true;
   record->prev = handlers.tail;
   handler(record, handlers.text, handlers.text_length, int32_t(position),
@@ -59,4 +60,11 @@ extern "C" int32_t xe_xmlparse(xd_parse_info *head, const void *document, uint32
                                uint32_t flags) {
   return xe_xml_dom_parse(nullptr, document, length, reinterpret_cast<void **>(&head), nullptr,
                           flags);
+}
+
+int32_t xmlparseIntoBlocks(xd_parse_info *head, const void *document, uint32_t length,
+                           uint32_t flags, EventBlocks *blocks) {
+  void *result = head;
+  return parseDocument(nullptr, document, length, &result, nullptr, flags,
+                       queueHandledException, blocks);
 }

@@ -1,41 +1,47 @@
 // XML PARSE statement, event interface: CBL_XMLPARSE_INTERFACE hands a COBOL
 // program one event of its XML PARSE per call, as the values of XML-EVENT,
 // XML-TEXT or XML-NTEXT and XML-CODE.  The first call parses the whole
-// document into a queue of xd_parse_info records; each call then takes one
-// record off the queue.  Also here: the by-value wrapper, the exception
-// entries, put4ws and the record destructor.
+// document into a queue of xd_parse_info records carved from the event
+// blocks of one XmlParseRun; each call then delivers the next record.  Also
+// here: the by-value wrapper, the exception entries, put4ws and the record
+// destructor.
 //
 // Lifecycle of one XML PARSE, as seen in the caller's handle word:
 //
-//   NULL --first call [parse, deliver record 1]--> QUEUED (handle = record 2)
-//   QUEUED --call [deliver the record at handle]--> QUEUED | NULL
-//   any state --release call [free what is queued]--> NULL
+//   NULL --first call [parse, deliver record 1]--> RUNNING (handle = run)
+//   RUNNING --call [deliver run->next]--> RUNNING | NULL
+//   any state --release call [free the run, or the last text]--> NULL
 //
 //   In NULL no record belongs to the caller; a call with the document and
-//   length arguments starts a new parse.  In QUEUED the handle word points at
-//   the next record to deliver and owns it and every record after it.  The
-//   last record ("END-OF-DOCUMENT", or the last "EXCEPTION" after a fatal
-//   error) leaves the handle NULL.
+//   length arguments starts a new parse.  In RUNNING the handle word points
+//   at the XmlParseRun, which owns the queue: run->next is the next record
+//   to deliver, and every block that holds only delivered records has been
+//   given back.  Delivering the last record ("END-OF-DOCUMENT", or the last
+//   "EXCEPTION" after a fatal error) frees the run and leaves the handle
+//   NULL.
 //
 // Every queue the first call makes ends with a final record,
 // "END-OF-DOCUMENT" or "EXCEPTION": when memory ran out before the parse
 // could queue one, a generic "EXCEPTION" (code 201, no text) is added, from
-// static storage when even that record cannot be allocated.
+// static storage when even that record cannot be made.
 //
-// The text word owns the text of the event just delivered; the next call on
-// the same handle (or the release call) frees it.  After the last event the
-// text word may still hold a text (an "EXCEPTION"'s): the release call frees
-// it, so a program ends every XML PARSE with a release call.
+// The text word: while RUNNING it points into the run's blocks (the text of
+// the record just delivered, or the first event's copy of the document),
+// valid until the next call gives that block back.  The text of the last
+// event is a block of its own that the text word owns: the release call
+// frees it, so a program ends every XML PARSE with a release call.
 #include "xmlparse/xmlparse_interface.hpp"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
 #include "host/memory.h"
 #include "host/program_memory.h"
+#include "parser/event_blocks.hpp"
 #include "parser/exception_codes.hpp"
 #include "parser/parse_types.h"
 
@@ -52,41 +58,35 @@ constexpr char kAttributeNational[] = "ATTRIBUTE-NATIONAL-CHARACTER";
 constexpr size_t kTerminatorSize = 2;
 
 
+// The constant names of the events this file tells apart.
+const char *const kStartOfDocumentName = xd_constant_event_name(kStartOfDocument);
+const char *const kEndOfDocumentName = xd_constant_event_name(kEndOfDocument);
+const char *const kExceptionName = xd_constant_event_name(kException);
+const char *const kContentNationalName = xd_constant_event_name(kContentNational);
+const char *const kAttributeNationalName = xd_constant_event_name(kAttributeNational);
+
+// Whether record is the event name, whose constant name is constant: a
+// record named by a constant is told by the address alone.
+bool isEvent(const xd_parse_info *record, const char *name, const char *constant) {
+  if (record != nullptr && xd_is_constant_event_name(record->event_name))
+    return record->event_name == constant;
+  return xd_event_is(record, name);
+}
+
 bool isNationalEvent(const xd_parse_info *record) {
-  return xd_event_is(record, kContentNational) || xd_event_is(record, kAttributeNational);
+  return isEvent(record, kContentNational, kContentNationalName) ||
+         isEvent(record, kAttributeNational, kAttributeNationalName);
 }
 
 // The final record of a parse that memory could not give one: a generic
 // "EXCEPTION" without text, never freed.  Only the handle word of one parse
 // at a time points at it, and nothing writes to it.
-char kOutOfMemoryName[XD_EVENT_NAME_SIZE + 1] = "EXCEPTION                     ";
-xd_parse_info kOutOfMemoryRecord = {kOutOfMemoryName, nullptr, xml_code::kGeneric,
-                                    nullptr, nullptr, 0};
-
-// Frees a delivered or released record; the static one stays.
-void releaseRecord(xd_parse_info *record) {
-  if (record != &kOutOfMemoryRecord) xe_xmlparse_delete_info(record);
-}
+xd_parse_info kOutOfMemoryRecord = {const_cast<char *>(kExceptionName),
+                                    nullptr, xml_code::kGeneric, nullptr, nullptr, 0};
 
 bool isFinalRecord(const xd_parse_info *record) {
-  return xd_event_is(record, kEndOfDocument) || xd_event_is(record, kException);
-}
-
-// Makes sure the queue after head ends with a final record (see the
-// lifecycle above); a queue of nothing stays empty.
-void endQueueWithFinalRecord(xd_parse_info *head, const void *document, uint32_t length) {
-  xd_parse_info *tail = head->next;
-  if (tail == nullptr) return;
-  while (tail->next != nullptr) tail = tail->next;
-  if (isFinalRecord(tail)) return;
-  xd_parse_info empty_head{};
-  xd_parse_info *exception = xmlparseFirstRecord(&empty_head, document, length);
-  if (exception == nullptr) {
-    tail->next = &kOutOfMemoryRecord;  // its links are never read or written
-    return;
-  }
-  exception->prev = tail;
-  tail->next = exception;
+  return isEvent(record, kEndOfDocument, kEndOfDocumentName) ||
+         isEvent(record, kException, kExceptionName);
 }
 
 // A new buffer holding length bytes of source and two zero bytes; null when
@@ -125,73 +125,166 @@ struct EventRegisters {
   void *event_name;
 };
 
-// The text delivered for record, taken from the record where it can be.
-// Ownership of record->text passes to the result (the record's text is then
-// null); a new buffer is made otherwise.  Leaves length as delivered.
+// Where a text of no characters points: a zero byte (two, for a national
+// program) that is never freed.
+const char kEmptyText[kTerminatorSize] = {0, 0};
+
+// One XML PARSE in progress (RUNNING in the lifecycle above): a block of the
+// allocator, made by startRun and freed by endRun.
+struct XmlParseRun {
+  // Owns every record of the queue and its text.
+  EventBlocks blocks;
+  // The queue head; its next is the first record.
+  xd_parse_info head{};
+  // The next record to deliver.
+  xd_parse_info *next = nullptr;
+  // The text word's value after the last delivery when it is not the text
+  // word's to free (a text in the blocks, or kEmptyText); null otherwise.
+  const void *borrowed_text = nullptr;
+};
+
+XmlParseRun *startRun() {
+  void *memory = cblxml_allocate(sizeof(XmlParseRun));
+  return memory != nullptr ? new (memory) XmlParseRun : nullptr;
+}
+
+void endRun(XmlParseRun *run) {
+  if (run == nullptr) return;
+  run->~XmlParseRun();
+  cblxml_free(run);
+}
+
+// Makes sure the queue of run ends with a final record (see the lifecycle
+// above); a queue of nothing stays empty.  The record added is the
+// generic exception with a copy of the document as its text, as for a
+// document that set-up rejects.
+void endQueueWithFinalRecord(XmlParseRun *run, const void *document, uint32_t length) {
+  xd_parse_info *tail = run->head.next;
+  if (tail == nullptr) return;
+  while (tail->next != nullptr) tail = tail->next;
+  if (isFinalRecord(tail)) return;
+  xd_parse_info *exception = run->blocks.newRecord();
+  char *text = exception != nullptr && size_t(length) <= SIZE_MAX - kTerminatorSize
+                   ? run->blocks.reserveText(size_t(length) + kTerminatorSize)
+                   : nullptr;
+  if (text == nullptr) {
+    tail->next = &kOutOfMemoryRecord;  // its links are never read or written
+    return;
+  }
+  if (length != 0) std::memcpy(text, document, length);
+  std::memset(text + length, 0, kTerminatorSize);
+  xd_set_record_event_name(exception, kException);
+  exception->text = text;
+  exception->text_size = size_t(length) + kTerminatorSize;
+  exception->code = xml_code::kGeneric;
+  exception->prev = tail;
+  tail->next = exception;
+}
+
+// The text delivered for record and its length, and whether the text word
+// owns it (a block of the allocator) or borrows it from the record (the
+// run's blocks, or kEmptyText).
 //   - "END-OF-DOCUMENT": no text, length 0.
 //   - first event "START-OF-DOCUMENT": a copy of the document itself.
 //   - otherwise the record's text, measured by xmlparseTextLength; an empty
 //     text (or none) is delivered as an address where the program finds a
 //     zero byte.
-// A failed allocation delivers a null text of length 0: the event itself
-// still reaches the program.
-void *takeEventText(xd_parse_info *record, bool first_call, const void *document,
-                    uint32_t document_length, bool national, uint32_t *length) {
-  *length = 0;
-  if (xd_event_is(record, kEndOfDocument)) return nullptr;
-  if (first_call && xd_event_is(record, kStartOfDocument)) {
-    char *copy = copyWithTerminator(document, document_length);
-    if (copy != nullptr) *length = document_length;
-    return copy;
+// owned_copy asks for a text the word owns whatever the record holds (the
+// last event, after which the run is gone).  A failed allocation delivers
+// a null text of length 0: the event itself still reaches the program.
+struct DeliveredText {
+  void *text = nullptr;
+  uint32_t length = 0;
+  bool borrowed = false;
+};
+
+DeliveredText eventText(const xd_parse_info *record, bool first_call, const void *document,
+                        uint32_t document_length, bool national, bool owned_copy) {
+  DeliveredText delivered;
+  if (isEvent(record, kEndOfDocument, kEndOfDocumentName)) return delivered;
+  if (first_call && isEvent(record, kStartOfDocument, kStartOfDocumentName)) {
+    delivered.text = copyWithTerminator(document, document_length);
+    if (delivered.text != nullptr) delivered.length = document_length;
+    return delivered;
   }
   size_t text_length = xmlparseTextLength(record, national);
+  const void *source = record->text;
   if (text_length == 0 && (record->text == nullptr || record->text[0] != 0)) {
     // No text of its own, or one too short to hold a whole national unit.
-    return copyWithTerminator(nullptr, 0);
+    source = kEmptyText;
   }
-  *length = clampTextLength(text_length);
-  char *text = record->text;
-  record->text = nullptr;
-  record->text_size = 0;
-  return text;
+  if (owned_copy) {
+    delivered.text = copyWithTerminator(source, text_length);
+    if (delivered.text != nullptr) delivered.length = clampTextLength(text_length);
+    return delivered;
+  }
+  delivered.text = const_cast<void *>(source);
+  delivered.length = clampTextLength(text_length);
+  delivered.borrowed = true;
+  return delivered;
 }
 
-// Delivers record into the registers, moves the handle word on to the next
-// record and frees record.
-void deliverEvent(xd_parse_info *record, void **handle, const EventRegisters &registers,
-                  bool first_call, const void *document, uint32_t document_length,
-                  bool national) {
-  copyEventName(record, registers.event_name);
-  uint32_t length = 0;
-  void *text = takeEventText(record, first_call, document, document_length, national, &length);
-  if (registers.code != nullptr) put4ws(registers.code, record->code);
-  if (registers.text_length != nullptr) *registers.text_length = length;
-  *handle = record->next;
-  releaseRecord(record);
-  if (registers.text != nullptr) {
-    *registers.text = text;
-  } else {
-    cblxml_free(text);
-  }
-}
-
-void freeText(void **text) {
+// Frees the text word's value unless run lent it; clears the word.
+void releaseText(const XmlParseRun *run, void **text) {
   if (text == nullptr) return;
-  cblxml_free(*text);
+  if (run == nullptr || *text != run->borrowed_text) cblxml_free(*text);
   *text = nullptr;
 }
 
-// The release call: frees the text of the previous call and every record
-// still queued, and clears the handle word.
-void releaseParse(void **handle, void **text) {
-  freeText(text);
-  xd_parse_info *record = static_cast<xd_parse_info *>(*handle);
-  while (record != nullptr) {
-    xd_parse_info *next = record->next;
-    releaseRecord(record);
-    record = next;
+// Delivers run->next into the registers.  Its predecessors' blocks are
+// given back first (the previous text with them: the program is done with
+// it).  After the last record the run is freed and the handle word cleared;
+// otherwise the handle word holds the run.
+void deliverEvent(XmlParseRun *run, void **handle, const EventRegisters &registers,
+                  bool first_call, const void *document, uint32_t document_length,
+                  bool national) {
+  xd_parse_info *record = run->next;
+  run->blocks.releaseBefore(record);
+  bool last = record->next == nullptr;
+  copyEventName(record, registers.event_name);
+  DeliveredText delivered =
+      eventText(record, first_call, document, document_length, national, last);
+  if (registers.code != nullptr) put4ws(registers.code, record->code);
+  if (registers.text_length != nullptr) *registers.text_length = delivered.length;
+  if (last) {
+    endRun(run);
+    *handle = nullptr;
+  } else {
+    run->next = record->next;
+    run->borrowed_text = delivered.borrowed ? delivered.text : nullptr;
+    *handle = run;
   }
+  if (registers.text != nullptr) {
+    *registers.text = delivered.text;
+  } else if (!delivered.borrowed) {
+    cblxml_free(delivered.text);
+  }
+}
+
+// The release call: frees the text of the previous call and the run with
+// every record still queued, and clears the handle word.
+void releaseParse(void **handle, void **text) {
+  auto *run = static_cast<XmlParseRun *>(*handle);
+  releaseText(run, text);
+  endRun(run);
   *handle = nullptr;
+}
+
+// Delivers record, a record of no run (a block of the allocator or the
+// static one), as the first and last event of a parse, and frees it.
+void deliverLoneRecord(xd_parse_info *record, void **handle, const EventRegisters &registers,
+                       const void *document, uint32_t document_length, bool national) {
+  copyEventName(record, registers.event_name);
+  DeliveredText delivered = eventText(record, true, document, document_length, national, true);
+  if (registers.code != nullptr) put4ws(registers.code, record->code);
+  if (registers.text_length != nullptr) *registers.text_length = delivered.length;
+  *handle = nullptr;
+  if (record != &kOutOfMemoryRecord) xe_xmlparse_delete_info(record);
+  if (registers.text != nullptr) {
+    *registers.text = delivered.text;
+  } else {
+    cblxml_free(delivered.text);
+  }
 }
 
 // The first call: parses the whole document and delivers its first event.
@@ -203,20 +296,35 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
     document = kNoDocument;
     document_length = 0;
   }
-  // The head lives only for this call: the first record's link back to it
-  // is cleared once the queue is complete.
-  xd_parse_info head{};
+  bool national = (flags & XE_PARSE_NATIONAL) != 0;
+  XmlParseRun *run = startRun();
+  if (run == nullptr) {
+    // Without memory for the run the program sees the generic exception
+    // code with no text.
+    deliverLoneRecord(&kOutOfMemoryRecord, handle, registers, document, document_length,
+                      national);
+    return;
+  }
   // A parse that succeeded ended its queue with "END-OF-DOCUMENT" (or a
   // set-up "EXCEPTION"); only a failed one can lack a final record.
-  if (xe_xmlparse(&head, document, document_length, flags) != XE_PARSE_OK)
-    endQueueWithFinalRecord(&head, document, document_length);
-  if (head.next != nullptr) head.next->prev = nullptr;
-  xd_parse_info *first = xmlparseFirstRecord(&head, document, document_length);
-  // Without memory for any record the program sees the generic exception
-  // code with no text.
-  if (first == nullptr) first = &kOutOfMemoryRecord;
-  deliverEvent(first, handle, registers, true, document, document_length,
-               (flags & XE_PARSE_NATIONAL) != 0);
+  if (xmlparseIntoBlocks(&run->head, document, document_length, flags, &run->blocks) !=
+      XE_PARSE_OK)
+    endQueueWithFinalRecord(run, document, document_length);
+  xd_parse_info *first = run->head.next;
+  if (first == nullptr) {
+    // Nothing queued (the parser library could not be initialised): the
+    // generic exception with the document, or without memory for it, the
+    // static one.
+    endRun(run);
+    xd_parse_info empty_head{};
+    first = xmlparseFirstRecord(&empty_head, document, document_length);
+    deliverLoneRecord(first != nullptr ? first : &kOutOfMemoryRecord, handle, registers,
+                      document, document_length, national);
+    return;
+  }
+  first->prev = nullptr;  // the head lives in the run, out of the program's reach
+  run->next = first;
+  deliverEvent(run, handle, registers, true, document, document_length, national);
 }
 
 }  // namespace
@@ -225,16 +333,13 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
                                    uint32_t length) {
   if (head->next != nullptr) return head->next;
   auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
-  char *name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
   char *text = copyWithTerminator(document, document == nullptr ? 0 : length);
-  if (record == nullptr || name == nullptr || text == nullptr) {
+  if (record == nullptr || text == nullptr) {
     cblxml_free(record);
-    cblxml_free(name);
     cblxml_free(text);
     return nullptr;
   }
-  xd_set_event_name(name, kException);
-  record->event_name = name;
+  xd_set_record_event_name(record, kException);  // a constant name: cannot fail
   record->text = text;
   record->text_size = (document == nullptr ? 0 : length) + kTerminatorSize;
   record->code = xml_code::kGeneric;
@@ -286,9 +391,9 @@ void CBL_XMLPARSE_INTERFACE(void **handle, const void **document, void **text,
     startParse(handle, document_bytes, length, flag_bits, registers);
     return;
   }
-  freeText(text);
-  deliverEvent(static_cast<xd_parse_info *>(*handle), handle, registers, false, nullptr, 0,
-               (flag_bits & XE_PARSE_NATIONAL) != 0);
+  auto *run = static_cast<XmlParseRun *>(*handle);
+  releaseText(run, text);
+  deliverEvent(run, handle, registers, false, nullptr, 0, (flag_bits & XE_PARSE_NATIONAL) != 0);
 }
 
 /*
@@ -317,7 +422,8 @@ void CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
   if (text != nullptr && text_buffer != nullptr && length != 0) {
     std::memcpy(text_buffer, text, length);
   }
-  cblxml_free(text);
+  // A text the run lent stays with the run; any other is this call's.
+  releaseText(handle != nullptr ? static_cast<XmlParseRun *>(*handle) : nullptr, &text);
 }
 
 /* Hands an exception condition of XML PARSE to the host runtime; returns
@@ -338,7 +444,7 @@ void put4ws(void *destination, int32_t value) {
 
 void xe_xmlparse_delete_info(xd_parse_info *record) {
   if (record == nullptr) return;
-  cblxml_free(record->event_name);
+  if (!xd_is_constant_event_name(record->event_name)) cblxml_free(record->event_name);
   cblxml_free(record->text);
   cblxml_free(record);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "parser/event_blocks.hpp"
 #include "parser/parse_types.h"
 
 // The first event of a parse whose queue head is head: head->next, or, when
@@ -22,5 +23,10 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
 // unit; otherwise the bytes before the first zero byte.  The scan never
 // passes record->text_size bytes.  0 for a null text.
 size_t xmlparseTextLength(const xd_parse_info *record, bool national);
+
+// xe_xmlparse with the queue's records and texts carved from blocks, which
+// own them (parse_entries.cpp): the parse of CBL_XMLPARSE_INTERFACE.
+int32_t xmlparseIntoBlocks(xd_parse_info *head, const void *document, uint32_t length,
+                           uint32_t flags, EventBlocks *blocks);
 
 #endif

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cblxml.h"
 #include "host/memory.h"
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
@@ -222,6 +223,46 @@ TEST(QueueEvent, RecordsArePaddedLinkedAndConverted) {
   EXPECT_TRUE(events[2].has_text);
   EXPECT_EQ(events[2].text, "");
   EXPECT_EQ(events[2].code, 201);
+}
+
+TEST(EventNames, QueuedRecordsShareTheConstantNames) {
+  // Two records of the same event point at the same constant name, which
+  // xe_xmlparse_delete_info leaves alone (the leak listener counts blocks).
+  EventHandlers setup("<a/>");
+  XmlDomHandlers &h = *setup.handlers;
+  xd_parse_info *first = h.queueEvent("START-OF-ELEMENT", nullptr, 0, 0);
+  xd_parse_info *second = h.queueEvent("START-OF-ELEMENT", nullptr, 0, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(first->event_name, second->event_name);
+  EXPECT_EQ(first->event_name, xd_constant_event_name("START-OF-ELEMENT"));
+  EXPECT_TRUE(xd_is_constant_event_name(first->event_name));
+  EXPECT_EQ(std::string(first->event_name, XD_EVENT_NAME_SIZE),
+            "START-OF-ELEMENT              ");
+  spine_test::takeEvents(setup.head, false);
+}
+
+TEST(EventNames, UnknownNamesAndCallersNamesAreAllocated) {
+  // A prefix of a name, or a name longer than the register, has no constant.
+  EXPECT_EQ(xd_constant_event_name("START-OF"), nullptr);
+  EXPECT_EQ(xd_constant_event_name("START-OF-ELEMENT-AND-MORE-THAN-THIRTY"), nullptr);
+  EXPECT_EQ(xd_constant_event_name(nullptr), nullptr);
+  EXPECT_NE(xd_constant_event_name("END-OF-DOCUMENT"), nullptr);
+
+  // A caller's record with a name of its own: renaming to a known event frees
+  // that block; renaming to an unknown one allocates a block again, which
+  // xe_xmlparse_delete_info frees.
+  auto *record = static_cast<xd_parse_info *>(cblxml_allocate_zeroed(sizeof(xd_parse_info)));
+  record->event_name = static_cast<char *>(cblxml_allocate(XD_EVENT_NAME_SIZE));
+  xd_set_event_name(record->event_name, "MY-EVENT");
+  EXPECT_FALSE(xd_is_constant_event_name(record->event_name));
+  ASSERT_EQ(xd_set_record_event_name(record, "COMMENT"), 1);
+  EXPECT_EQ(record->event_name, xd_constant_event_name("COMMENT"));
+  ASSERT_EQ(xd_set_record_event_name(record, "MY-OTHER-EVENT"), 1);
+  EXPECT_FALSE(xd_is_constant_event_name(record->event_name));
+  EXPECT_EQ(std::string(record->event_name, XD_EVENT_NAME_SIZE),
+            "MY-OTHER-EVENT                ");
+  xe_xmlparse_delete_info(record);
 }
 
 TEST(QueueEvent, WithoutAQueueNothingIsKept) {

@@ -419,6 +419,39 @@ std::vector<Event> allEventsThroughWrapper(const std::string &document, uint32_t
   return events;
 }
 
+TEST(Interface, DeliveredEventsGiveTheirMemoryBack) {
+  // Enough events for many blocks: as delivery goes on, the blocks of what
+  // was delivered go back, and each text is intact until the next call.
+  std::string document = "<r>";
+  for (int i = 0; i < 20000; ++i) document += "<a>" + std::to_string(i) + "</a>";
+  document += "</r>";
+  Registers registers(document, 0);
+  const long live_before = cblxml_live_blocks();
+  Event first = registers.next();
+  ASSERT_EQ(first.name, "START-OF-DOCUMENT");
+  const long live_at_start = cblxml_live_blocks() - live_before;
+  long live_halfway = 0;
+  size_t delivered = 1;
+  int element = 0;
+  while (registers.handle != nullptr) {
+    Event event = registers.next();
+    ++delivered;
+    if (event.name == "CONTENT-CHARACTERS") {
+      ASSERT_EQ(event.text, std::to_string(element)) << delivered;
+      ++element;
+    }
+    if (element == 10000 && live_halfway == 0) live_halfway = cblxml_live_blocks() - live_before;
+  }
+  EXPECT_EQ(element, 20000);
+  EXPECT_EQ(delivered, 2u + 20000u * 3u + 2u);  // START/END of r, three per a
+  EXPECT_GE(live_at_start, 20);
+  // Later texts are longer (more digits): a little over half is still held.
+  EXPECT_LE(live_halfway, live_at_start * 2 / 3);
+  // After the last event only its text is left, which the release call frees.
+  registers.release();
+  EXPECT_EQ(cblxml_live_blocks(), live_before);
+}
+
 TEST(Wrapper, CopiesEachTextIntoTheCallersBuffer) {
   const std::string document = "<a x=\"1\">text &amp; more</a>";
   Registers registers(document, 0);

@@ -1,0 +1,105 @@
+// Event blocks: records and texts carved in order, long texts in blocks of
+// their own that shrink to the text, and blocks given back once everything
+// in them lies before the next record to deliver.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/memory.h"
+#include "parser/event_blocks.hpp"
+
+namespace {
+
+TEST(EventBlocks, RecordsAndTextsAreCarvedInOrderAndAligned) {
+  EventBlocks blocks;
+  xd_parse_info *first = blocks.newRecord();
+  char *text = blocks.copyText("abc", 4);
+  xd_parse_info *second = blocks.newRecord();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_LT(reinterpret_cast<char *>(first), text);
+  EXPECT_LT(text, reinterpret_cast<char *>(second));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % alignof(xd_parse_info), 0u);
+  EXPECT_STREQ(text, "abc");
+  EXPECT_EQ(second->event_name, nullptr);  // zero-filled
+  EXPECT_EQ(second->next, nullptr);
+}
+
+TEST(EventBlocks, BlocksBeforeTheNextRecordAreGivenBack) {
+  const long live_at_start = cblxml_live_blocks();
+  {
+    EventBlocks blocks;
+    // Enough records for many blocks.
+    const size_t count = 20 * kEventBlockBytes / sizeof(xd_parse_info);
+    std::vector<xd_parse_info *> records;
+    for (size_t i = 0; i < count; ++i) {
+      records.push_back(blocks.newRecord());
+      ASSERT_NE(records.back(), nullptr);
+    }
+    const long held = cblxml_live_blocks() - live_at_start;
+    EXPECT_GE(held, 20);
+    // An address no block holds changes nothing.
+    xd_parse_info outside{};
+    blocks.releaseBefore(&outside);
+    EXPECT_EQ(cblxml_live_blocks() - live_at_start, held);
+    // Halfway: about half the blocks are given back (one is kept as the
+    // spare), and the records from there on are intact.
+    blocks.releaseBefore(records[count / 2]);
+    const long after_half = cblxml_live_blocks() - live_at_start;
+    EXPECT_LE(after_half, held / 2 + 2);
+    for (size_t i = count / 2; i < count; ++i) records[i]->code = int32_t(i);
+    blocks.releaseBefore(records[count - 1]);
+    EXPECT_LE(cblxml_live_blocks() - live_at_start, 2);
+    // The spare serves the next block.
+    for (size_t i = 0; i < kEventBlockBytes / sizeof(xd_parse_info) + 1; ++i)
+      ASSERT_NE(blocks.newRecord(), nullptr);
+    EXPECT_LE(cblxml_live_blocks() - live_at_start, 2);
+  }
+  EXPECT_EQ(cblxml_live_blocks(), live_at_start);
+}
+
+TEST(EventBlocks, ALongTextHasABlockOfItsOwnThatShrinksToIt) {
+  EventBlocks blocks;
+  xd_parse_info *record = blocks.newRecord();
+  ASSERT_NE(record, nullptr);
+  const size_t reserved = 4 * kEventBlockBytes;
+  char *text = blocks.reserveText(reserved);
+  ASSERT_NE(text, nullptr);
+  const std::string content(kEventBlockBytes + 10, 'x');
+  std::memcpy(text, content.data(), content.size());
+  text = blocks.keepText(text, content.size());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text, content.size()), content);
+  // What follows is carved after the text, in a block of its own.
+  xd_parse_info *after = blocks.newRecord();
+  ASSERT_NE(after, nullptr);
+  blocks.releaseBefore(after);
+  // A short text gives back what it did not use to the next carving.
+  char *short_text = blocks.reserveText(64);
+  ASSERT_NE(short_text, nullptr);
+  std::memcpy(short_text, "ab", 3);
+  EXPECT_EQ(blocks.keepText(short_text, 3), short_text);
+  char *next = blocks.copyText("c", 2);
+  EXPECT_EQ(next, short_text + 8);
+  EXPECT_EQ(blocks.reserveText(0), nullptr);
+}
+
+TEST(EventBlocks, FailedAllocationsReturnNullAndLeakNothing) {
+  const long live_at_start = cblxml_live_blocks();
+  {
+    EventBlocks blocks;
+    ASSERT_NE(blocks.newRecord(), nullptr);
+    cblxml_fail_allocations_after(0);
+    // The first block still has room; a text too big for it does not.
+    EXPECT_NE(blocks.newRecord(), nullptr);
+    EXPECT_EQ(blocks.reserveText(2 * kEventBlockBytes), nullptr);
+    cblxml_fail_allocations_after(-1);
+  }
+  EXPECT_EQ(cblxml_live_blocks(), live_at_start);
+}
+
+}  // namespace
