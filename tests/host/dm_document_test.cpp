@@ -229,7 +229,9 @@ TEST(DataConversionDocument, InitForAnEbcdicProgramDefaultsToIbm1140) {
     // "<a/>" in IBM1140 and in IBM500 alike, and "x" and 9F, the euro sign of
     // IBM1140.
     EXPECT_EQ("<a/>", toUtf8(handle, "\x4C\x81\x61\x6E"));
-    if (strcmp(c.charset, "IBM1140") == 0) EXPECT_EQ("x\xE2\x82\xAC", toUtf8(handle, "\xA7\x9F"));
+    if (strcmp(c.charset, "IBM1140") == 0) {
+      EXPECT_EQ("x\xE2\x82\xAC", toUtf8(handle, "\xA7\x9F"));
+    }
     DMTerm(handle);
   }
   if (old != nullptr) setenv("CBLXML_PROGRAM_CHARSET", saved.c_str(), 1);

@@ -63,8 +63,9 @@ void checkRoundTrip(const std::string &source, const std::vector<std::string> &l
   ScratchFolder folder;
   RecordTable records({layout});
   const std::string loaded = loadedArea(records, source);
-  if (elements == 0)
+  if (elements == 0) {
     ASSERT_NE(loaded.find_first_not_of(' '), std::string::npos) << "the load filled the area";
+  }
 
   FileBlock out;
   out.block.records = records.records();
