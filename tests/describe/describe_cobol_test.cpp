@@ -125,13 +125,18 @@ namespace {
 //                    order per record): what the orders program prints
 //                    with its hand-laid table;
 //   load-orders.cob  the whole document loaded into one record, each
-//                    <order> in its occurrence of ORDER-ENTRY.
+//                    <order> in its occurrence of ORDER-ENTRY;
+//   examples/xmlfile-catalog.cob  a catalog in a namespace loaded into
+//                    one record, changed and written to a new file (whose
+//                    bytes are compared too), which is read back.
 struct FileProgram {
   const char *name;
-  const char *program;   // in tests/describe/cobol
+  std::string program;   // the source
   std::string copybook;  // the record copybook
   const char *options;   // of cblxml-describe
+  std::string document;  // the file read
   std::string expected;
+  std::string written;  // when given, the program writes new.xml, equal to this
 };
 
 void PrintTo(const FileProgram &program, std::ostream *out) { *out << program.name; }
@@ -149,28 +154,37 @@ TEST_P(DescribeCobolFile, RunsOnGeneratedCopybooks) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
   std::string library = CBLXML_LIBRARY_DIR;
-  std::string source = std::string(CBLXML_DESCRIBE_FIXTURES) + "/../cobol/" + program.program;
   ASSERT_EQ(0, run("cp '" + program.copybook + "' . && '" + CBLXML_DESCRIBE_TOOL + "' " +
                    program.options + " " + program.copybook.substr(program.copybook.rfind('/') + 1)));
-  ASSERT_EQ(0, run("cobc -x -fstatic-call -o program '" + source + "' -I . -L '" + library +
-                   "' -lcblxml -Q '-Wl,-rpath," + library + "' > cobc.log 2>&1"))
+  ASSERT_EQ(0, run("cobc -x -fstatic-call -I '" + std::string(CBLXML_EXAMPLES) + "' -o program '" +
+                   program.program + "' -I . -L '" + library + "' -lcblxml -Q '-Wl,-rpath," +
+                   library + "' > cobc.log 2>&1"))
       << readText(directory + "/cobc.log");
-  ASSERT_EQ(0, run("./program '" + std::string(CBLXML_EXAMPLES) + "/orders.xml' > out.txt"))
+  ASSERT_EQ(0, run("./program '" + program.document + "'" +
+                   (program.written.empty() ? "" : " new.xml") + " > out.txt"))
       << readText(directory + "/out.txt");
   EXPECT_EQ(readText(program.expected), readText(directory + "/out.txt"));
+  if (!program.written.empty())
+    EXPECT_EQ(readText(program.written), readText(directory + "/new.xml"));
   if (!::testing::Test::HasFailure()) system(("rm -rf '" + directory + "'").c_str());
 }
+
+const std::string kPrograms = std::string(CBLXML_DESCRIBE_FIXTURES) + "/../cobol/";
+const std::string kOrders = std::string(CBLXML_EXAMPLES) + "/orders.xml";
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, DescribeCobolFile,
     ::testing::Values(
-        FileProgram{"SequentialReads", "read-orders.cob",
+        FileProgram{"SequentialReads", kPrograms + "read-orders.cob",
                     std::string(CBLXML_DESCRIBE_FIXTURES) + "/orders-read.cpy", "--prefix ORDF",
-                    CBLXML_ORDERS_EXPECTED},
-        FileProgram{"WholeDocumentLoad", "load-orders.cob",
+                    kOrders, CBLXML_ORDERS_EXPECTED, ""},
+        FileProgram{"WholeDocumentLoad", kPrograms + "load-orders.cob",
                     std::string(CBLXML_EXAMPLES) + "/orders-record.cpy",
-                    "--prefix ORD -o orders-xml",
-                    std::string(CBLXML_DESCRIBE_FIXTURES) + "/../cobol/load-orders.expected"}),
+                    "--prefix ORD -o orders-xml", kOrders, kPrograms + "load-orders.expected", ""},
+        FileProgram{"CatalogReadWritten", std::string(CBLXML_EXAMPLES) + "/xmlfile-catalog.cob",
+                    std::string(CBLXML_EXAMPLES) + "/catalog-record.cpy",
+                    "--prefix CAT -o catalog-xml", std::string(CBLXML_EXAMPLES) + "/catalog.xml",
+                    kPrograms + "catalog.expected", kPrograms + "catalog-written.xml"}),
     [](const ::testing::TestParamInfo<FileProgram> &info) { return std::string(info.param.name); });
 
 }  // namespace
