@@ -6,7 +6,7 @@
            05 CATALOG-NAME     PIC X(20).  *> XML ATTRIBUTE name
            05 PRODUCT OCCURS 5 TIMES.
                10 PRODUCT-CODE PIC X(6).   *> XML ATTRIBUTE code
-               10 TITLE        PIC X(30).
+               10 PRODUCT-TITLE PIC X(30). *> XML title
                10 UNIT-PRICE   PIC 9(5)V99 COMP-3. *> XML price
                10 IN-STOCK     PIC S9(7) COMP-5.   *> XML stock
                10 TAG          PIC X(12) OCCURS 3 TIMES.

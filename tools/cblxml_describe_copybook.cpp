@@ -917,7 +917,11 @@ bool CopybookReader::layoutElementary(Item &item, int inherited_usage, int inher
     refuse(item.line, "USAGE NATIONAL needs a PIC N picture");
     return false;
   }
-  if (has_n) usage = kUsageNational;
+  // GnuCOBOL 3.1 keeps a PIC N item as text in the program's character set
+  // (N"abc" in N(3) is the six bytes "abc   ", and DISPLAY shows them so),
+  // not as UTF-16: its conversion is that of an alphanumeric item of the
+  // same size.
+  if (has_n) usage = kUsageNone;
   bool numeric_usage = usage == kUsageBinary || usage == kUsageNativeBinary ||
                        usage == kUsagePacked || usage == kUsageByteBinary;
   if (numeric_usage && category != 1 && !(usage == kUsageByteBinary && has_x && !edited && !has_a)) {
@@ -929,7 +933,7 @@ bool CopybookReader::layoutElementary(Item &item, int inherited_usage, int inher
       refuse(item.line, "JUSTIFIED applies to alphanumeric and alphabetic items only");
       return false;
     }
-    if (category == 2 && !has_n) category = 7;
+    if (category == 2) category = 7;
   }
   if (item.blank_when_zero) {
     if (category == 1 && (usage == kUsageNone || usage == kUsageDisplay)) {

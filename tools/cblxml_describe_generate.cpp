@@ -163,9 +163,13 @@ std::string writeStorageCopybook(const Copybook &copybook, const GenerateOptions
     w.comment("Record " + number(r + 1) + ", " + record.items[0].data_name + ": " +
               number(record.counter_count) + " occurrence counters and " +
               number(record.table.size()) + " item descriptors.");
+    w.comment("Counter N of --check is " + p + "-COUNTER-" + number(r + 1) +
+              "(N + 1): how many occurrences of its item are present, as a load "
+              "finds them and a write writes them; an open sets every counter to "
+              "4294967295: all that the OCCURS allows.");
     w.line("01 " + p + "-COUNTERS-" + number(r + 1) + ".");
-    w.words(4, {"05", "FILLER", "BINARY-LONG", "UNSIGNED", "OCCURS", number(record.counter_count),
-                "TIMES."});
+    w.words(4, {"05", p + "-COUNTER-" + number(r + 1), "BINARY-LONG", "UNSIGNED", "OCCURS",
+                number(record.counter_count), "TIMES."});
     w.line("01 " + p + "-ITEMS-" + number(r + 1) + ".");
     for (size_t k = 0; k < record.table.size(); ++k) {
       const Item &item = record.items[record.table[k]];

@@ -5,7 +5,11 @@
 # CBL_XMLIO_INTERFACE and prints every order record, then writes a new
 # orders file from them, edits it (deletes, rewrites, inserts an
 # instruction), shows the written XML and POSTs it to a server on
-# 127.0.0.1 (tests/support/http_test_server.py), reading the reply back.
+# 127.0.0.1 (tests/support/http_test_server.py), reading the reply back; a
+# third reads, changes and writes a catalog (examples/catalog.xml).  The
+# two file programs use copybooks that cblxml-describe generates from
+# their records (examples/xmlfile-orders-record.cpy,
+# examples/catalog-record.cpy).
 #
 #   bash tools/demo.sh [DOCUMENT]
 #
@@ -13,9 +17,11 @@
 # needs (tools/install-deps.sh), configure and build the library (preset
 # default, into build/default), compile examples/xmlparse-demo.cob with cobc
 # (linked against build/default/libcblxml.so), run it on DOCUMENT, by
-# default examples/orders.xml; then the same for examples/xmlfile-orders.cob
-# (a DOCUMENT of another shape reads no orders), and its writing part.  CBLXML_BUILD_DIR names
-# another build folder.
+# default examples/orders.xml; then, after cblxml-describe has written their
+# copybooks into build/default/examples, the same for
+# examples/xmlfile-orders-generated.cob (a DOCUMENT of another shape reads no
+# orders) and its writing part, and examples/xmlfile-catalog.cob.
+# CBLXML_BUILD_DIR names another build folder.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -23,7 +29,9 @@ document=${1:-$root/examples/orders.xml}
 build_dir=${CBLXML_BUILD_DIR:-$root/build/default}
 program_dir=$build_dir/examples
 program=$program_dir/xmlparse-demo
-orders_program=$program_dir/xmlfile-orders
+orders_program=$program_dir/xmlfile-orders-generated
+catalog_program=$program_dir/xmlfile-catalog
+describe_tool=$build_dir/tools/cblxml-describe
 
 # Bold headings and an underlined table head on a terminal only.
 if [ -t 1 ]; then bold=$'\033[1m' underline=$'\033[4m' plain=$'\033[0m'; else bold= underline= plain=; fi
@@ -53,8 +61,8 @@ build_log=$build_dir/demo-build.log
 # The build's own output goes to a log, shown only when the build fails.
 if { [ -f "$build_dir/build.ninja" ] || (cd "$root" && cmake --preset default -B "$build_dir"); } \
      >"$build_log" 2>&1 &&
-   cmake --build "$build_dir" --target cblxml >>"$build_log" 2>&1; then
-  echo "built $build_dir/libcblxml.so"
+   cmake --build "$build_dir" --target cblxml cblxml-describe >>"$build_log" 2>&1; then
+  echo "built $build_dir/libcblxml.so and $describe_tool"
 else
   cat "$build_log" >&2
   echo "demo: the library did not build (log: $build_log)" >&2
@@ -66,11 +74,11 @@ fi
 compile_program() {
   local source=$1 target=$2 rebuild=0 input
   [ -x "$target" ] || rebuild=1
-  for input in "$source" "$root"/examples/*.cpy "$build_dir/libcblxml.so"; do
+  for input in "$source" "$root"/examples/*.cpy "$program_dir"/*.cpy "$build_dir/libcblxml.so"; do
     [ "$input" -nt "$target" ] && rebuild=1
   done
   if [ $rebuild -eq 1 ]; then
-    cobc -x -Wall -Wno-unfinished -I "$root/examples" -fstatic-call \
+    cobc -x -Wall -Wno-unfinished -I "$root/examples" -I "$program_dir" -fstatic-call \
       -L "$build_dir" -lcblxml -Q "-Wl,-rpath,$build_dir" -o "$target" "$source"
     echo "compiled $target"
   else
@@ -78,10 +86,26 @@ compile_program() {
   fi
 }
 
-quiet_step "COBOL programs (cobc examples/xmlparse-demo.cob, examples/xmlfile-orders.cob)"
 mkdir -p "$program_dir"
+quiet_step "Record descriptions (cblxml-describe)"
+# describe PREFIX BASE RECORD: the copybooks BASE.cpy and BASE-addresses.cpy,
+# unless they are newer than the record and the tool.
+describe() {
+  local prefix=$1 base=$program_dir/$2 record=$root/examples/$3
+  if [ ! -f "$base.cpy" ] || [ "$record" -nt "$base.cpy" ] || [ "$describe_tool" -nt "$base.cpy" ]; then
+    "$describe_tool" --prefix "$prefix" -o "$base" "$record"
+    echo "wrote ${base#"$root"/}.cpy and ${base#"$root"/}-addresses.cpy from examples/$3"
+  else
+    echo "up to date: ${base#"$root"/}.cpy"
+  fi
+}
+describe ORDF xmlfile-orders-xml xmlfile-orders-record.cpy
+describe CAT catalog-xml catalog-record.cpy
+
+quiet_step "COBOL programs (cobc examples/xmlparse-demo.cob, examples/xmlfile-orders-generated.cob, examples/xmlfile-catalog.cob)"
 compile_program "$root/examples/xmlparse-demo.cob" "$program"
-compile_program "$root/examples/xmlfile-orders.cob" "$orders_program"
+compile_program "$root/examples/xmlfile-orders-generated.cob" "$orders_program"
+compile_program "$root/examples/xmlfile-catalog.cob" "$catalog_program"
 
 step "XML PARSE of ${document#"$root"/}"
 echo "The first event carries the whole document as its text; long lines are"
@@ -111,8 +135,9 @@ if [ $status -ne 0 ]; then
   echo "The program could not read the file (exit status $status)." >&2
   exit "$status"
 fi
-echo "Program: examples/xmlfile-orders.cob, control block: examples/xmlfile-control-block.cpy,"
-echo "record description: examples/xmlfile-record-table.cpy and examples/xmlfile-item.cpy"
+echo "Program: examples/xmlfile-orders-generated.cob, record: examples/xmlfile-orders-record.cpy,"
+echo "control block and record description: ${program_dir#"$root"/}/xmlfile-orders-xml.cpy"
+echo "(written by cblxml-describe; examples/xmlfile-orders.cob lays the same out by hand)"
 
 step "XML file written, edited and POSTed"
 echo "A new orders file from the records read (operation 8 per order, 3 for the"
@@ -158,3 +183,24 @@ echo "The written file, ${written#"$root"/} (its lines end with CR LF):"
 echo
 tr -d '\r' <"$written"
 echo
+
+step "XML file examples/catalog.xml: a namespace, repeating products and tags"
+echo "Loaded into one record (operation 4), one off every stock, a product added,"
+echo "written to a new file (8 and 3) with as many products and tags as it holds,"
+echo "read back."
+echo
+new_catalog=$program_dir/new-catalog.xml
+rm -f "$new_catalog"
+status=0
+CBLXML_PROGRAM_CHARSET=${CBLXML_PROGRAM_CHARSET:-UTF-8} \
+  "$catalog_program" "$root/examples/catalog.xml" "$new_catalog" || status=$?
+echo
+if [ $status -ne 0 ]; then
+  echo "The program could not read or write the catalog (exit status $status)." >&2
+  exit "$status"
+fi
+echo "The written file, ${new_catalog#"$root"/}:"
+echo
+tr -d '\r' <"$new_catalog"
+echo
+echo "Program: examples/xmlfile-catalog.cob, record: examples/catalog-record.cpy"

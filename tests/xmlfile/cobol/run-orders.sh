@@ -3,8 +3,12 @@
 # cobc, linked against the library, runs it from a fresh folder outside the
 # build tree and compares what it prints with the expected output.
 #
-#   run-orders.sh SOURCE DOCUMENT EXPECTED LIBRARY_DIR COPY_DIR SERVER
+#   run-orders.sh SOURCE DOCUMENT EXPECTED LIBRARY_DIR COPY_DIR SERVER [DESCRIBE]
 #
+# With DESCRIBE (the cblxml-describe tool) the program is
+# examples/xmlfile-orders-generated.cob instead, on the copybooks the tool
+# generates from examples/xmlfile-orders-record.cpy; it must print and write
+# exactly what the hand-laid one does.
 # SOURCE is "file" (the program gets the document's path), "http" (the
 # program gets an http:// address of the document, served by SERVER,
 # tests/support/http_test_server.py, which this script starts on
@@ -14,13 +18,14 @@
 # beside EXPECTED).  Exits 77 (skipped) when cobc is missing.
 set -u
 
-if [ $# -ne 6 ]; then
-  echo "usage: $0 SOURCE DOCUMENT EXPECTED LIBRARY_DIR COPY_DIR SERVER" >&2
+if [ $# -ne 6 ] && [ $# -ne 7 ]; then
+  echo "usage: $0 SOURCE DOCUMENT EXPECTED LIBRARY_DIR COPY_DIR SERVER [DESCRIBE]" >&2
   exit 2
 fi
 source_kind=$1
 document=$(realpath "$2") expected=$(realpath "$3")
 library_dir=$(realpath "$4") copy_dir=$(realpath "$5") server=$(realpath "$6")
+describe=${7:-}
 
 if ! command -v cobc >/dev/null 2>&1; then
   echo "cobc not installed: skipped"
@@ -38,8 +43,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-if ! cobc -x -Wall -Wno-unfinished -I "$copy_dir" -o "$work/program" -fstatic-call \
-    -L "$library_dir" -lcblxml -Q "-Wl,-rpath,$library_dir" "$copy_dir/xmlfile-orders.cob" \
+program_source=$copy_dir/xmlfile-orders.cob
+if [ -n "$describe" ]; then
+  program_source=$copy_dir/xmlfile-orders-generated.cob
+  mkdir "$work/generated"
+  if ! "$describe" --prefix ORDF -o "$work/generated/xmlfile-orders-xml" \
+      "$copy_dir/xmlfile-orders-record.cpy"; then
+    echo "cblxml-describe failed"
+    exit 1
+  fi
+fi
+if ! cobc -x -Wall -Wno-unfinished -I "$copy_dir" ${describe:+-I "$work/generated"} \
+    -o "$work/program" -fstatic-call \
+    -L "$library_dir" -lcblxml -Q "-Wl,-rpath,$library_dir" "$program_source" \
     2>"$work/compile.log"; then
   echo "cobc failed:"
   cat "$work/compile.log"
