@@ -164,8 +164,9 @@ TEST_P(DescribeCobolFile, RunsOnGeneratedCopybooks) {
                    (program.written.empty() ? "" : " new.xml") + " > out.txt"))
       << readText(directory + "/out.txt");
   EXPECT_EQ(readText(program.expected), readText(directory + "/out.txt"));
-  if (!program.written.empty())
+  if (!program.written.empty()) {
     EXPECT_EQ(readText(program.written), readText(directory + "/new.xml"));
+  }
   if (!::testing::Test::HasFailure()) system(("rm -rf '" + directory + "'").c_str());
 }
 
