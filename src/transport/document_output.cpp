@@ -57,8 +57,9 @@ RecordDescription *recordToWrite(XmlFileControlBlock *block) {
 }
 
 // Builds the record into the block's tree, or into a new tree when there is
-// none (which then becomes the block's document).  False when the document
-// node or its state could not be allocated; the block is unchanged then.
+// none (which then becomes the block's document).  False when memory ran
+// out for the document node, its state or any node of the record; the
+// block and its tree are unchanged then.
 bool buildRecordIntoTree(XmlFileControlBlock *block, RecordDescription *record) {
   DomNode *document_node = block->document != nullptr ? block->document->document_node : nullptr;
   DocumentState *state = block->document;
@@ -81,7 +82,12 @@ bool buildRecordIntoTree(XmlFileControlBlock *block, RecordDescription *record) 
   context.records = block->records;
   context.record_count = block->record_count;
   context.dm_handle = block->dm_handle;
-  buildTree(&context, record, record->root_item, 0);
+  if (buildTree(&context, record, record->root_item, 0) != 0) {
+    // Nothing of the record stays in the tree; a document made for it goes.
+    if (made) xe_xml_dom_free_node(document_node, 1);
+    if (state != block->document) cblxml_free(state);
+    return false;
+  }
   state->document_node = document_node;
   state->cursor = document_node->first_child;
   state->cursor_mark = 0;
@@ -171,6 +177,13 @@ void copyToDataItem(XmlFileControlBlock *block, const OutputBuffer *output) {
     std::memcpy(block->file_name, output->data, block->file_name_length);
 }
 
+// The status of a whole write that outputs nothing because its text could
+// not be made (the tree or the text): the failure of the file's sink.
+int32_t wholeWriteFailure(const XmlFileControlBlock *block) {
+  return (block->flags & CBLXML_FILE_ADDRESS) != 0 ? CBLXML_STATUS_ADDRESS_SEND
+                                                   : CBLXML_STATUS_STREAM_WRITE;
+}
+
 // The whole write (operation 3 and the whole-record write of a new file).
 // True when the text went to a sink (or waits for the stream); false when
 // nothing may be output, status then saying why.
@@ -181,7 +194,7 @@ bool writeWholeDocument(XmlFileControlBlock *block, OutputBuffer *output) {
   if (output->failed != 0) {
     // Memory ran out, or the text would not fit its signed 32-bit count: a
     // cut text is never handed on as if it were the document.
-    block->status = to_address ? CBLXML_STATUS_ADDRESS_SEND : CBLXML_STATUS_STREAM_WRITE;
+    block->status = wholeWriteFailure(block);
     return false;
   }
   block->status = count;
@@ -262,12 +275,12 @@ void writeStream(XmlFileControlBlock *block, int32_t keep_children) {
     block->status = CBLXML_STATUS_RECORD_MISMATCH;
     return;
   }
+  const bool whole_write = block->operation == CBLXML_OPERATION_WRITE_DOCUMENT;
   OutputBuffer *output = createOutputBuffer(block);
   if (output == nullptr) {
-    block->status = CBLXML_STATUS_STREAM_WRITE;
+    block->status = whole_write ? wholeWriteFailure(block) : CBLXML_STATUS_STREAM_WRITE;
     return;
   }
-  const bool whole_write = block->operation == CBLXML_OPERATION_WRITE_DOCUMENT;
   // The address sink has no stream, whatever the block's stream field says.
   if ((block->flags & CBLXML_FILE_ADDRESS) != 0) output->stream = nullptr;
 
@@ -278,8 +291,9 @@ void writeStream(XmlFileControlBlock *block, int32_t keep_children) {
   }
   if (element == nullptr || matchNodeName(element, record->root_item, record) == 0) {
     if (!buildRecordIntoTree(block, record)) {
+      // A record with nodes missing is never written as if it were whole.
       releaseOutputBuffer(output);
-      block->status = CBLXML_STATUS_STREAM_WRITE;
+      block->status = whole_write ? wholeWriteFailure(block) : CBLXML_STATUS_STREAM_WRITE;
       return;
     }
     element = firstElementChild(block->document->document_node);

@@ -33,10 +33,14 @@ extern "C" {
 //                       item took only its start
 //   -6   the record to write is not one of the block's descriptions
 //   -9   validation after writing failed: nothing output, the tree kept
-//   -12  the POST failed, or its reply was not 200 (buffer then empty)
+//   -12  the POST failed, or its reply was not 200 (buffer then empty);
+//        or, writing to an address, the text could not be made whole as
+//        for -14: nothing sent
 //   -14  the stream failed (a write, a short write, the flush, the error
-//        word), or the text could not be made whole (memory ran out, or it
-//        would pass 2 GiB - 1): nothing output, the tree kept
+//        word), or the text could not be made whole (memory ran out while
+//        the record's nodes or the text were made, or the text would pass
+//        2 GiB - 1): nothing output, and a tree holding changes stays as
+//        it was
 // The record written is records[document_record - 1], or while no
 // document record is set records[record_number - 1], which then becomes
 // the document record.  Never throws.

@@ -71,6 +71,9 @@ class TextBuilder {
   }
   uint32_t length() const { return static_cast<uint32_t>(length_); }
   bool failed() const { return failed_; }
+  // Marks the text lost for lack of memory somewhere outside the buffer
+  // (a work block, a conversion), so that the caller's one check sees it.
+  void markFailed() { failed_ = true; }
 
  private:
   bool fail() {
@@ -239,8 +242,9 @@ void appendNationalText(const uint8_t *field, uint32_t size, bool low_first, Tex
 const uint32_t kInlineWorkItemSize = 64;
 
 // Appends the UTF-8 text of the item's current occurrence to out.  An
-// occurrence outside occurs, a value the conversion refuses, and a value
-// that cannot be converted for lack of memory append nothing.
+// occurrence outside occurs and a value the conversion refuses append
+// nothing; a value that cannot be converted for lack of memory appends
+// nothing and marks out failed.
 void appendFieldValue(RecordDescription *record, ItemDescriptor *item, DMHandle *dm_handle,
                       TextBuilder *out) {
   const uint8_t *field = xe_xml_itm_addr_get(record, item, 1);
@@ -258,7 +262,10 @@ void appendFieldValue(RecordDescription *record, ItemDescriptor *item, DMHandle 
   char *work = inline_work;
   if (size > kInlineWorkItemSize) {
     work = static_cast<char *>(cblxml_allocate_zeroed(work_size));
-    if (work == nullptr) return;
+    if (work == nullptr) {
+      out->markFailed();
+      return;
+    }
   } else {
     memset(inline_work, 0, work_size);
   }
@@ -268,11 +275,15 @@ void appendFieldValue(RecordDescription *record, ItemDescriptor *item, DMHandle 
   if (fillConversionDescription(item, &description) == 0) {
     int result = DMGetCblData(dm_handle, &description, field, DM_TEXT_PLAIN, work, &produced);
     releaseConversionDescription(&description);
+    if (result == DM_NO_MEMORY) out->markFailed();
     if (result != DM_OK || produced > work_size) produced = 0;
     if (produced != 0) --produced;  // the terminating byte that text code 0x40 counts
     if (produced != 0) conversion = appendProgramText(work, produced, out);
+  } else {
+    out->markFailed();  // the copy of the item's format string
   }
   if (work != inline_work) cblxml_free(work);
+  if (out->failed()) return;
   // A host that converts no string at all gets the field's raw bytes (the
   // probe is needed only when no text reached the conversion).
   if (conversion == NO_HOST_CONVERSION || (produced == 0 && !hostConvertsStrings()))
@@ -332,55 +343,87 @@ bool itemNames(RecordDescription *record, ItemDescriptor *item, TextBuilder *nam
   return !name->failed() && !namespace_uri->failed();
 }
 
-DomNode *makeTextNode(DomNode *owner, TextBuilder *text) {
-  if (text->failed()) return nullptr;
-  DomNode *node = nullptr;
-  if (xe_xml_dom_text_node(owner, &node, text->text(), text->length(), 0) != 0) return nullptr;
-  return node;
+// The white-space test of the text constructor: spaces, line feeds and
+// zero bytes only (or nothing).  Such content makes no text node, which
+// loses nothing; the constructor refuses any other text only when memory
+// runs out.
+bool isWhiteSpaceOnly(const char *text, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (text[i] != ' ' && text[i] != '\n' && text[i] != '\0') return false;
+  return true;
 }
 
-// Links node under parent, or frees it when it cannot be linked.
+// Links node under parent, or frees it when it cannot be linked (a node
+// the document node does not take).
 void linkOrFree(DomNode *parent, DomNode *node) {
   if (node != nullptr && linkNode(parent, node) != 0) xe_xml_dom_free_node(node, 0);
 }
 
-// The element of one occurrence of item, with its attributes, unlinked;
-// null when its name is empty or it cannot be made.
-DomNode *buildElement(MappingContext *context, RecordDescription *record, ItemDescriptor *item) {
+// Links a text node of text under parent; white space only makes none.
+// False when memory ran out, for the text or for the node.
+bool addTextNode(DomNode *owner, DomNode *parent, TextBuilder *text) {
+  if (text->failed()) return false;
+  if (isWhiteSpaceOnly(text->text(), text->length())) return true;
+  DomNode *node = nullptr;
+  if (xe_xml_dom_text_node(owner, &node, text->text(), text->length(), 0) != 0) return false;
+  linkOrFree(parent, node);
+  return true;
+}
+
+// The element of one occurrence of item, with its attributes, unlinked, in
+// *element (null when its name is empty).  Returns 0, or 1 with *element
+// null when memory ran out.
+int buildElement(MappingContext *context, RecordDescription *record, ItemDescriptor *item,
+                 DomNode **element) {
+  *element = nullptr;
   TextBuilder name, namespace_uri;
-  if (!itemNames(record, item, &name, &namespace_uri) || name.length() == 0) return nullptr;
-  DomNode *element = nullptr;
-  if (xe_xml_dom_element_node(context->document_node, &element, name.text(),
+  if (!itemNames(record, item, &name, &namespace_uri)) return 1;
+  if (name.length() == 0) return 0;
+  DomNode *made = nullptr;
+  if (xe_xml_dom_element_node(context->document_node, &made, name.text(),
                               namespace_uri.text()) != 0)
-    return nullptr;
+    return 1;
   for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
     if (!isAttributeItem(sub)) continue;
     const int32_t occurrences = xe_xml_itm_count_max(record, sub);
     for (int32_t occurrence = 1; occurrence <= occurrences; ++occurrence) {
       sub->subscript = static_cast<uint32_t>(occurrence);
-      linkOrFree(element,
-                 buildAttributeNode(context->document_node, record, sub, context->dm_handle));
+      DomNode *attribute = nullptr;
+      if (buildAttributeNode(context->document_node, record, sub, context->dm_handle,
+                             &attribute) != 0) {
+        xe_xml_dom_free_node(made, 0);  // with the attributes linked so far
+        return 1;
+      }
+      linkOrFree(made, attribute);
     }
   }
-  return element;
+  *element = made;
+  return 0;
 }
 
-// One occurrence of item under context->current_node.
-void buildOccurrence(MappingContext *context, RecordDescription *record, ItemDescriptor *item) {
+// One occurrence of item under context->current_node.  False when memory
+// ran out: the occurrence stops there, and what it linked stays for
+// buildTree to remove.
+bool buildOccurrence(MappingContext *context, RecordDescription *record, ItemDescriptor *item) {
   DomNode *const parent = context->current_node;
-  DomNode *element = buildElement(context, record, item);
+  DomNode *element = nullptr;
+  if (buildElement(context, record, item, &element) != 0) return false;
   if (element != nullptr && linkNode(parent, element) != 0) {
     xe_xml_dom_free_node(element, 0);
     element = nullptr;
   }
   if (element != nullptr) context->current_node = element;
-  for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
+  bool whole = true;
+  for (ItemDescriptor *sub = item->first_child_item; sub != nullptr && whole;
+       sub = sub->next_item) {
     if (isAttributeItem(sub)) {
       // Already made with the element.
     } else if (isInstructionItem(sub)) {
-      if (element != nullptr)
-        linkOrFree(element,
-                   buildItemInstruction(context->document_node, record, sub, context->dm_handle));
+      if (element == nullptr) continue;
+      DomNode *instruction = nullptr;
+      whole = buildItemInstruction(context->document_node, record, sub, context->dm_handle,
+                                   &instruction) == 0;
+      linkOrFree(element, instruction);
     } else if (isNameOrNamespaceItem(sub)) {
       // Already used for the name.
     } else if (isTextItem(sub)) {
@@ -388,20 +431,32 @@ void buildOccurrence(MappingContext *context, RecordDescription *record, ItemDes
       sub->subscript = 1;
       TextBuilder text;
       appendFixedWidthValue(record, sub, context->dm_handle, &text);
-      linkOrFree(element, makeTextNode(context->document_node, &text));
+      whole = addTextNode(context->document_node, element, &text);
     } else {
-      buildTree(context, record, sub, 0);
+      whole = buildTree(context, record, sub, 0) == 0;
     }
   }
-  if (element != nullptr && item->first_child_item == nullptr) {
+  if (whole && element != nullptr && item->first_child_item == nullptr) {
     // Elementary: the item's own value is the content.  An item whose
     // sub-items are only name and namespace items has none: its bytes are
     // its own name, which the element already carries.
     TextBuilder text;
     appendFieldValue(record, item, context->dm_handle, &text);
-    linkOrFree(element, makeTextNode(context->document_node, &text));
+    whole = addTextNode(context->document_node, element, &text);
   }
   context->current_node = parent;
+  return whole;
+}
+
+// Frees every node of parent's child list after last (from the first when
+// last is null): what a failed build linked there.
+void removeChildrenAfter(DomNode *parent, DomNode *last) {
+  DomNode *node = last != nullptr ? last->next_sibling : parent->first_child;
+  while (node != nullptr) {
+    DomNode *next = node->next_sibling;
+    xe_xml_dom_delete(nullptr, node);
+    node = next;
+  }
 }
 
 }  // namespace
@@ -417,15 +472,18 @@ int linkNode(DomNode *parent, DomNode *node) {
 uint32_t fetchFieldValue(char **text, RecordDescription *record, ItemDescriptor *item,
                          DMHandle *dm_handle) {
   if (text == nullptr) return 0;
+  *text = nullptr;
   TextBuilder value;
   if (record != nullptr && item != nullptr) appendFieldValue(record, item, dm_handle, &value);
-  if (value.failed()) value.truncate(0);
+  if (value.failed()) return 0;
   *text = cblxml_copy_text(value.text(), value.length());
   return *text != nullptr ? value.length() : 0;
 }
 
-DomNode *buildInstructionNode(DomNode *owner, const char *text, uint32_t length) {
-  if (text == nullptr || isBlankText(text, length) || text[0] == ' ') return nullptr;
+int buildInstructionNode(DomNode *owner, const char *text, uint32_t length, DomNode **out) {
+  if (out == nullptr) return 1;
+  *out = nullptr;
+  if (text == nullptr || isBlankText(text, length) || text[0] == ' ') return 0;
   const char *space = static_cast<const char *>(memchr(text, ' ', length));
   const uint32_t target_length = space != nullptr ? static_cast<uint32_t>(space - text) : length;
   char *target = cblxml_copy_text(text, target_length);
@@ -439,28 +497,33 @@ DomNode *buildInstructionNode(DomNode *owner, const char *text, uint32_t length)
       copied = data != nullptr;
     }
   }
-  DomNode *node = nullptr;
-  if (!copied || xe_xml_dom_pi_node(owner, &node, target, data) != 0) {
+  if (!copied || xe_xml_dom_pi_node(owner, out, target, data) != 0) {
     cblxml_free(target);
     cblxml_free(data);
-    return nullptr;
+    *out = nullptr;
+    return 1;
   }
-  return node;
+  return 0;
 }
 
-DomNode *buildItemInstruction(DomNode *owner, RecordDescription *record, ItemDescriptor *item,
-                              DMHandle *dm_handle) {
+int buildItemInstruction(DomNode *owner, RecordDescription *record, ItemDescriptor *item,
+                         DMHandle *dm_handle, DomNode **out) {
+  if (out == nullptr) return 1;
+  *out = nullptr;
   TextBuilder text;
   appendFieldValue(record, item, dm_handle, &text);
-  if (text.failed()) return nullptr;
-  return buildInstructionNode(owner, text.text(), text.length());
+  if (text.failed()) return 1;
+  return buildInstructionNode(owner, text.text(), text.length(), out);
 }
 
-DomNode *buildAttributeNode(DomNode *owner, RecordDescription *record, ItemDescriptor *item,
-                            DMHandle *dm_handle) {
-  if (record == nullptr || item == nullptr) return nullptr;
+int buildAttributeNode(DomNode *owner, RecordDescription *record, ItemDescriptor *item,
+                       DMHandle *dm_handle, DomNode **out) {
+  if (out == nullptr) return 1;
+  *out = nullptr;
+  if (record == nullptr || item == nullptr) return 1;
   TextBuilder name, namespace_uri, value;
-  if (!itemNames(record, item, &name, &namespace_uri) || name.length() == 0) return nullptr;
+  if (!itemNames(record, item, &name, &namespace_uri)) return 1;
+  if (name.length() == 0) return 0;
   if (item->first_child_item == nullptr) {
     appendFieldValue(record, item, dm_handle, &value);
   } else {
@@ -470,24 +533,32 @@ DomNode *buildAttributeNode(DomNode *owner, RecordDescription *record, ItemDescr
       appendFixedWidthValue(record, sub, dm_handle, &value);
     }
   }
-  if (value.failed()) return nullptr;
-  DomNode *attribute = nullptr;
-  if (xe_xml_dom_attr_node(owner, &attribute, name.text(), namespace_uri.text(), value.text()) !=
-      0)
-    return nullptr;
-  return attribute;
+  if (value.failed()) return 1;
+  if (xe_xml_dom_attr_node(owner, out, name.text(), namespace_uri.text(), value.text()) != 0) {
+    *out = nullptr;
+    return 1;
+  }
+  return 0;
 }
 
-void buildTree(MappingContext *context, RecordDescription *record, ItemDescriptor *item,
-               int at_least_one) {
+int buildTree(MappingContext *context, RecordDescription *record, ItemDescriptor *item,
+              int at_least_one) {
   if (context == nullptr || context->document_node == nullptr ||
       context->current_node == nullptr || record == nullptr || item == nullptr)
-    return;
+    return 1;
+  DomNode *const parent = context->current_node;
+  DomNode *const last_before = parent->last_child;
   int32_t occurrences = xe_xml_itm_count_max(record, item);
   if (occurrences == 0 && at_least_one == 1) occurrences = 1;
-  for (int32_t occurrence = 1; occurrence <= occurrences; ++occurrence) {
+  bool whole = true;
+  for (int32_t occurrence = 1; occurrence <= occurrences && whole; ++occurrence) {
     item->subscript = static_cast<uint32_t>(occurrence);
-    buildOccurrence(context, record, item);
+    whole = buildOccurrence(context, record, item);
   }
   item->subscript = 1;
+  context->current_node = parent;
+  if (whole) return 0;
+  // A record that lost a node is not a record: nothing of it stays.
+  removeChildrenAfter(parent, last_before);
+  return 1;
 }

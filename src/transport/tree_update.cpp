@@ -68,26 +68,36 @@ void setSubscriptsToFirst(ItemDescriptor *item) {
   for (; item != nullptr; item = item->parent_item) item->subscript = 1;
 }
 
-// The node that stands for item, built from the record, unlinked: a
-// processing instruction for an instruction item, otherwise the first
+// A record that could not be built whole for lack of memory has no place
+// in the tree: the update fails as one that finds none, with the tree as it
+// was, rather than placing a record with nodes missing.
+void failLostRecord(XmlFileControlBlock *block) { block->status = CBLXML_STATUS_NO_PLACE; }
+
+// The node that stands for item, built from the record, unlinked, in *out:
+// a processing instruction for an instruction item, otherwise the first
 // node that building the item's first occurrence makes (the rest built
-// after it is dropped).  Null when nothing could be built.
-DomNode *buildRecordNode(DomNode *document_node, RecordDescription *record, ItemDescriptor *item,
-                         DMHandle *dm_handle) {
+// after it is dropped).  Returns 0, with *out null when the record gives
+// nothing to build (an empty name or instruction); 1 with *out null when
+// memory ran out.
+int buildRecordNode(DomNode *document_node, RecordDescription *record, ItemDescriptor *item,
+                    DMHandle *dm_handle, DomNode **out) {
+  *out = nullptr;
   if ((item->item_flags & CBLXML_ITEM_PROCESSING_INSTRUCTION) != 0)
-    return buildItemInstruction(document_node, record, item, dm_handle);
+    return buildItemInstruction(document_node, record, item, dm_handle, out);
   DomNode *scratch = nullptr;
-  if (xe_xml_dom_element_node(document_node, &scratch, "", nullptr) != 0) return nullptr;
+  if (xe_xml_dom_element_node(document_node, &scratch, "", nullptr) != 0) return 1;
   MappingContext context;
   memset(&context, 0, sizeof context);
   context.document_node = document_node;
   context.current_node = scratch;
   context.dm_handle = dm_handle;
-  buildTree(&context, record, item, 1);
+  // A failed build leaves the scratch node empty.
+  const int result = buildTree(&context, record, item, 1);
   DomNode *node = scratch->first_child;
   if (node != nullptr) unlinkChildNode(node);
   xe_xml_dom_free_node(scratch, 0);
-  return node;
+  *out = node;
+  return result;
 }
 
 // An element item (or instruction item) written at the cursor.  Returns
@@ -101,7 +111,11 @@ DomNode *insertElementRecord(XmlFileControlBlock *block, RecordDescription *reco
   if (reference != nullptr && item->parent_item != nullptr &&
       matchNodeName(reference->parent, item->parent_item, record) &&
       matchNodePath(reference, item, record)) {
-    DomNode *node = buildRecordNode(state->document_node, record, item, block->dm_handle);
+    DomNode *node = nullptr;
+    if (buildRecordNode(state->document_node, record, item, block->dm_handle, &node) != 0) {
+      failLostRecord(block);
+      return nullptr;
+    }
     if (node == nullptr) return nullptr;
     if (!placeAt(reference, node, state->cursor_mark)) {
       xe_xml_dom_free_node(node, 0);
@@ -133,7 +147,11 @@ DomNode *insertElementRecord(XmlFileControlBlock *block, RecordDescription *reco
     block->status = CBLXML_STATUS_NO_PLACE;
     return nullptr;
   }
-  DomNode *node = buildRecordNode(state->document_node, record, below, block->dm_handle);
+  DomNode *node = nullptr;
+  if (buildRecordNode(state->document_node, record, below, block->dm_handle, &node) != 0) {
+    failLostRecord(block);
+    return nullptr;
+  }
   if (node == nullptr) return nullptr;
   if (insertChildNode(holder, node, nullptr) != 0) {
     xe_xml_dom_free_node(node, 0);
@@ -173,8 +191,12 @@ DomNode *insertRecord(XmlFileControlBlock *block, int32_t with_content) {
       block->item = item->parent_item;  // the attribute's element instead
       continue;
     }
-    DomNode *attribute =
-        buildAttributeNode(state->document_node, record, item, block->dm_handle);
+    DomNode *attribute = nullptr;
+    if (buildAttributeNode(state->document_node, record, item, block->dm_handle, &attribute) !=
+        0) {
+      failLostRecord(block);
+      return nullptr;
+    }
     if (attribute == nullptr) return nullptr;
     if (!placeAt(cursor, attribute, state->cursor_mark)) {
       xe_xml_dom_free_node(attribute, 0);
@@ -186,7 +208,8 @@ DomNode *insertRecord(XmlFileControlBlock *block, int32_t with_content) {
 }
 
 // The text node of operation 10: the program's bytes and the line end,
-// written verbatim.
+// written verbatim.  Null when it cannot be made (memory ran out, or the
+// program's text is a null address with a length).
 DomNode *buildInsertedText(XmlFileControlBlock *block, DomNode *owner) {
   const uint32_t length = block->insert_text_length;
   // The writer's new-line bytes, which flag 0x0800 leaves out everywhere.
@@ -207,10 +230,23 @@ DomNode *buildInsertedText(XmlFileControlBlock *block, DomNode *owner) {
   return node;
 }
 
-DomNode *buildInsertedInstruction(XmlFileControlBlock *block, DomNode *owner) {
-  if (block->insert_text == nullptr) return nullptr;
+// The processing instruction of operation 9 in *out; results as
+// buildInstructionNode's (no text at all is an empty instruction).
+int buildInsertedInstruction(XmlFileControlBlock *block, DomNode *owner, DomNode **out) {
+  *out = nullptr;
+  if (block->insert_text == nullptr) return 0;
   return buildInstructionNode(owner, static_cast<const char *>(block->insert_text),
-                              block->insert_text_length);
+                              block->insert_text_length, out);
+}
+
+// The node of operation 9 or 10 in *out.  Returns 0, with *out null for an
+// empty instruction (nothing to insert); 1 with *out null when the node
+// could not be made.
+int buildInsertedNode(XmlFileControlBlock *block, DomNode *owner, DomNode **out) {
+  if (block->operation == CBLXML_OPERATION_INSERT_INSTRUCTION)
+    return buildInsertedInstruction(block, owner, out);
+  *out = buildInsertedText(block, owner);
+  return *out != nullptr ? 0 : 1;
 }
 
 // Whether node is the document element and the block's item the root item
@@ -224,12 +260,18 @@ bool isRootRecord(XmlFileControlBlock *block, const DomNode *node) {
 }
 
 // A new document element built from the record, placed beside root (before
-// it when cursor_mark is positive); null when nothing could be built.
+// it when cursor_mark is positive); null when nothing could be built, with
+// the status of a lost record when memory ran out.
 DomNode *replaceRootElement(XmlFileControlBlock *block, DomNode *root) {
   DocumentState *state = block->document;
   ItemDescriptor *item = block->item;
   setSubscriptsToFirst(item);
-  DomNode *node = buildRecordNode(state->document_node, recordOf(block), item, block->dm_handle);
+  DomNode *node = nullptr;
+  if (buildRecordNode(state->document_node, recordOf(block), item, block->dm_handle, &node) !=
+      0) {
+    failLostRecord(block);
+    return nullptr;
+  }
   if (node == nullptr) return nullptr;
   if (node->kind != DOM_ELEMENT || !placeAt(root, node, state->cursor_mark)) {
     xe_xml_dom_free_node(node, 0);
@@ -286,16 +328,19 @@ void xe_xml_dom_insertPIPT(XmlFileControlBlock *block) {
   DocumentState *state = block->document;
   if (state != nullptr && (state->document_node == nullptr || state->cursor == nullptr)) return;
   DomNode *document_node = state != nullptr ? state->document_node : nullptr;
-  if (document_node == nullptr && xe_xml_dom_doc_node(&document_node) != 0) return;
-  DomNode *node = operation == CBLXML_OPERATION_INSERT_TEXT
-                      ? buildInsertedText(block, document_node)
-                      : buildInsertedInstruction(block, document_node);
+  if (document_node == nullptr && xe_xml_dom_doc_node(&document_node) != 0) {
+    failLostRecord(block);
+    return;
+  }
+  DomNode *node = nullptr;
+  const bool lost = buildInsertedNode(block, document_node, &node) != 0;
   if (state == nullptr) {
     // A new document whose only child is the node.
     DocumentState *created = nullptr;
     if (node != nullptr)
       created = static_cast<DocumentState *>(cblxml_allocate_zeroed(sizeof(DocumentState)));
     if (created == nullptr || insertChildNode(document_node, node, nullptr) != 0) {
+      if (lost || (node != nullptr && created == nullptr)) failLostRecord(block);
       xe_xml_dom_free_node(node, 0);
       xe_xml_dom_free_node(document_node, 0);
       cblxml_free(created);
@@ -307,6 +352,7 @@ void xe_xml_dom_insertPIPT(XmlFileControlBlock *block) {
     block->document = created;
     return;
   }
+  if (lost) failLostRecord(block);
   if (node == nullptr) return;
   DomNode *reference = isAttribute(state->cursor) ? state->cursor->parent : state->cursor;
   if (reference == nullptr || !placeAt(reference, node, state->cursor_mark)) {

@@ -15,9 +15,12 @@
  *
  * The record of these entries is records[document_record - 1], or, while
  * no document record is set, records[record_number - 1].  Every insertion
- * moves the cursor to what it inserted; when nothing could be made (no
- * memory, an empty name or instruction) nothing is inserted, the cursor
- * stays, and no status is set.  None of them touches CBLXML_FILE_CHANGED.
+ * moves the cursor to what it inserted.  When the record gives nothing to
+ * make (an empty name or instruction) nothing is inserted, the cursor
+ * stays, and no status is set.  When memory runs out while the new nodes
+ * are made, nothing of them is inserted either, the tree and the cursor
+ * stay as they were, and status is CBLXML_STATUS_NO_PLACE: a record is
+ * placed whole or not at all.  None of them touches CBLXML_FILE_CHANGED.
  */
 #ifndef CBLXML_TRANSPORT_TREE_UPDATE_HPP
 #define CBLXML_TRANSPORT_TREE_UPDATE_HPP
@@ -38,7 +41,7 @@ extern "C" {
  * matching attribute writes the item's parent element instead and leaves
  * block->item changed to it.  status CBLXML_STATUS_NO_PLACE when the
  * record has no place in the tree (no document, no cursor, no record, the
- * record's root item). */
+ * record's root item) or could not be built whole (memory ran out). */
 void xe_xml_dom_insert(XmlFileControlBlock *block, int32_t with_content);
 
 /* Replaces node (an element or attribute of the item) by one built from
@@ -46,7 +49,9 @@ void xe_xml_dom_insert(XmlFileControlBlock *block, int32_t with_content);
  * otherwise); the old node and its subtree are freed only when the new one
  * was placed.  The document element is rewritten from the record's root
  * item the same way.  The cursor moves to the new node when it was node
- * or lay inside node; otherwise it stays. */
+ * or lay inside node; otherwise it stays.  status CBLXML_STATUS_NO_PLACE,
+ * with the old node kept and the cursor where it was, when the new one has
+ * no place or could not be built whole. */
 void xe_xml_dom_modify(XmlFileControlBlock *block, DomNode *node);
 
 /* Operation 9: a processing instruction from the insert_text_length bytes
@@ -55,7 +60,10 @@ void xe_xml_dom_modify(XmlFileControlBlock *block, DomNode *node);
  * verbatim.  Placed at the cursor (at its element when the cursor is an
  * attribute), or, in a file without a document, as the only child of a
  * new document; the cursor moves to the new node and cursor_mark becomes
- * 0.  A document without a cursor gets nothing. */
+ * 0.  A document without a cursor gets nothing.  status
+ * CBLXML_STATUS_NO_PLACE, with nothing inserted, when the node (or the new
+ * document) could not be made; an empty instruction inserts nothing and
+ * sets no status. */
 void xe_xml_dom_insertPIPT(XmlFileControlBlock *block);
 }
 

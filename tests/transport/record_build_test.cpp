@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/memory.h"
 #include "parser/event_test_support.hpp"
 #include "transport/mapping_context.h"
 #include "transport/mapping_test_support.hpp"
@@ -36,7 +37,8 @@ std::string buildText(RecordLayout &layout, const std::string &area,
   mapping_test::Handle handle = mapping_test::openHandle();
   writer_test::Tree tree;
   MappingContext context = mapping_test::buildContext(tree.document(), handle.get());
-  buildTree(&context, record, record->root_item, at_least_one);
+  // What the record leaves out (empty names, blank content) is no failure.
+  EXPECT_EQ(buildTree(&context, record, record->root_item, at_least_one), 0);
   EXPECT_EQ(context.current_node, tree.document());
   EXPECT_EQ(record->root_item->subscript, 1u);
   EXPECT_EQ(cblxml_test::checkDomInvariants(tree.document()), "");
@@ -257,10 +259,10 @@ TEST(RecordBuild, RoundTripThroughTheWriterAndTheFilling) {
 
 namespace {
 
-// Every allocation of a build may fail: the build then leaves out what it
-// could not make, never crashes, and leaks nothing (the sanitizer build
-// checks); once allocations succeed the whole record is there.
-TEST(RecordBuild, AllocationFailuresLeaveOutNodes) {
+// Every allocation of a build made to fail in turn: the build returns 0
+// with the whole record, or 1 with an empty document; never a record with
+// something left out, and nothing leaks (the sanitizer build checks too).
+TEST(RecordBuild, AllocationFailuresBuildTheWholeRecordOrNothing) {
   const std::vector<std::string> items = {
       "01 r",
       "05 v ATTRIBUTE", "10 - PIC X(3)", "10 - PIC X(3)",
@@ -269,26 +271,82 @@ TEST(RecordBuild, AllocationFailuresLeaveOutNodes) {
       "05 t PIC N(2)"};
   const std::string area = std::string("AB CD elem-0125tgt data") + std::string("\x41\x00\x42\x00", 4);
   const std::string whole = "<r v=\"AB CD\"><elem><n>-12.5</n></elem><?tgt data?><t>AB</t></r>";
-  bool completed = false;
+  bool completed = false, failed = false;
   for (long failing = 0; failing < 200 && !completed; ++failing) {
-    RecordLayout layout(items);
-    RecordTable table({&layout});
-    ASSERT_EQ(area.size(), layout.areaSize());
-    memcpy(layout.area(), area.data(), area.size());
-    xe_xml_rec_count_reset_maximum(table.record(0));
-    mapping_test::Handle handle = mapping_test::openHandle();
-    writer_test::Tree tree;
-    MappingContext context = mapping_test::buildContext(tree.document(), handle.get());
-    cblxml_fail_allocations_after(failing);
-    buildTree(&context, table.record(0), table.record(0)->root_item, 0);
-    cblxml_fail_allocations_after(-1);
-    EXPECT_EQ(context.current_node, tree.document());
-    EXPECT_EQ(cblxml_test::checkDomInvariants(tree.document()), "");
-    std::string text =
-        writer_test::documentText(tree.document(), writer_test::kPlain | writer_test::kCompact);
-    completed = text == whole;
+    SCOPED_TRACE(failing);
+    const long live = cblxml_live_blocks();
+    {
+      RecordLayout layout(items);
+      RecordTable table({&layout});
+      ASSERT_EQ(area.size(), layout.areaSize());
+      memcpy(layout.area(), area.data(), area.size());
+      xe_xml_rec_count_reset_maximum(table.record(0));
+      mapping_test::Handle handle = mapping_test::openHandle();
+      writer_test::Tree tree;
+      MappingContext context = mapping_test::buildContext(tree.document(), handle.get());
+      cblxml_fail_allocations_after(failing);
+      const int result = buildTree(&context, table.record(0), table.record(0)->root_item, 0);
+      cblxml_fail_allocations_after(-1);
+      EXPECT_EQ(context.current_node, tree.document());
+      EXPECT_EQ(cblxml_test::checkDomInvariants(tree.document()), "");
+      if (result == 0) {
+        std::string text =
+            writer_test::documentText(tree.document(), writer_test::kPlain | writer_test::kCompact);
+        EXPECT_EQ(text, whole);
+        completed = text == whole;
+      } else {
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(tree.document()->first_child, nullptr);
+        failed = true;
+      }
+    }
+    EXPECT_EQ(cblxml_live_blocks(), live);
   }
   EXPECT_TRUE(completed);
+  EXPECT_TRUE(failed);
+}
+
+// fetchFieldValue with allocations failing in turn, for values that take
+// a work block (a long item), a copy of the format string (an edited
+// item), a national decoding and a number: the exact text, or a null text
+// and 0; never an empty text for a value the record holds.
+TEST(RecordBuild, FetchFieldValueGivesTheValueOrNullWhenMemoryRunsOut) {
+  RecordLayout layout({"01 r", "05 l PIC X(100)", "05 e PIC ZZ9.99", "05 n PIC N(2)",
+                       "05 s PIC S9(3)V9 SIGN LEADING SEPARATE"});
+  RecordTable table({&layout});
+  const std::string area = std::string(99, 'L') + "E" + " 12.50" +
+                           std::string("\x41\x00\xE9\x00", 4) + "-0125";
+  ASSERT_EQ(area.size(), layout.areaSize());
+  memcpy(layout.area(), area.data(), area.size());
+  mapping_test::Handle handle = mapping_test::openHandle();
+  struct Row {
+    const char *item;
+    std::string value;
+  };
+  for (const Row &row : {Row{"l", std::string(99, 'L') + "E"}, Row{"e", "12.50"},
+                         Row{"n", "A\xC3\xA9"}, Row{"s", "-12.5"}}) {
+    SCOPED_TRACE(row.item);
+    bool completed = false, failed = false;
+    for (long failing = 0; failing < 20 && !completed; ++failing) {
+      const long live = cblxml_live_blocks();
+      char *text = nullptr;
+      cblxml_fail_allocations_after(failing);
+      const uint32_t length = fetchFieldValue(&text, table.record(0), layout.item(row.item),
+                                              handle.get());
+      cblxml_fail_allocations_after(-1);
+      if (text != nullptr) {
+        EXPECT_EQ(std::string(text, length), row.value) << failing;
+        completed = true;
+      } else {
+        EXPECT_EQ(length, 0u) << failing;
+        failed = true;
+      }
+      cblxml_free(text);
+      EXPECT_EQ(cblxml_live_blocks(), live) << failing;
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(failed);
+  }
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ class RecordSource {
       context.current_node = holder;
     }
     DomNode *before = context.current_node;
-    buildTree(&context, record(), item != nullptr ? item : root(), at_least_one);
+    // What the record leaves out (empty names, blank content) is no failure.
+    EXPECT_EQ(buildTree(&context, record(), item != nullptr ? item : root(), at_least_one), 0);
     EXPECT_EQ(context.current_node, before);
     EXPECT_EQ(cblxml_test::checkDomInvariants(document), "");
     std::string dumped = tree_dump::dump(document);
@@ -198,7 +199,7 @@ TEST(BuildTree, NothingIsBuiltWithoutACurrentNode) {
   MappingContext context{};
   context.document_node = document;
   context.dm_handle = source.handle();
-  buildTree(&context, source.record(), source.root(), 1);
+  EXPECT_EQ(buildTree(&context, source.record(), source.root(), 1), 1);
   EXPECT_EQ(document->first_child, nullptr);
   xe_xml_dom_free_node(document, 0);
 }
@@ -292,29 +293,91 @@ TEST(BuildTree, RoundTripThroughTheRecordFilling) {
   xe_xml_dom_free_node(document, 0);
 }
 
-TEST(BuildTree, FailedAllocationsDropNodesButNeitherCrashNorLeak) {
+// Every allocation of a build made to fail in turn: the build returns 0
+// with the whole record, or 1 with nothing of the record left beside what
+// the document held before (here an instruction); never a record with a
+// node or a value missing.  Nothing leaks.
+TEST(BuildTree, FailedAllocationsBuildTheWholeRecordOrNothing) {
   RecordSource source({"01 r", "05 a ATTRIBUTE", "10 - PIC X(3)", "10 - PIC X(3)",
                        "05 - NAME-FROM-CHILD", "10 - PIC X(4) HOLDS-NAME", "10 v PIC 9(3)",
                        "05 - PIC X(2)", "05 - PIC X(4) PROCESSING-INSTRUCTION",
-                       "05 long PIC X(100)"});
-  source.setArea("AB CD item007TXp d " + std::string(100, 'L'));
-  const std::string full = "<r a=\"AB CD \"><item><v>\"7\"</v></item>\"TX\"<?p d ?><long>\"" +
-                           std::string(100, 'L') + "\"</long></r>";
-  bool completed = false;
-  for (long failing = 0; failing < 200 && !completed; ++failing) {
+                       "05 long PIC X(100)", "05 e PIC ZZ9.99", "05 n PIC N(2)"});
+  source.setArea("AB CD item007TXp d " + std::string(100, 'L') + " 12.50" +
+                 std::string("\x41\x00\xE9\x00", 4));
+  const std::string full = "<?keep?><r a=\"AB CD \"><item><v>\"7\"</v></item>\"TX\"<?p d ?><long>\"" +
+                           std::string(100, 'L') + "\"</long><e>\"12.50\"</e><n>\"A\xC3\xA9\"</n></r>";
+  bool completed = false, failed = false;
+  for (long failing = 0; failing < 400 && !completed; ++failing) {
+    SCOPED_TRACE(failing);
     long live = cblxml_live_blocks();
     DomNode *document = nullptr;
     ASSERT_EQ(xe_xml_dom_doc_node(&document), 0);
+    DomNode *kept = nullptr;
+    char *target = cblxml_copy_text("keep", 4);
+    ASSERT_EQ(xe_xml_dom_pi_node(document, &kept, target, nullptr), 0);
+    appendChildNode(document, kept);
     MappingContext context = mapping_test::buildContext(document, source.handle());
     cblxml_fail_allocations_after(failing);
-    buildTree(&context, source.record(), source.root(), 0);
+    const int result = buildTree(&context, source.record(), source.root(), 0);
     cblxml_fail_allocations_after(-1);
-    ASSERT_EQ(cblxml_test::checkDomInvariants(document), "") << failing;
-    completed = tree_dump::dump(document) == full;
+    ASSERT_EQ(cblxml_test::checkDomInvariants(document), "");
+    EXPECT_EQ(context.current_node, document);
+    EXPECT_EQ(source.root()->subscript, 1u);
+    const std::string dumped = tree_dump::dump(document);
+    if (result == 0) {
+      EXPECT_EQ(dumped, full);
+      completed = dumped == full;
+    } else {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(dumped, "<?keep?>");
+      failed = true;
+    }
     xe_xml_dom_free_node(document, 0);
-    EXPECT_EQ(cblxml_live_blocks(), live) << failing;
+    EXPECT_EQ(cblxml_live_blocks(), live);
   }
   EXPECT_TRUE(completed);
+  EXPECT_TRUE(failed);
+}
+
+// The same for one element built under another element that already has
+// children, as a record insertion builds: on failure the holder keeps
+// exactly the children it had.
+TEST(BuildTree, AFailedBuildUnderAnElementLeavesItsChildren) {
+  RecordSource source({"01 r", "05 x PIC X(2) OCCURS 3", "05 y ATTRIBUTE PIC X(2)"});
+  source.setArea("aabbccyy");
+  const std::string full =
+      "<holder>\"old\"<r y=\"yy\"><x>\"aa\"</x><x>\"bb\"</x><x>\"cc\"</x></r></holder>";
+  bool completed = false, failed = false;
+  for (long failing = 0; failing < 100 && !completed; ++failing) {
+    SCOPED_TRACE(failing);
+    long live = cblxml_live_blocks();
+    DomNode *document = nullptr, *holder = nullptr, *old_text = nullptr;
+    ASSERT_EQ(xe_xml_dom_doc_node(&document), 0);
+    ASSERT_EQ(xe_xml_dom_element_node(document, &holder, "holder", nullptr), 0);
+    ASSERT_EQ(linkNode(document, holder), 0);
+    ASSERT_EQ(xe_xml_dom_text_node(document, &old_text, "old", 3, 0), 0);
+    ASSERT_EQ(linkNode(holder, old_text), 0);
+    MappingContext context = mapping_test::buildContext(document, source.handle());
+    context.current_node = holder;
+    cblxml_fail_allocations_after(failing);
+    const int result = buildTree(&context, source.record(), source.root(), 1);
+    cblxml_fail_allocations_after(-1);
+    ASSERT_EQ(cblxml_test::checkDomInvariants(document), "");
+    EXPECT_EQ(context.current_node, holder);
+    const std::string dumped = tree_dump::dump(document);
+    if (result == 0) {
+      EXPECT_EQ(dumped, full);
+      completed = dumped == full;
+    } else {
+      EXPECT_EQ(dumped, "<holder>\"old\"</holder>");
+      EXPECT_EQ(holder->last_child, old_text);
+      failed = true;
+    }
+    xe_xml_dom_free_node(document, 0);
+    EXPECT_EQ(cblxml_live_blocks(), live);
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(failed);
 }
 
 }  // namespace

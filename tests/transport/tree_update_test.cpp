@@ -346,6 +346,7 @@ TEST_F(TreeUpdate, AnInstructionWithoutTargetOrAnotherOperationInsertsNothing) {
     block_.operation = CBLXML_OPERATION_INSERT_INSTRUCTION;
     setText(text);
     xe_xml_dom_insertPIPT(&block_);
+    EXPECT_EQ(block_.status, 0) << text;  // nothing to insert is no failure
     EXPECT_EQ(tree(), orders(kOldFirst + kOldSecond)) << text;
     EXPECT_EQ(state_.cursor, first);
   }
@@ -414,48 +415,183 @@ TEST_F(TreeUpdate, ARewriteFreesAHundredThousandLevelsBelowTheCursor) {
   EXPECT_EQ(state_.cursor, element("order"));
 }
 
-TEST_F(TreeUpdate, FailedAllocationsLeaveAValidTreeAndLeakNothing) {
-  struct Step {
-    const char *item;
-    uint8_t operation;  // 0: a record write (with content)
-    std::string inserted;
-  };
-  const std::vector<Step> steps = {
-      {"order", 0, kNewOrder},
-      {"status", 0, kNewOrder},
-      {nullptr, CBLXML_OPERATION_INSERT_TEXT, "raw\"some text\r\n\""},
-  };
-  for (const Step &step : steps) {
-    bool completed = false;
+// Every allocation of an update made to fail in turn: the update either
+// succeeds whole (status 0, the whole record in the tree, the cursor on it)
+// or fails with CBLXML_STATUS_NO_PLACE and leaves the tree and the cursor
+// exactly as they were; never a record with nodes missing reported as
+// written.  Nothing leaks either way.
+struct FailingUpdate {
+  const char *title;
+  bool at_attribute;  // the cursor on the second order's id, else on the first order
+  const char *item;
+  uint8_t operation;  // 0: a record write with content; 9, 10; 12: a rewrite at the cursor
+  std::string updated;
+  DomNode *(*cursor_after)(DomNode *root);  // where the cursor is after a success
+};
+
+DomNode *secondChild(DomNode *root) { return root->first_child->next_sibling; }
+DomNode *firstChild(DomNode *root) { return root->first_child; }
+DomNode *firstQuantity(DomNode *root) {
+  return root->first_child->first_child->next_sibling->first_child;
+}
+DomNode *newStatusAttribute(DomNode *root) {
+  return secondChild(root)->first_attribute->next_sibling;
+}
+
+const std::vector<FailingUpdate> kFailingUpdates = {
+    {"RecordBesideItsElement", false, "order", 0, orders(kOldFirst + kNewOrder + kOldSecond),
+     secondChild},
+    {"AttributeItemWritesItsElement", false, "status", 0,
+     orders(kOldFirst + kNewOrder + kOldSecond), secondChild},
+    {"RecordBuiltDownToItsElement", false, "qty", 0,
+     orders("<order id=\"1\"><item>\"pen\"</item><line><qty>\"5\"</qty></line></order>" +
+            kOldSecond),
+     firstQuantity},
+    {"AttributeBesideAnAttribute", true, "status", 0,
+     orders(kOldFirst +
+            "<order id=\"2\" status=\"done\" status=\"open\">\"T2\"<item>\"ink\"</item>"
+            "<line><qty>\"3\"</qty></line></order>"),
+     newStatusAttribute},
+    {"Rewrite", false, "order", CBLXML_OPERATION_REWRITE, orders(kNewOrder + kOldSecond),
+     firstChild},
+    {"Text", false, nullptr, CBLXML_OPERATION_INSERT_TEXT,
+     orders(kOldFirst + "raw\"some text\r\n\"" + kOldSecond), secondChild},
+    {"Instruction", false, nullptr, CBLXML_OPERATION_INSERT_INSTRUCTION,
+     orders(kOldFirst + "<?some text?>" + kOldSecond), secondChild},
+};
+
+TEST_F(TreeUpdate, FailedAllocationsUpdateWholeOrNotAtAll) {
+  const std::string original = orders(kOldFirst + kOldSecond);
+  for (const FailingUpdate &update : kFailingUpdates) {
+    SCOPED_TRACE(update.title);
+    bool completed = false, failed = false;
     for (long failing = 0; failing < 400 && !completed; ++failing) {
+      SCOPED_TRACE(failing);
       long live = cblxml_live_blocks();
       {
         ParsedDocument fresh(kDocument);
         state_.document_node = fresh.document();
         DomNode *first = fresh.root()->first_child;
-        at(first, step.item);
+        DomNode *cursor =
+            update.at_attribute ? first->next_sibling->first_attribute : first;
+        at(cursor, update.item);
         block_.status = 0;
-        block_.operation = step.operation;
+        block_.operation = update.operation;
         setText("some text");
         cblxml_fail_allocations_after(failing);
-        if (step.operation == 0) xe_xml_dom_insert(&block_, 1);
+        if (update.operation == 0) xe_xml_dom_insert(&block_, 1);
+        else if (update.operation == CBLXML_OPERATION_REWRITE) xe_xml_dom_modify(&block_, first);
         else xe_xml_dom_insertPIPT(&block_);
         cblxml_fail_allocations_after(-1);
-        EXPECT_EQ(block_.status, 0);
-        ASSERT_EQ(cblxml_test::checkDomInvariants(fresh.document()), "") << failing;
-        completed = tree_dump::dump(fresh.document()) ==
-                    orders(kOldFirst + step.inserted + kOldSecond);
-        // What could be built is placed, and the cursor is on it; with
-        // nothing built the cursor stays.
-        if (first->next_sibling == fresh.root()->last_child)
-          EXPECT_EQ(state_.cursor, first) << failing;
-        else
-          EXPECT_EQ(state_.cursor, first->next_sibling) << failing;
+        ASSERT_EQ(cblxml_test::checkDomInvariants(fresh.document()), "");
+        const std::string dump = tree_dump::dump(fresh.document());
+        if (block_.status == CBLXML_STATUS_OK) {
+          EXPECT_EQ(dump, update.updated);
+          completed = dump == update.updated;
+          if (completed) EXPECT_EQ(state_.cursor, update.cursor_after(fresh.root()));
+        } else {
+          EXPECT_EQ(block_.status, CBLXML_STATUS_NO_PLACE);
+          EXPECT_EQ(dump, original);
+          EXPECT_EQ(state_.cursor, cursor);
+          failed = true;
+        }
         state_.document_node = document_.document();
       }
-      EXPECT_EQ(cblxml_live_blocks(), live) << failing;
+      EXPECT_EQ(cblxml_live_blocks(), live);
     }
-    EXPECT_TRUE(completed) << (step.item ? step.item : "text");
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(failed);
+  }
+}
+
+// The document element rewritten from its record, and an instruction or a
+// text written into a file without a document, with allocations failing in
+// turn: the whole result with status 0, or CBLXML_STATUS_NO_PLACE with the
+// old element (or no document) left.
+TEST_F(TreeUpdate, FailedAllocationsRewriteTheDocumentElementWholeOrNotAtAll) {
+  RecordLayout single({"01 config", "05 mode ATTRIBUTE PIC X(4)", "05 level PIC 9(2)",
+                       "05 note PIC X(100)"});
+  RecordTable single_table({&single});
+  const std::string area = "fast07" + std::string(100, 'n');
+  memcpy(single.area(), area.data(), area.size());
+  xe_xml_rec_count_reset_maximum(single_table.record(0));
+  const std::string old_text = "<config mode=\"slow\"><level>3</level></config>";
+  const std::string old_tree = "<config mode=\"slow\"><level>\"3\"</level></config>";
+  const std::string new_tree = "<config mode=\"fast\"><level>\"7\"</level><note>\"" +
+                               std::string(100, 'n') + "\"</note></config>";
+  bool completed = false, failed = false;
+  for (long failing = 0; failing < 400 && !completed; ++failing) {
+    SCOPED_TRACE(failing);
+    long live = cblxml_live_blocks();
+    {
+      ParsedDocument config(old_text);
+      DocumentState state{config.document(), config.root(), 0};
+      XmlFileControlBlock block{};
+      block.document = &state;
+      block.records = single_table.records();
+      block.record_count = 1;
+      block.record_number = 1;
+      block.document_record = 1;
+      block.dm_handle = handle_.get();
+      block.item = single.item("config");
+      DomNode *old_root = config.root();
+      cblxml_fail_allocations_after(failing);
+      xe_xml_dom_modify(&block, old_root);
+      cblxml_fail_allocations_after(-1);
+      ASSERT_EQ(cblxml_test::checkDomInvariants(config.document()), "");
+      const std::string dump = tree_dump::dump(config.document());
+      if (block.status == CBLXML_STATUS_OK) {
+        EXPECT_EQ(dump, new_tree);
+        EXPECT_EQ(state.cursor, config.root());
+        completed = dump == new_tree;
+      } else {
+        EXPECT_EQ(block.status, CBLXML_STATUS_NO_PLACE);
+        EXPECT_EQ(dump, old_tree);
+        EXPECT_EQ(state.cursor, old_root);
+        failed = true;
+      }
+    }
+    EXPECT_EQ(cblxml_live_blocks(), live);
+  }
+  EXPECT_TRUE(completed);
+  EXPECT_TRUE(failed);
+}
+
+TEST(InsertIntoAFileWithoutDocument, FailedAllocationsMakeTheDocumentOrNothing) {
+  for (uint8_t operation : {CBLXML_OPERATION_INSERT_INSTRUCTION, CBLXML_OPERATION_INSERT_TEXT}) {
+    SCOPED_TRACE(int(operation));
+    const std::string expected = operation == CBLXML_OPERATION_INSERT_TEXT
+                                     ? "raw\"tgt some data\r\n\""
+                                     : "<?tgt some data?>";
+    bool completed = false, failed = false;
+    for (long failing = 0; failing < 100 && !completed; ++failing) {
+      SCOPED_TRACE(failing);
+      long live = cblxml_live_blocks();
+      XmlFileControlBlock block{};
+      block.operation = operation;
+      std::string text = "tgt some data";
+      block.insert_text = &text[0];
+      block.insert_text_length = static_cast<uint32_t>(text.size());
+      cblxml_fail_allocations_after(failing);
+      xe_xml_dom_insertPIPT(&block);
+      cblxml_fail_allocations_after(-1);
+      if (block.status == CBLXML_STATUS_OK) {
+        ASSERT_NE(block.document, nullptr);
+        DomNode *document = block.document->document_node;
+        EXPECT_EQ(tree_dump::dump(document), expected);
+        EXPECT_EQ(block.document->cursor, document->first_child);
+        completed = true;
+        xe_xml_dom_free_node(document, 0);
+        cblxml_free(block.document);
+      } else {
+        EXPECT_EQ(block.status, CBLXML_STATUS_NO_PLACE);
+        EXPECT_EQ(block.document, nullptr);
+        failed = true;
+      }
+      EXPECT_EQ(cblxml_live_blocks(), live);
+    }
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(failed);
   }
 }
 

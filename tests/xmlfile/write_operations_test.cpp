@@ -318,4 +318,59 @@ TEST_F(WriteOperations, InstructionBeforeTheFirstRecord) {
   EXPECT_EQ(readFile(path_), written);
 }
 
+// Record writes, a rewrite and an insertion into a loaded document with
+// allocations failing in turn: status 0 with the whole record placed, or
+// -8 with the tree as it was and no unsaved change; never a record with
+// nodes missing reported as written.  The tree is checked by writing it
+// as it stands.
+TEST_F(WriteOperations, FailedAllocationsChangeTheDocumentWholeOrNotAtAll) {
+  const std::string first = "<orders><order id=\"1\"><item>Apple</item></order>";
+  const std::string rest = "<?audit checked?><order id=\"3\"><item>Fig</item></order></orders>";
+  const std::string second = "<order id=\"2\"><item>Pear</item></order>";
+  const std::string new_order = "<order id=\"9\"><item>Plum</item></order>";
+  const struct {
+    uint8_t operation;
+    std::string written;
+  } cases[] = {
+      {CBLXML_OPERATION_WRITE_RECORD, first + second + new_order + rest},
+      {CBLXML_OPERATION_WRITE_TEXT_CONTENT, first + second + "<order id=\"9\"/>" + rest},
+      {CBLXML_OPERATION_REWRITE, first + new_order + rest},
+      {CBLXML_OPERATION_INSERT_INSTRUCTION, first + second + "<?audit seen?>" + rest},
+  };
+  for (const auto &row : cases) {
+    SCOPED_TRACE(int(row.operation));
+    bool succeeded = false, failed = false;
+    for (long failing = 0; failing < 300 && !succeeded; ++failing) {
+      SCOPED_TRACE(failing);
+      file_.block.flags = kBareText;
+      setArea("001Apple   ");
+      loadThreeOrders();
+      ASSERT_EQ(call(CBLXML_OPERATION_READ), 0);
+      setArea("009Plum   ");
+      char instruction[] = "audit seen";
+      file_.block.insert_text_length = sizeof instruction - 1;
+      cblxml_fail_allocations_after(failing);
+      const int32_t status = file_.call(row.operation, instruction);
+      cblxml_fail_allocations_after(-1);
+      const std::string expected = status == 0 ? row.written : kThreeOrders;
+      if (status == 0) {
+        EXPECT_TRUE(changed());
+        succeeded = true;
+      } else {
+        EXPECT_EQ(status, CBLXML_STATUS_NO_PLACE);
+        EXPECT_FALSE(changed());
+        ASSERT_NE(cursor(), nullptr);
+        EXPECT_STREQ(cursor()->first_attribute->value, "2") << "the cursor stays";
+        failed = true;
+      }
+      file_.block.flags |= CBLXML_FILE_CHANGED;  // written as the tree stands
+      EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(expected.size()));
+      EXPECT_EQ(file_.close(), 0);
+      EXPECT_EQ(readFile(path_), expected);
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(failed);
+  }
+}
+
 }  // namespace

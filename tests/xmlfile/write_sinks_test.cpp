@@ -324,33 +324,112 @@ TEST_F(WriteSinks, StreamThatCannotTakeTheTextGivesMinus14) {
   EXPECT_EQ(file_.close(), CBLXML_STATUS_STREAM_CLOSE);
 }
 
-// Allocations failing at every step of a write: the outcome is either the
-// whole text of the tree with its length, or a failure status with nothing
-// written; never a cut text reported as written, and nothing leaks.
-TEST_F(WriteSinks, FailedAllocationsNeverReportACutText) {
+// Allocations failing at every step of a write, for each sink: the
+// outcome is either the whole text of the record with its length, or the
+// sink's failure status with nothing output; never a smaller document (a
+// record with nodes left out) reported as written, and nothing leaks.
+TEST_F(WriteSinks, FailedAllocationsWriteTheWholeDocumentOrNothing) {
+  cblxml_test::HttpTestServer server;
+  ASSERT_TRUE(server.start(""));
+  enum Sink { kFile, kDataItem, kAddress };
+  const std::string path = folder_.file("out.xml");
+  const std::string item_before(400, '*');
+  std::string item_text = kOrdersText;
+  item_text.resize(400, ' ');
+  for (Sink sink : {kFile, kDataItem, kAddress}) {
+    SCOPED_TRACE(sink);
+    bool succeeded = false, failed = false;
+    for (long failing = 0; failing < 300 && !succeeded; ++failing) {
+      SCOPED_TRACE(failing);
+      file_.block.flags = 0;
+      if (sink == kFile) {
+        file_.setName(path, 64);
+      } else if (sink == kDataItem) {
+        file_.setName(item_before);
+        file_.block.flags |= CBLXML_FILE_IN_DATA_ITEM;
+      } else {
+        file_.setName(server.url("/echo"), 80);
+      }
+      ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+      cblxml_fail_allocations_after(failing);
+      const int32_t status = write();
+      cblxml_fail_allocations_after(-1);
+      const std::string reply = file_.block.buffer != nullptr
+                                    ? std::string(file_.block.buffer, file_.block.buffer_length)
+                                    : std::string();
+      const std::string item = file_.name;
+      file_.close();
+      const std::string written = sink == kFile ? readFile(path) : std::string();
+      if (status >= 0) {
+        EXPECT_EQ(status, int32_t(sizeof kOrdersText - 1));
+        if (sink == kFile) EXPECT_EQ(written, kOrdersText);
+        if (sink == kDataItem) EXPECT_EQ(item, item_text);
+        if (sink == kAddress) EXPECT_EQ(reply, kOrdersText);
+        succeeded = status == int32_t(sizeof kOrdersText - 1);
+      } else {
+        EXPECT_EQ(status, sink == kAddress ? CBLXML_STATUS_ADDRESS_SEND
+                                           : CBLXML_STATUS_STREAM_WRITE);
+        EXPECT_EQ(written, "");
+        if (sink == kDataItem) EXPECT_EQ(item, item_before);
+        EXPECT_EQ(reply, "");
+        failed = true;
+      }
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_TRUE(failed);
+  }
+}
+
+// A tree with changes (an instruction inserted into a file without a
+// document) gets the record built into it when written.  With allocations
+// failing in turn: the whole text, or -14 with nothing written and a tree
+// that a later write still writes whole.
+TEST_F(WriteSinks, FailedAllocationsKeepAChangedTreeWhole) {
   const std::string path = folder_.file("out.xml");
   file_.setName(path, 64);
-  bool succeeded = false;
-  for (long failing = 0; failing < 200 && !succeeded; ++failing) {
-    SCOPED_TRACE(failing);
+  std::string instruction = "tgt some data";
+  auto insertInstruction = [&] {
     ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+    file_.block.insert_text_length = static_cast<uint32_t>(instruction.size());
+    ASSERT_EQ(file_.call(CBLXML_OPERATION_INSERT_INSTRUCTION, &instruction[0]), 0);
+  };
+  insertInstruction();
+  const int32_t whole = write();
+  file_.close();
+  const std::string reference = readFile(path);
+  ASSERT_GT(whole, 0);
+  ASSERT_EQ(reference.size(), size_t(whole));
+  ASSERT_NE(reference.find("<?tgt some data?>"), std::string::npos) << reference;
+  bool succeeded = false, failed = false;
+  for (long failing = 0; failing < 300 && !succeeded; ++failing) {
+    SCOPED_TRACE(failing);
+    insertInstruction();
     cblxml_fail_allocations_after(failing);
     const int32_t status = write();
     cblxml_fail_allocations_after(-1);
-    file_.close();
-    const std::string written = readFile(path);
     if (status >= 0) {
-      EXPECT_EQ(status, int32_t(written.size()));
-      // Nodes that the record builder could not make are left out of the
-      // tree; what the tree holds is written whole, with its length.
-      EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
-      succeeded = written == kOrdersText;
-    } else {
-      EXPECT_EQ(status, CBLXML_STATUS_STREAM_WRITE);
-      EXPECT_EQ(written, "");
+      EXPECT_EQ(status, whole);
+      file_.close();
+      EXPECT_EQ(readFile(path), reference);
+      succeeded = status == whole;
+      continue;
     }
+    EXPECT_EQ(status, CBLXML_STATUS_STREAM_WRITE);
+    ASSERT_NE(file_.block.document, nullptr);
+    const DomNode *document_node = file_.block.document->document_node;
+    ASSERT_NE(document_node->first_child, nullptr);
+    EXPECT_EQ(document_node->first_child->kind, DOM_PROCESSING_INSTRUCTION);
+    EXPECT_NE(file_.block.flags & CBLXML_FILE_CHANGED, 0u);
+    // The tree holds the instruction and, when only the text failed, the
+    // whole record, never a part of it: the same write, once memory
+    // suffices, is whole.
+    EXPECT_EQ(write(), whole);
+    file_.close();
+    EXPECT_EQ(readFile(path), reference);
+    failed = true;
   }
   EXPECT_TRUE(succeeded);
+  EXPECT_TRUE(failed);
 }
 
 }  // namespace
