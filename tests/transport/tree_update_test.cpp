@@ -488,7 +488,9 @@ TEST_F(TreeUpdate, FailedAllocationsUpdateWholeOrNotAtAll) {
         if (block_.status == CBLXML_STATUS_OK) {
           EXPECT_EQ(dump, update.updated);
           completed = dump == update.updated;
-          if (completed) EXPECT_EQ(state_.cursor, update.cursor_after(fresh.root()));
+          if (completed) {
+            EXPECT_EQ(state_.cursor, update.cursor_after(fresh.root()));
+          }
         } else {
           EXPECT_EQ(block_.status, CBLXML_STATUS_NO_PLACE);
           EXPECT_EQ(dump, original);

@@ -362,15 +362,23 @@ TEST_F(WriteSinks, FailedAllocationsWriteTheWholeDocumentOrNothing) {
       const std::string written = sink == kFile ? readFile(path) : std::string();
       if (status >= 0) {
         EXPECT_EQ(status, int32_t(sizeof kOrdersText - 1));
-        if (sink == kFile) EXPECT_EQ(written, kOrdersText);
-        if (sink == kDataItem) EXPECT_EQ(item, item_text);
-        if (sink == kAddress) EXPECT_EQ(reply, kOrdersText);
+        if (sink == kFile) {
+          EXPECT_EQ(written, kOrdersText);
+        }
+        if (sink == kDataItem) {
+          EXPECT_EQ(item, item_text);
+        }
+        if (sink == kAddress) {
+          EXPECT_EQ(reply, kOrdersText);
+        }
         succeeded = status == int32_t(sizeof kOrdersText - 1);
       } else {
         EXPECT_EQ(status, sink == kAddress ? CBLXML_STATUS_ADDRESS_SEND
                                            : CBLXML_STATUS_STREAM_WRITE);
         EXPECT_EQ(written, "");
-        if (sink == kDataItem) EXPECT_EQ(item, item_before);
+        if (sink == kDataItem) {
+          EXPECT_EQ(item, item_before);
+        }
         EXPECT_EQ(reply, "");
         failed = true;
       }
