@@ -116,12 +116,34 @@ bool hasTextOnlyContent(const DomNode *element) {
 
 // ---- Pieces of the text ---------------------------------------------------
 
+// A new line followed by the indentation of the shallower levels: the start
+// of most lines goes out as one piece of this run.
+struct LineStart {
+  char bytes[2 + 256];
+  constexpr LineStart() : bytes() {
+    bytes[0] = '\r';
+    bytes[1] = '\n';
+    for (size_t at = 2; at < sizeof bytes; ++at) bytes[at] = ' ';
+  }
+};
+constexpr LineStart kLineStart;
+constexpr size_t kLineStartSpaces = sizeof kLineStart.bytes - 2;
+
 // Before a child of an element with element content: a new line unless the
 // text ends with one, and the child's indentation.
 void startLine(CountedOutput &out, int64_t depth) {
   if (out.compact()) return;
-  if (!out.endsWithNewLine()) out.putNewLine();
-  out.putSpaces(static_cast<uint64_t>(depth) * 4);
+  uint64_t spaces = static_cast<uint64_t>(depth) * 4;
+  bool new_line = !out.endsWithNewLine();
+  if (spaces <= kLineStartSpaces && out.new_line == _nlch && _nlchsize == 2) {
+    if (new_line)
+      out.put(kLineStart.bytes, 2 + static_cast<size_t>(spaces));
+    else
+      out.put(kLineStart.bytes + 2, static_cast<size_t>(spaces));
+    return;
+  }
+  if (new_line) out.putNewLine();
+  out.putSpaces(spaces);
 }
 
 void writeInstruction(CountedOutput &out, const DomNode *instruction) {

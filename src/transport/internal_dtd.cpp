@@ -158,11 +158,20 @@ class ListStack {
   // node and repeated-empty mark by the rules above.  False when the table
   // could not grow.
   static bool fillNames(NameTable *names, const DomNode *first) {
+    // A run of elements of one name (a batch of records) takes the entry of
+    // the one before without hashing the name again; nothing was inserted
+    // in between, so the entry has not moved.
+    NameTableEntry *last_entry = nullptr;
+    const char *last_name = nullptr;
     for (const DomNode *child = first; child != nullptr; child = child->next_sibling) {
       if (child->kind != DOM_ELEMENT || child->name == nullptr) continue;
       bool inserted = false;
-      NameTableEntry *entry = findOrInsertName(names, child->name, &inserted);
+      NameTableEntry *entry = last_entry;
+      if (last_name == nullptr || strcmp(last_name, child->name) != 0)
+        entry = findOrInsertName(names, child->name, &inserted);
       if (entry == nullptr) return false;
+      last_entry = entry;
+      last_name = child->name;
       if (inserted) {
         entry->first = child;
         entry->model = child;
@@ -215,8 +224,14 @@ void writeDeclarations(const XmlFileControlBlock *block, const DomNode *element,
     // The next element of the list that is the first of its name.
     const DomNode *child = frame.next;
     const NameTableEntry *entry = nullptr;
+    const DomNode *previous = nullptr;
     for (; child != nullptr; child = child->next_sibling) {
       if (child->kind != DOM_ELEMENT || child->name == nullptr) continue;
+      // An element of the name of the element before it is not the first
+      // of its name.
+      bool repeats_previous = previous != nullptr && strcmp(previous->name, child->name) == 0;
+      previous = child;
+      if (repeats_previous) continue;
       if (frame.names.slots != nullptr) {
         bool inserted = false;
         // Every name of the list is in the table: this finds, never inserts.
