@@ -135,24 +135,10 @@ size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t
     } else if (cblxml_is_high_surrogate(source[i]) || cblxml_is_low_surrogate(source[i])) {
       c = 0xFFFD;
     }
-    size_t length = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    size_t length = cblxml_utf8_length(c);
     if (length > capacity - written) break;
     if (pair) ++i;
-    if (c < 0x80) {
-      destination[written++] = static_cast<char>(c);
-    } else if (c < 0x800) {
-      destination[written++] = static_cast<char>(0xC0 | (c >> 6));
-      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      destination[written++] = static_cast<char>(0xE0 | (c >> 12));
-      destination[written++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      destination[written++] = static_cast<char>(0xF0 | (c >> 18));
-      destination[written++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      destination[written++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    written += cblxml_put_utf8(destination + written, c);
   }
   return written;
 }

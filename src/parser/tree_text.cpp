@@ -37,19 +37,7 @@ size_t writeUtf8Whole(const XMLCh *source, XMLSize_t count, char *destination) {
     } else if (cblxml_is_surrogate(c)) {
       c = 0xFFFD;
     }
-    if (c < 0x800) {
-      destination[written++] = static_cast<char>(0xC0 | (c >> 6));
-      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      destination[written++] = static_cast<char>(0xE0 | (c >> 12));
-      destination[written++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      destination[written++] = static_cast<char>(0xF0 | (c >> 18));
-      destination[written++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      destination[written++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      destination[written++] = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    written += cblxml_put_utf8(destination + written, c);
   }
   return written;
 }
