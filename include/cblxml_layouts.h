@@ -399,6 +399,10 @@ CBLXML_LAYOUT_CHECK(CBLXML_ITEM_EXTENDED_SIZE == CBLXML_OFFSET(96, 144),
 #define CBLXML_ITEM_EXTENDED_MASK         0x0000FF00u /* any set: fixed part one word longer */
 #define CBLXML_ITEM_ALWAYS_MAXIMUM        0x00010000u /* always its maximum occurrences */
 
+/* ItemDescriptor.usage_code values of national (UTF-16) items. */
+#define CBLXML_USAGE_NATIONAL            2u /* UTF-16, low byte first */
+#define CBLXML_USAGE_NATIONAL_HIGH_FIRST 3u /* UTF-16, high byte first */
+
 /* An occurrence counter at this value means as many as the item allows. */
 #define CBLXML_COUNTER_MAXIMUM 0xFFFFFFFFu
 

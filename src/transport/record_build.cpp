@@ -98,9 +98,6 @@ bool isInstructionItem(const ItemDescriptor *item) {
 bool isNameOrNamespaceItem(const ItemDescriptor *item) {
   return hasFlag(item, CBLXML_ITEM_HOLDS_NAME | CBLXML_ITEM_HOLDS_NAMESPACE);
 }
-bool isNationalItem(const ItemDescriptor *item) {
-  return item->usage_code == 2 || item->usage_code == 3;
-}
 // Checked after the attribute, instruction, name and namespace kinds.
 bool isTextItem(const ItemDescriptor *item) {
   return item->name_length == 0 && !hasFlag(item, CBLXML_ITEM_NAME_FROM_CHILD);
@@ -250,8 +247,8 @@ void appendFieldValue(RecordDescription *record, ItemDescriptor *item, DMHandle 
   const uint8_t *field = xe_xml_itm_addr_get(record, item, 1);
   if (field == nullptr) return;
   const uint32_t size = item->size;
-  if (isNationalItem(item)) {
-    appendNationalText(field, size, item->usage_code == 2, out);
+  if (itemIsNational(item)) {
+    appendNationalText(field, size, item->usage_code == CBLXML_USAGE_NATIONAL, out);
     return;
   }
   // The converter's contract: 16 bytes of text per byte of the item, and a
@@ -296,7 +293,7 @@ void appendFixedWidthValue(RecordDescription *record, ItemDescriptor *item, DMHa
                            TextBuilder *out) {
   const uint32_t before = out->length();
   appendFieldValue(record, item, dm_handle, out);
-  if (isNationalItem(item)) return;
+  if (itemIsNational(item)) return;
   const uint32_t appended = out->length() - before;
   if (appended < item->size) out->appendRepeated(' ', item->size - appended);
 }

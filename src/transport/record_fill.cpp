@@ -9,6 +9,7 @@
 #include "host/data_conversion.h"
 #include "host/host_runtime.h"
 #include "host/memory.h"
+#include "host/utf16.h"
 #include "tree/record_description.h"
 
 namespace {
@@ -154,7 +155,7 @@ void putUnit(uint8_t *at, uint32_t unit, bool low_first) {
 // gets 0x20), as the conversion library pads national items.
 void storeNationalValue(uint8_t *address, const ItemDescriptor *item, const char *text,
                         uint32_t length) {
-  const bool low_first = item->usage_code == 2;
+  const bool low_first = item->usage_code == CBLXML_USAGE_NATIONAL;
   const size_t size = item->size;
   const unsigned char *in = reinterpret_cast<const unsigned char *>(text);
   size_t written = 0, read = 0;
@@ -166,19 +167,14 @@ void storeNationalValue(uint8_t *address, const ItemDescriptor *item, const char
     if (units == 1) {
       putUnit(address + written, value, low_first);
     } else {
-      value -= 0x10000;
-      putUnit(address + written, 0xD800 | (value >> 10), low_first);
-      putUnit(address + written + 2, 0xDC00 | (value & 0x3FF), low_first);
+      putUnit(address + written, cblxml_high_surrogate_of(value), low_first);
+      putUnit(address + written + 2, cblxml_low_surrogate_of(value), low_first);
     }
     written += 2 * units;
     read += used;
   }
   for (; written + 1 < size; written += 2) putUnit(address + written, 0x20, low_first);
   if (written < size) address[written] = 0x20;
-}
-
-bool isNationalItem(const ItemDescriptor *item) {
-  return item->usage_code == 2 || item->usage_code == 3;
 }
 
 enum ConversionResult {
@@ -430,7 +426,7 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
                       (item->name_length == 0 || isAttributeItem(item)) && parentRepeats(item, 1);
   uint8_t *address = xe_xml_itm_addr_get(record, item, by_subscript ? 1 : 0);
   if (address == nullptr) return;
-  if (isNationalItem(item)) {
+  if (itemIsNational(item)) {
     storeNationalValue(address, item, text, length);
     return;
   }

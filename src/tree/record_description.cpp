@@ -228,8 +228,6 @@ const uint32_t kSignWord[] = {
 };
 // National usages: numeric category whatever the category code, and their
 // own text codes for reading.
-const uint8_t kNationalLowFirst = 2;
-const uint8_t kNationalHighFirst = 3;
 
 template <size_t N>
 uint32_t mapCode(const uint32_t (&table)[N], uint8_t code, uint32_t unmapped) {
@@ -351,7 +349,7 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
   memset(out, 0, sizeof *out);
   if (item == nullptr) return 1;
   out->size = item->size;
-  bool national = item->usage_code == kNationalLowFirst || item->usage_code == kNationalHighFirst;
+  bool national = itemIsNational(item);
   out->category = national ? uint32_t{DM_CATEGORY_NUMERIC}
                             : mapCode(kCategoryWord, item->category_code, kUnmapped);
   out->usage = mapCode(kUsageWord, item->usage_code, kUnmappedUsage);
@@ -384,8 +382,8 @@ void releaseConversionDescription(ConversionDescription *description) {
 }
 
 uint32_t conversionTextCode(const ItemDescriptor *item) {
-  if (item != nullptr && item->usage_code == kNationalLowFirst) return DM_TEXT_NATIONAL_81;
-  if (item != nullptr && item->usage_code == kNationalHighFirst) return DM_TEXT_NATIONAL_82;
+  if (item != nullptr && item->usage_code == CBLXML_USAGE_NATIONAL) return DM_TEXT_NATIONAL_81;
+  if (item != nullptr && item->usage_code == CBLXML_USAGE_NATIONAL_HIGH_FIRST) return DM_TEXT_NATIONAL_82;
   return DM_TEXT_PLAIN;
 }
 

@@ -31,6 +31,12 @@
 extern "C" {
 #endif
 
+/* Nonzero for a national item (UTF-16 in either byte order). */
+static inline int itemIsNational(const ItemDescriptor *item) {
+  return item->usage_code == CBLXML_USAGE_NATIONAL ||
+         item->usage_code == CBLXML_USAGE_NATIONAL_HIGH_FIRST;
+}
+
 /* Links every one of the count record descriptions of a table into its
  * item tree: fills table_prev/table_next and the string pointers of each
  * descriptor, parent_item, prev_item, next_item, first_child_item,
