@@ -290,8 +290,10 @@ TEST_F(HttpClientTest, TheSettingsAreReadWhenTheContextIsMade) {
 
 // A setting that is not a whole number of seconds from 1 up gives the
 // default (60 s), never "1" read from its first digit nor libcurl's "0 is no
-// limit": each of these contexts outlasts a 2-second stall, and only the
-// one made with "1" gives up.  The exchanges run side by side.
+// limit": each of these contexts outlasts an 8-second stall, and only the
+// one made with "1" gives up.  libcurl checks the stall about once a second
+// and a loaded machine may wake it later still, so the stall is several
+// times the 1-second setting.  The exchanges run side by side.
 TEST_F(HttpClientTest, MalformedTimeoutSettingsGiveTheDefault) {
   const char *settings[] = {"1", "1x", "1.5", " 1", "0", "-1", "86401", "99999999999999999999", ""};
   std::vector<HttpContext *> contexts;
@@ -304,7 +306,7 @@ TEST_F(HttpClientTest, MalformedTimeoutSettingsGiveTheDefault) {
   }
   std::vector<Reply> replies(contexts.size());
   std::vector<std::thread> threads;
-  const std::string address = url("/stall?seconds=2");
+  const std::string address = url("/stall?seconds=8");
   for (size_t index = 0; index < contexts.size(); ++index) {
     threads.emplace_back([&, index] { replies[index] = getWith(contexts[index], address); });
   }

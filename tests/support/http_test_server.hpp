@@ -106,7 +106,7 @@ class HttpTestServer {
   ~HttpTestServer() { stop(); }
 
   // Starts the server serving root (may be empty); HTTPS when certificate
-  // and key are given.  false when it did not report a port in 10 seconds.
+  // and key are given.  false when it did not report a port in 30 seconds.
   bool start(const std::string &root, const std::string &certificate = "",
              const std::string &key = "") {
     stop();
@@ -140,7 +140,7 @@ class HttpTestServer {
     std::string line;
     char byte = 0;
     struct pollfd wait_for{out[0], POLLIN, 0};
-    while (line.find('\n') == std::string::npos && poll(&wait_for, 1, 10000) > 0 &&
+    while (line.find('\n') == std::string::npos && poll(&wait_for, 1, 30000) > 0 &&
            read(out[0], &byte, 1) == 1) {
       line += byte;
     }

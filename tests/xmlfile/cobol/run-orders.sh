@@ -74,7 +74,7 @@ start_server() {
     python3 "$server" --root "$work/served" --port-file "$work/port" --lifetime 120 \
       >/dev/null &
     server_pid=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
       [ -s "$work/port" ] && break
       sleep 0.1
     done
