@@ -248,19 +248,17 @@ void XmlDomHandlers::startDTD(const XMLCh *const, const XMLCh *const public_id,
   // The last character that a text "up to and including offset" may take.
   uint32_t last = offset < text_length ? offset : text_length - (text_length > 0 ? 1 : 0);
 
-  for (xd_parse_info *record = tail; record != nullptr && record->prev != nullptr;
-       record = record->prev) {
-    if (xd_event_is(record, "DOCUMENT-TYPE-DECLARATION")) {
-      // A second document type declaration: report it and stop.
-      uint32_t count = text_length > 0 ? last + 1 : 0;
-      queueEvent("EXCEPTION", document, count, xml_code::kSecondDocumentTypeDeclaration);
-      abortParse();
-    }
+  if (doctype_queued) {
+    // A second document type declaration: report it and stop.
+    uint32_t count = text_length > 0 ? last + 1 : 0;
+    queueEvent("EXCEPTION", document, count, xml_code::kSecondDocumentTypeDeclaration);
+    abortParse();
   }
 
   uint32_t start = text_length > 0 ? tagStartBefore(document, last) : 0;
   uint32_t count = text_length > 0 ? last - start + 1 : 0;
   xd_parse_info *record = queueEvent("DOCUMENT-TYPE-DECLARATION", document + start, count, 0);
+  doctype_queued = record != nullptr;
 
   // Comments up to the end of an internal subset belong to the declaration.
   doctype_subset_end = 0;

@@ -416,6 +416,10 @@ xd_parse_info *XmlDomHandlers::queueEventInBlocks(const char *name, const XMLCh 
 
 void XmlDomHandlers::linkRecord(xd_parse_info *record) {
   if (record == nullptr) return;
+  // A run of text goes on only while its last piece is the tail.  Any other
+  // record ends it here, so that a record made later where a delivered one
+  // was (the event blocks reuse their memory) is never taken for it.
+  content_run_tail = nullptr;
   // The exception handlers may rename the first record of a pair and hang
   // the "EXCEPTION" behind it.
   for (const xd_parse_info *linked = record; linked != nullptr; linked = linked->next) {

@@ -29,6 +29,7 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLDocumentHandler.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/framework/XMLErrorCodes.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -224,119 +225,215 @@ uint64_t documentBytes(const XmlDomHandlers &handlers, const void *document, uin
   return bytes;
 }
 
-// Runs the parse proper; true when it failed.  Every exception stops here.
-bool runParse(XmlDomHandlers &handlers, const char *schemas, const void *document,
-              uint32_t length, uint32_t mode) {
-  uint64_t document_bytes = documentBytes(handlers, document, length, mode);
-  handlers.delivered_allowance = deliveredAllowance(document_bytes);
-  // Declared before the reader, which it must outlive.
-  BoundedMemoryManager parser_memory(parserMemoryBudget(document_bytes));
-  ErrorRecordingReader *reader = nullptr;
-  SecurityManager security;
-  security.setEntityExpansionLimit(entityExpansionLimit(document_bytes));
-  DocumentEntityResolver resolver;
-  XmlDeclHandler declaration_hook(&handlers);
-  NestingLimitHandler nesting_guard(&handlers);
-  BufferInputSource *input = nullptr;
-  char *own_copy = nullptr;
-  bool failed = false;
-  bool broken = false;  // reportBrokenParse has run
-  try {
-    reader = new (&parser_memory) ErrorRecordingReader(&parser_memory);
-    handlers.last_error = &reader->lastError();
-    setFeatures(reader, mode);
-    reader->setProperty(XMLUni::fgXercesSecurityManager, &security);
-    reader->setXMLEntityResolver(&resolver);
+// One parse of one document through one reader.  begin sets the reader up
+// and either scans the whole document or, for a progressive parse, its
+// prolog; next scans one more piece of a progressive parse (an element's
+// tag, a run of text, a comment ...); finish releases the reader and tells
+// whether the parse failed.  Every exception of the parser stops in here.
+class DocumentParse {
+ public:
+  // document and length as for parseDocument.  in_place: the document's
+  // bytes stay as they are until the parse is finished, so the parser reads
+  // them where they are instead of from a copy.
+  DocumentParse(XmlDomHandlers &handlers, const char *schemas, const void *document,
+                uint32_t length, uint32_t mode, bool in_place)
+      : handlers_(handlers),
+        schemas_(schemas),
+        document_(document),
+        length_(length),
+        mode_(mode),
+        in_place_(in_place),
+        parser_memory_(parserMemoryBudget(documentBytes(handlers, document, length, mode))),
+        declaration_hook_(&handlers),
+        nesting_guard_(&handlers) {}
+  ~DocumentParse() { release(); }
+  DocumentParse(const DocumentParse &) = delete;
+  DocumentParse &operator=(const DocumentParse &) = delete;
+
+  // Sets up and scans: the whole document, or (progressive) its prolog.  A
+  // progressive parse of a document named by its system identifier scans
+  // the whole document here.  Afterwards scanning() tells whether next has
+  // more to scan.
+  void begin(bool progressive) {
+    guarded([&] { setUp(); });
+    if (failed_) return;
+    if (!progressive || (mode_ & XE_PARSE_SYSTEM_ID) != 0) {
+      guarded([&] {
+        if ((mode_ & XE_PARSE_SYSTEM_ID) != 0) {
+          reader_->parse(static_cast<const char *>(document_));
+        } else {
+          reader_->parse(*input_);
+        }
+      });
+      return;
+    }
+    guarded([&] {
+      try {
+        scanning_ = reader_->parseFirst(*input_, token_);
+      } catch (const XMLException &) {
+        // Only opening the input throws out of the first scan, before any
+        // event.  A whole parse reports that failure as a parser error:
+        // run one, so that the program gets the same events.
+        scanning_ = false;
+        reader_->parse(*input_);
+      }
+    });
+  }
+
+  bool scanning() const { return scanning_; }
+
+  // Scans the next piece of a progressive parse; false once the scan has
+  // ended (its events are then all queued).
+  bool next() {
+    if (!scanning_) return false;
+    bool more = false;
+    guarded([&] { more = reader_->parseNext(token_); });
+    scanning_ = more && !failed_;
+    return scanning_;
+  }
+
+  // Ends the parse and releases the reader; true when the parse failed.
+  bool finish() {
+    bool failed = failed_;
+    if (reader_ != nullptr && !broken_) failed = failed || reader_->getErrorCount() > 0;
+    release();
+    if (handlers_.memory_ran_out) {
+      // Part of the document was lost: a failure, which event mode reports
+      // last as a broken parse does (when memory allows it now).
+      failed = true;
+      if (!broken_) {
+        handlers_.memory_ran_out = false;
+        reportBrokenParse(handlers_);
+        handlers_.memory_ran_out = true;
+      }
+    }
+    // An "EXCEPTION" of the parse (not of set-up, which returned before) is
+    // a reported error even where the parser counted none: a handler may
+    // end the parse over a document it cannot report (an empty one).
+    bool exception_queued = !handlers_.build_tree && handlers_.exceptions_queued > 0;
+    return failed || handlers_.nesting_limit_reached || handlers_.expansion_limit_reached ||
+           exception_queued;
+  }
+
+ private:
+  // Runs step; an exception stops the parse.  A handler's quiet stop that
+  // escaped the scanner (thrown while an error of the exception domain was
+  // being reported) is the same as the stop the scanner catches itself;
+  // any other exception breaks the parse off.
+  template <typename Step>
+  void guarded(Step step) {
+    try {
+      step();
+    } catch (const XMLErrs::Codes) {
+      scanning_ = false;
+      if (reader_ == nullptr) failed_ = true;
+    } catch (...) {
+      scanning_ = false;
+      failed_ = broken_ = true;
+      reportBrokenParse(handlers_);
+    }
+  }
+
+  void setUp() {
+    uint64_t document_bytes = documentBytes(handlers_, document_, length_, mode_);
+    handlers_.delivered_allowance = deliveredAllowance(document_bytes);
+    security_.setEntityExpansionLimit(entityExpansionLimit(document_bytes));
+    reader_ = new (&parser_memory_) ErrorRecordingReader(&parser_memory_);
+    handlers_.last_error = &reader_->lastError();
+    setFeatures(reader_, mode_);
+    reader_->setProperty(XMLUni::fgXercesSecurityManager, &security_);
+    reader_->setXMLEntityResolver(&resolver_);
 
     // The program's schemas load first, quietly: no handler is installed
     // yet, and a name that fails is skipped.
-    bool validating = (mode & (XE_PARSE_VALIDATE | XE_PARSE_VALIDATE_ONLY)) != 0;
-    if (validating && schemas != nullptr && loadSchemaList(reader, schemas))
-      reader->setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
-    reader->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    resolver.refuseFromNowOn();
+    bool validating = (mode_ & (XE_PARSE_VALIDATE | XE_PARSE_VALIDATE_ONLY)) != 0;
+    if (validating && schemas_ != nullptr && loadSchemaList(reader_, schemas_))
+      reader_->setFeature(XMLUni::fgXercesUseCachedGrammarInParse, true);
+    reader_->setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    resolver_.refuseFromNowOn();
 
-    if ((mode & XE_PARSE_VALIDATE_ONLY) == 0) {
-      reader->setContentHandler(&handlers);
-      reader->setLexicalHandler(&handlers);
-      reader->setDTDHandler(&handlers);
+    if ((mode_ & XE_PARSE_VALIDATE_ONLY) == 0) {
+      reader_->setContentHandler(&handlers_);
+      reader_->setLexicalHandler(&handlers_);
+      reader_->setDTDHandler(&handlers_);
     } else {
       // Only errors are reported; the guard keeps deep nesting bounded.
-      reader->setContentHandler(&nesting_guard);
+      reader_->setContentHandler(&nesting_guard_);
     }
-    reader->setErrorHandler(&handlers);
-    reader->installAdvDocHandler(&declaration_hook);
-    handlers.resetErrors();
+    reader_->setErrorHandler(&handlers_);
+    reader_->installAdvDocHandler(&declaration_hook_);
+    handlers_.resetErrors();
+    if ((mode_ & XE_PARSE_SYSTEM_ID) == 0) makeInput();
+  }
 
-    if ((mode & XE_PARSE_SYSTEM_ID) != 0) {
-      reader->parse(static_cast<const char *>(document));
+  // The input source over the document's bytes (see parseDocument).
+  void makeInput() {
+    const XMLByte *bytes;
+    XMLSize_t size;
+    if (handlers_.converted_document != nullptr) {
+      bytes = reinterpret_cast<const XMLByte *>(handlers_.converted_document);
+      size = handlers_.converted_size;
     } else {
-      const XMLByte *bytes;
-      XMLSize_t size;
-      if (handlers.converted_document != nullptr) {
-        bytes = reinterpret_cast<const XMLByte *>(handlers.converted_document);
-        size = handlers.converted_size;
+      if (in_place_) {
+        bytes = static_cast<const XMLByte *>(document_);
       } else {
-        own_copy = static_cast<char *>(cblxml_allocate(length == 0 ? 1 : length));
-        if (own_copy == nullptr) throw std::bad_alloc();
-        if (length != 0) memcpy(own_copy, document, length);
-        bytes = reinterpret_cast<const XMLByte *>(own_copy);
-        size = length;
-        // Document loading hands its text over with the terminating zero
-        // byte.  A zero byte is never part of an XML document, so the parser
-        // reads the text without it: a text of nothing but a prolog then ends
-        // at the end of the input, as an empty document, and not at an
-        // invalid character.
-        if ((mode & XE_PARSE_BUILD_TREE) != 0 && size > 0 && bytes[size - 1] == 0 &&
-            hasByteUnits(bytes, size))
-          --size;
+        own_copy_ = static_cast<char *>(cblxml_allocate(length_ == 0 ? 1 : length_));
+        if (own_copy_ == nullptr) throw std::bad_alloc();
+        if (length_ != 0) memcpy(own_copy_, document_, length_);
+        bytes = reinterpret_cast<const XMLByte *>(own_copy_);
       }
-      input = new BufferInputSource(bytes, size);
-      reader->parse(*input);
+      size = length_;
+      // Document loading hands its text over with the terminating zero
+      // byte.  A zero byte is never part of an XML document, so the parser
+      // reads the text without it: a text of nothing but a prolog then ends
+      // at the end of the input, as an empty document, and not at an
+      // invalid character.
+      if ((mode_ & XE_PARSE_BUILD_TREE) != 0 && size > 0 && bytes[size - 1] == 0 &&
+          hasByteUnits(bytes, size))
+        --size;
     }
-    failed = reader->getErrorCount() > 0;
-  } catch (const XMLErrs::Codes) {
-    // A handler's quiet stop that escaped the scanner (it was thrown while
-    // an error of the exception domain was being reported): the same as
-    // the stop the scanner catches itself.
-    failed = reader == nullptr || reader->getErrorCount() > 0;
-  } catch (const XMLException &) {
-    failed = broken = true;
-    reportBrokenParse(handlers);
-  } catch (const OutOfMemoryException &) {
-    failed = broken = true;
-    reportBrokenParse(handlers);
-  } catch (const SAXException &) {
-    failed = broken = true;
-    reportBrokenParse(handlers);
-  } catch (const std::bad_alloc &) {
-    failed = broken = true;
-    reportBrokenParse(handlers);
-  } catch (...) {
-    failed = broken = true;
-    reportBrokenParse(handlers);
+    input_ = new BufferInputSource(bytes, size);
   }
-  delete input;
-  cblxml_free(own_copy);
-  handlers.last_error = nullptr;
-  delete reader;
-  if (handlers.memory_ran_out) {
-    // Part of the document was lost: a failure, which event mode reports
-    // last as a broken parse does (when memory allows it now).
-    failed = true;
-    if (!broken) {
-      handlers.memory_ran_out = false;
-      reportBrokenParse(handlers);
-      handlers.memory_ran_out = true;
+
+  // Releases the reader and the input; a progressive scan still under way
+  // is reset first.
+  void release() {
+    if (scanning_) {
+      try {
+        reader_->parseReset(token_);
+      } catch (...) {
+      }
+      scanning_ = false;
     }
+    delete input_;
+    input_ = nullptr;
+    cblxml_free(own_copy_);
+    own_copy_ = nullptr;
+    handlers_.last_error = nullptr;
+    delete reader_;
+    reader_ = nullptr;
   }
-  // An "EXCEPTION" of the parse (not of set-up, which returned before) is a
-  // reported error even where the parser counted none: a handler may end
-  // the parse over a document it cannot report (an empty one).
-  bool exception_queued = !handlers.build_tree && handlers.exceptions_queued > 0;
-  return failed || handlers.nesting_limit_reached || handlers.expansion_limit_reached ||
-         exception_queued;
-}
+
+  XmlDomHandlers &handlers_;
+  const char *schemas_;
+  const void *document_;
+  uint32_t length_;
+  uint32_t mode_;
+  bool in_place_;
+  // Declared before the reader, which it must outlive.
+  BoundedMemoryManager parser_memory_;
+  SecurityManager security_;
+  DocumentEntityResolver resolver_;
+  XmlDeclHandler declaration_hook_;
+  NestingLimitHandler nesting_guard_;
+  ErrorRecordingReader *reader_ = nullptr;
+  BufferInputSource *input_ = nullptr;
+  char *own_copy_ = nullptr;
+  XMLPScanToken token_;
+  bool scanning_ = false;
+  bool failed_ = false;
+  bool broken_ = false;  // reportBrokenParse has run
+};
 
 }  // namespace
 
@@ -373,11 +470,92 @@ int32_t parseDocument(const char *schemas, const void *document, uint32_t length
     // could not report is a failure.
     if (handlers.abandon) return handlers.memory_ran_out ? XE_PARSE_FAILED : XE_PARSE_OK;
     handlers.exception_hook = exception_hook;
-    bool failed = runParse(handlers, schemas, document, length, mode);
+    DocumentParse parse(handlers, schemas, document, length, mode, false);
+    parse.begin(false);
+    bool failed = parse.finish();
     status = parseStatus(failed, mode, handlers.error_report);
   } catch (...) {
     // Only memory can run out in set-up; nothing escapes a C entry.
     status = XE_PARSE_FAILED;
   }
   return status;
+}
+
+// A progressive event-mode parse: the handlers and the parse of one
+// document, kept from one piece to the next.
+class ProgressiveParse {
+ public:
+  ProgressiveParse(const void *document, uint32_t length, void **head, uint32_t mode,
+                   ExceptionHook exception_hook, EventBlocks *event_blocks)
+      : handlers(document, length, head, nullptr, mode, event_blocks),
+        parse(handlers, nullptr, document, length, mode, true) {
+    if (handlers.abandon) {
+      // A rejected document is reported by its "EXCEPTION"; one that memory
+      // could not report is a failure.
+      status = handlers.memory_ran_out ? XE_PARSE_FAILED : XE_PARSE_OK;
+      ended = true;
+      return;
+    }
+    handlers.exception_hook = exception_hook;
+    parse.begin(true);
+    if (!parse.scanning()) end();
+  }
+
+  // Ends the scan and settles the status.
+  void end() {
+    ended = true;
+    try {
+      status = parseStatus(parse.finish(), handlers.mode, handlers.error_report);
+    } catch (...) {
+      status = XE_PARSE_FAILED;
+    }
+  }
+
+  XmlDomHandlers handlers;
+  DocumentParse parse;
+  int32_t status = XE_PARSE_FAILED;
+  bool ended = false;
+};
+
+ProgressiveParse *startProgressiveParse(const void *document, uint32_t length,
+                                        xd_parse_info *head, uint32_t mode,
+                                        ExceptionHook exception_hook, EventBlocks *event_blocks) {
+  if (!initialiseParserOnce() || (mode & XE_PARSE_BUILD_TREE) != 0) return nullptr;
+  if (document == nullptr) length = 0;
+  if ((mode & XE_PARSE_SYSTEM_ID) != 0 && document == nullptr) return nullptr;
+  void *memory = cblxml_allocate(sizeof(ProgressiveParse));
+  if (memory == nullptr) return nullptr;
+  void *result = head;
+  try {
+    return new (memory) ProgressiveParse(document, length, &result, mode, exception_hook,
+                                         event_blocks);
+  } catch (...) {
+    // Only memory can run out in set-up; nothing escapes a C entry.
+    cblxml_free(memory);
+    return nullptr;
+  }
+}
+
+bool continueProgressiveParse(ProgressiveParse *parse) {
+  if (parse->ended) return false;
+  bool more = false;
+  try {
+    more = parse->parse.next();
+  } catch (...) {
+    // next stops every exception of the parser; only memory can fail here.
+  }
+  if (!more) parse->end();
+  return !parse->ended;
+}
+
+int32_t progressiveParseStatus(const ProgressiveParse *parse) { return parse->status; }
+
+xd_parse_info *progressiveParseTail(const ProgressiveParse *parse) {
+  return parse->handlers.tail;
+}
+
+void endProgressiveParse(ProgressiveParse *parse) {
+  if (parse == nullptr) return;
+  parse->~ProgressiveParse();
+  cblxml_free(parse);
 }

@@ -23,6 +23,39 @@ int32_t parseDocument(const char *schemas, const void *document, uint32_t length
                       void **result, xd_parse_error **error_report, uint32_t mode,
                       ExceptionHook exception_hook, EventBlocks *event_blocks = nullptr);
 
+// An event-mode parse that scans its document a piece at a time, so that
+// the queue holds only the events of the pieces scanned and not yet
+// delivered:
+//
+//   startProgressiveParse   set-up, and the scan of the prolog
+//   continueProgressiveParse   the next piece (an element's tag, a run of
+//                           text, a comment ...), until it returns false
+//   progressiveParseStatus  once ended: the status a whole parse would give
+//   endProgressiveParse     at any point: frees the parse
+//
+// The events are those of parseDocument with the same arguments, queued
+// behind head as they are scanned.  The handlers look back at the last
+// record queued (progressiveParseTail), never further, so the owner of the
+// event blocks may give back every block older than the one holding it.
+// The document is read in place: its bytes must stay unchanged until the
+// parse ends.  A document named by its system identifier is scanned whole
+// at the start.
+class ProgressiveParse;
+
+// Null when the parse could not start: memory ran out in set-up or the
+// parser library could not be initialised (whatever set-up queued stays
+// queued); tree mode never starts.
+ProgressiveParse *startProgressiveParse(const void *document, uint32_t length,
+                                        xd_parse_info *head, uint32_t mode,
+                                        ExceptionHook exception_hook, EventBlocks *event_blocks);
+// Scans the next piece; false once the parse has ended (also when it had
+// already ended).
+bool continueProgressiveParse(ProgressiveParse *parse);
+int32_t progressiveParseStatus(const ProgressiveParse *parse);
+// The last record queued (head while nothing is).
+xd_parse_info *progressiveParseTail(const ProgressiveParse *parse);
+void endProgressiveParse(ProgressiveParse *parse);
+
 // Initialises Xerces-C once per process (double-checked under the host
 // lock); true when it is initialised, false when the initialisation failed
 // (a later call tries again).

@@ -96,6 +96,10 @@ struct HandlerEventQueue {
   // called, and the offset of the "]" that closes the internal subset (0 when
   // there is none), inside which comments are not reported.
   xd_parse_info *open_doctype = nullptr;
+  // A "DOCUMENT-TYPE-DECLARATION" was queued: a second one is an exception.
+  // Kept here because the records before the last may be delivered and
+  // gone by then.
+  bool doctype_queued = false;
   uint32_t doctype_mark = 0;
   uint32_t doctype_subset_end = 0;
   // The XML PARSE side's exception handlers, or null (see ExceptionHook).

@@ -62,9 +62,7 @@ extern "C" int32_t xe_xmlparse(xd_parse_info *head, const void *document, uint32
                           flags);
 }
 
-int32_t xmlparseIntoBlocks(xd_parse_info *head, const void *document, uint32_t length,
-                           uint32_t flags, EventBlocks *blocks) {
-  void *result = head;
-  return parseDocument(nullptr, document, length, &result, nullptr, flags,
-                       queueHandledException, blocks);
+ProgressiveParse *xmlparseStart(const void *document, uint32_t length, xd_parse_info *head,
+                                uint32_t flags, EventBlocks *blocks) {
+  return startProgressiveParse(document, length, head, flags, queueHandledException, blocks);
 }

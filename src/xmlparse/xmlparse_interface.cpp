@@ -1,22 +1,28 @@
 // XML PARSE statement, event interface: CBL_XMLPARSE_INTERFACE hands a COBOL
 // program one event of its XML PARSE per call, as the values of XML-EVENT,
-// XML-TEXT or XML-NTEXT and XML-CODE.  The first call parses the whole
-// document into a queue of xd_parse_info records carved from the event
-// blocks of one XmlParseRun; each call then delivers the next record.  Also
-// here: the by-value wrapper, the exception entries, put4ws and the record
-// destructor.
+// XML-TEXT or XML-NTEXT and XML-CODE.  The first call copies the document
+// and starts a progressive parse of the copy in one XmlParseRun; each call
+// delivers the next queued xd_parse_info record, and when none is queued
+// has the parse scan its next piece first, so that the queue (records
+// carved from the run's event blocks) holds a handful of events, never the
+// whole document's.  Also here: the by-value wrapper, the exception
+// entries, put4ws and the record destructor.
 //
 // Lifecycle of one XML PARSE, as seen in the caller's handle word:
 //
-//   NULL --first call [parse, deliver record 1]--> RUNNING (handle = run)
-//   RUNNING --call [deliver run->next]--> RUNNING | NULL
+//   NULL --first call [copy, scan the prolog, deliver record 1]--> RUNNING
+//   RUNNING --call [scan while nothing follows run->next, deliver it]-->
+//            RUNNING | NULL
 //   any state --release call [free the run, or the last text]--> NULL
 //
 //   In NULL no record belongs to the caller; a call with the document and
 //   length arguments starts a new parse.  In RUNNING the handle word points
-//   at the XmlParseRun, which owns the queue: run->next is the next record
-//   to deliver, and every block that holds only delivered records has been
-//   given back.  Delivering the last record ("END-OF-DOCUMENT", or the last
+//   at the XmlParseRun, which owns the queue and the parse: run->next is the
+//   next record to deliver, and every block that holds only delivered
+//   records has been given back.  The parse scans only when the record
+//   about to be delivered is the last one queued, after the blocks before
+//   it were given back, so the last record, the only one the parse looks
+//   back at, is always still there.  Delivering the last record ("END-OF-DOCUMENT", or the last
 //   "EXCEPTION" after a fatal error) frees the run and leaves the handle
 //   NULL.
 //
@@ -26,8 +32,8 @@
 // static storage when even that record cannot be made.
 //
 // The text word: while RUNNING it points into the run's blocks (the text of
-// the record just delivered, or the first event's copy of the document),
-// valid until the next call gives that block back.  The text of the last
+// the record just delivered) or at the run's copy of the document (the
+// first event's text), valid until the next call.  The text of the last
 // event is a block of its own that the text word owns: the release call
 // frees it, so a program ends every XML PARSE with a release call.
 #include "xmlparse/xmlparse_interface.hpp"
@@ -139,8 +145,15 @@ struct XmlParseRun {
   // The next record to deliver.
   xd_parse_info *next = nullptr;
   // The text word's value after the last delivery when it is not the text
-  // word's to free (a text in the blocks, or kEmptyText); null otherwise.
+  // word's to free (a text in the blocks, the document copy, or kEmptyText);
+  // null otherwise.
   const void *borrowed_text = nullptr;
+  // The document as it was at the first call, followed by two zero bytes:
+  // the parse reads it, and it is the text of "START-OF-DOCUMENT".  Owned.
+  char *document = nullptr;
+  uint32_t document_length = 0;
+  // The parse while it has more to scan; null once it has ended.
+  ProgressiveParse *parse = nullptr;
 };
 
 XmlParseRun *startRun() {
@@ -150,19 +163,22 @@ XmlParseRun *startRun() {
 
 void endRun(XmlParseRun *run) {
   if (run == nullptr) return;
+  // The parse goes first: its handlers carve from the blocks.
+  endProgressiveParse(run->parse);
+  cblxml_free(run->document);
   run->~XmlParseRun();
   cblxml_free(run);
 }
 
-// Makes sure the queue of run ends with a final record (see the lifecycle
-// above); a queue of nothing stays empty.  The record added is the
-// generic exception with a copy of the document as its text, as for a
-// document that set-up rejects.
-void endQueueWithFinalRecord(XmlParseRun *run, const void *document, uint32_t length) {
-  xd_parse_info *tail = run->head.next;
-  if (tail == nullptr) return;
-  while (tail->next != nullptr) tail = tail->next;
+// Makes sure the queue of run, whose last record is tail, ends with a final
+// record (see the lifecycle above); a queue of nothing stays empty.  The
+// record added is the generic exception with a copy of the document as its
+// text, as for a document that set-up rejects.
+void endQueueWithFinalRecord(XmlParseRun *run, xd_parse_info *tail) {
+  if (tail == nullptr || tail == &run->head) return;
   if (isFinalRecord(tail)) return;
+  const char *document = run->document;
+  uint32_t length = run->document_length;
   xd_parse_info *exception = run->blocks.newRecord();
   char *text = exception != nullptr && size_t(length) <= SIZE_MAX - kTerminatorSize
                    ? run->blocks.reserveText(size_t(length) + kTerminatorSize)
@@ -183,9 +199,10 @@ void endQueueWithFinalRecord(XmlParseRun *run, const void *document, uint32_t le
 
 // The text delivered for record and its length, and whether the text word
 // owns it (a block of the allocator) or borrows it from the record (the
-// run's blocks, or kEmptyText).
+// run's blocks, the run's document copy, or kEmptyText).
 //   - "END-OF-DOCUMENT": no text, length 0.
-//   - first event "START-OF-DOCUMENT": a copy of the document itself.
+//   - first event "START-OF-DOCUMENT": the document itself (document, the
+//     run's copy, borrowed unless owned_copy asks for a copy of it).
 //   - otherwise the record's text, measured by xmlparseTextLength; an empty
 //     text (or none) is delivered as an address where the program finds a
 //     zero byte.
@@ -203,6 +220,12 @@ DeliveredText eventText(const xd_parse_info *record, bool first_call, const void
   DeliveredText delivered;
   if (isEvent(record, kEndOfDocument, kEndOfDocumentName)) return delivered;
   if (first_call && isEvent(record, kStartOfDocument, kStartOfDocumentName)) {
+    if (!owned_copy && document != nullptr) {
+      delivered.text = const_cast<void *>(document);
+      delivered.length = document_length;
+      delivered.borrowed = true;
+      return delivered;
+    }
     delivered.text = copyWithTerminator(document, document_length);
     if (delivered.text != nullptr) delivered.length = document_length;
     return delivered;
@@ -231,19 +254,47 @@ void releaseText(const XmlParseRun *run, void **text) {
   *text = nullptr;
 }
 
+// The last record of the queue behind head (head itself when it is empty).
+xd_parse_info *lastQueued(xd_parse_info *head) {
+  xd_parse_info *tail = head;
+  while (tail->next != nullptr) tail = tail->next;
+  return tail;
+}
+
+// Ends the scan of run: the queue gets its final record when the parse
+// failed without one.
+void endScan(XmlParseRun *run) {
+  int32_t status = progressiveParseStatus(run->parse);
+  xd_parse_info *tail = progressiveParseTail(run->parse);
+  endProgressiveParse(run->parse);
+  run->parse = nullptr;
+  // A parse that succeeded ended its queue with "END-OF-DOCUMENT" (or a
+  // set-up "EXCEPTION"); only a failed one can lack a final record.
+  if (status != XE_PARSE_OK) endQueueWithFinalRecord(run, tail);
+}
+
+// Has the parse of run scan on until a record follows record, or the scan
+// has ended.
+void scanBeyond(XmlParseRun *run, const xd_parse_info *record) {
+  while (record->next == nullptr && run->parse != nullptr) {
+    if (!continueProgressiveParse(run->parse)) endScan(run);
+  }
+}
+
 // Delivers run->next into the registers.  Its predecessors' blocks are
 // given back first (the previous text with them: the program is done with
-// it).  After the last record the run is freed and the handle word cleared;
-// otherwise the handle word holds the run.
+// it), then the parse scans on until the record has a successor or the
+// scan has ended.  After the last record the run is freed and the handle
+// word cleared; otherwise the handle word holds the run.
 void deliverEvent(XmlParseRun *run, void **handle, const EventRegisters &registers,
-                  bool first_call, const void *document, uint32_t document_length,
-                  bool national) {
+                  bool first_call, bool national) {
   xd_parse_info *record = run->next;
   run->blocks.releaseBefore(record);
+  scanBeyond(run, record);
   bool last = record->next == nullptr;
   copyEventName(record, registers.event_name);
   DeliveredText delivered =
-      eventText(record, first_call, document, document_length, national, last);
+      eventText(record, first_call, run->document, run->document_length, national, last);
   if (registers.code != nullptr) put4ws(registers.code, record->code);
   if (registers.text_length != nullptr) *registers.text_length = delivered.length;
   if (last) {
@@ -287,7 +338,8 @@ void deliverLoneRecord(xd_parse_info *record, void **handle, const EventRegister
   }
 }
 
-// The first call: parses the whole document and delivers its first event.
+// The first call: copies the document, starts its parse and delivers its
+// first event.
 void startParse(void **handle, const void *document, uint32_t document_length, uint32_t flags,
                 const EventRegisters &registers) {
   // A program without a document parses an empty one.
@@ -298,18 +350,29 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
   }
   bool national = (flags & XE_PARSE_NATIONAL) != 0;
   XmlParseRun *run = startRun();
-  if (run == nullptr) {
+  if (run != nullptr) {
+    run->document = copyWithTerminator(document, document_length);
+    run->document_length = document_length;
+  }
+  if (run == nullptr || run->document == nullptr) {
     // Without memory for the run the program sees the generic exception
     // code with no text.
+    endRun(run);
     deliverLoneRecord(&kOutOfMemoryRecord, handle, registers, document, document_length,
                       national);
     return;
   }
-  // A parse that succeeded ended its queue with "END-OF-DOCUMENT" (or a
-  // set-up "EXCEPTION"); only a failed one can lack a final record.
-  if (xmlparseIntoBlocks(&run->head, document, document_length, flags, &run->blocks) !=
-      XE_PARSE_OK)
-    endQueueWithFinalRecord(run, document, document_length);
+  // The parse reads the copy, so that the program may change its document
+  // while the events are delivered; a system identifier names the document
+  // and is read at once.
+  const void *parsed = (flags & XE_PARSE_SYSTEM_ID) != 0 ? document : run->document;
+  run->parse = xmlparseStart(parsed, document_length, &run->head, flags, &run->blocks);
+  if (run->parse == nullptr) {
+    // Set-up failed: whatever it queued ends with the final record.
+    endQueueWithFinalRecord(run, lastQueued(&run->head));
+  } else {
+    scanBeyond(run, &run->head);
+  }
   xd_parse_info *first = run->head.next;
   if (first == nullptr) {
     // Nothing queued (the parser library could not be initialised): the
@@ -324,7 +387,7 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
   }
   first->prev = nullptr;  // the head lives in the run, out of the program's reach
   run->next = first;
-  deliverEvent(run, handle, registers, true, document, document_length, national);
+  deliverEvent(run, handle, registers, true, national);
 }
 
 }  // namespace
@@ -393,7 +456,7 @@ void CBL_XMLPARSE_INTERFACE(void **handle, const void **document, void **text,
   }
   auto *run = static_cast<XmlParseRun *>(*handle);
   releaseText(run, text);
-  deliverEvent(run, handle, registers, false, nullptr, 0, (flag_bits & XE_PARSE_NATIONAL) != 0);
+  deliverEvent(run, handle, registers, false, (flag_bits & XE_PARSE_NATIONAL) != 0);
 }
 
 /*

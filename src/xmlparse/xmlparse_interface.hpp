@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "parser/event_blocks.hpp"
+#include "parser/parse_driver.hpp"
 #include "parser/parse_types.h"
 
 // The first event of a parse whose queue head is head: head->next, or, when
@@ -24,9 +25,10 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
 // passes record->text_size bytes.  0 for a null text.
 size_t xmlparseTextLength(const xd_parse_info *record, bool national);
 
-// xe_xmlparse with the queue's records and texts carved from blocks, which
-// own them (parse_entries.cpp): the parse of CBL_XMLPARSE_INTERFACE.
-int32_t xmlparseIntoBlocks(xd_parse_info *head, const void *document, uint32_t length,
-                           uint32_t flags, EventBlocks *blocks);
+// The progressive parse of CBL_XMLPARSE_INTERFACE (parse_entries.cpp):
+// startProgressiveParse with XML PARSE's exception handlers, the queue's
+// records and texts carved from blocks, which own them.
+ProgressiveParse *xmlparseStart(const void *document, uint32_t length, xd_parse_info *head,
+                                uint32_t flags, EventBlocks *blocks);
 
 #endif

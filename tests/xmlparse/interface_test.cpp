@@ -4,6 +4,7 @@
 // measuring rules.  A test that leaves a block allocated fails (the leak
 // listener of tests/support).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -299,6 +300,31 @@ TEST(Interface, ReleaseInTheMiddleFreesEverythingAndTheNextCallStartsOver) {
   }
 }
 
+TEST(Interface, EventsAreThoseOfTheDocumentAsItWasAtTheFirstCall) {
+  // The program overwrites its document item after the first call; the
+  // events still come from the document it designated, a malformed end
+  // and its exception included.
+  std::string original = "<a>";
+  for (int i = 0; i < 3000; ++i) original += "<b>" + std::to_string(i) + "</b>";
+  original += "<c>last</d></a>";
+  std::string item = original;
+  Registers reference(original, 0);
+  std::vector<Event> expected = allEvents(reference);
+  ASSERT_EQ("EXCEPTION", expected.back().name);
+
+  Registers registers(item, 0);
+  std::vector<Event> events{registers.next()};
+  item.assign(item.size(), 'x');
+  while (registers.handle != nullptr && events.size() <= expected.size())
+    events.push_back(registers.next());
+  ASSERT_EQ(expected.size(), events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(expected[i].name, events[i].name) << "event " << i;
+    EXPECT_EQ(expected[i].text, events[i].text) << "event " << i;
+    EXPECT_EQ(expected[i].code, events[i].code) << "event " << i;
+  }
+}
+
 TEST(Interface, ReleaseWithNothingInProgressDoesNothing) {
   void *handle = nullptr;
   void *text = nullptr;
@@ -419,37 +445,43 @@ std::vector<Event> allEventsThroughWrapper(const std::string &document, uint32_t
   return events;
 }
 
-TEST(Interface, DeliveredEventsGiveTheirMemoryBack) {
-  // Enough events for many blocks: as delivery goes on, the blocks of what
-  // was delivered go back, and each text is intact until the next call.
+// Delivers every event of a document of count elements <a>N</a>, checking
+// each text; returns the most allocator blocks the parse held at once
+// (counted after each delivery, from before the first call).
+long mostBlocksHeldWhileDelivering(int count) {
   std::string document = "<r>";
-  for (int i = 0; i < 20000; ++i) document += "<a>" + std::to_string(i) + "</a>";
+  for (int i = 0; i < count; ++i) document += "<a>" + std::to_string(i) + "</a>";
   document += "</r>";
   Registers registers(document, 0);
   const long live_before = cblxml_live_blocks();
-  Event first = registers.next();
-  ASSERT_EQ(first.name, "START-OF-DOCUMENT");
-  const long live_at_start = cblxml_live_blocks() - live_before;
-  long live_halfway = 0;
-  size_t delivered = 1;
+  long most = 0;
+  size_t delivered = 0;
   int element = 0;
-  while (registers.handle != nullptr) {
+  do {
     Event event = registers.next();
     ++delivered;
     if (event.name == "CONTENT-CHARACTERS") {
-      ASSERT_EQ(event.text, std::to_string(element)) << delivered;
+      EXPECT_EQ(event.text, std::to_string(element)) << delivered;
       ++element;
     }
-    if (element == 10000 && live_halfway == 0) live_halfway = cblxml_live_blocks() - live_before;
-  }
-  EXPECT_EQ(element, 20000);
-  EXPECT_EQ(delivered, 2u + 20000u * 3u + 2u);  // START/END of r, three per a
-  EXPECT_GE(live_at_start, 20);
-  // Later texts are longer (more digits): a little over half is still held.
-  EXPECT_LE(live_halfway, live_at_start * 2 / 3);
+    most = std::max(most, cblxml_live_blocks() - live_before);
+  } while (registers.handle != nullptr);
+  EXPECT_EQ(element, count);
+  EXPECT_EQ(delivered, 2u + size_t(count) * 3u + 2u);  // START/END of r, three per a
   // After the last event only its text is left, which the release call frees.
   registers.release();
   EXPECT_EQ(cblxml_live_blocks(), live_before);
+  return most;
+}
+
+TEST(Interface, TheQueueHoldsAFewEventsWhateverTheirNumber) {
+  // The parse scans a piece at a time as the events are asked for, and the
+  // blocks of what was delivered go back: ten times the events take no
+  // more blocks at once.
+  long few = mostBlocksHeldWhileDelivering(2000);
+  long many = mostBlocksHeldWhileDelivering(20000);
+  EXPECT_LE(many, few);
+  EXPECT_LT(few, 40);
 }
 
 TEST(Wrapper, CopiesEachTextIntoTheCallersBuffer) {
