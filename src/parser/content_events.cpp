@@ -120,7 +120,7 @@ WrittenPiece writtenPiece(const XmlDomHandlers &handlers, bool continues_run) {
   uint32_t position = handlers.charOffset(handlers.locator->getColumnNumber(),
                                           handlers.locator->getLineNumber());
   WrittenPiece piece{0, int64_t(position) - 1, position};
-  if (position > 0 && handlers.text[position - 1] == '&') {
+  if (position > 0 && handlers.chars()[position - 1] == '&') {
     piece.last = int64_t(position) - 2;
     piece.next = position - 1;
   }
@@ -137,9 +137,10 @@ WrittenPiece writtenPiece(const XmlDomHandlers &handlers, bool continues_run) {
 // that start: without an "&" there the walk is not needed.
 int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, const WrittenPiece &piece,
                               bool start_known) {
-  if (start_known && (piece.first > piece.last || handlers.text[piece.first] != '&')) return -1;
+  const DocumentChars text = handlers.chars();
+  if (start_known && (piece.first > piece.last || text[piece.first] != '&')) return -1;
   for (int64_t j = piece.last; j >= piece.first; --j) {
-    XMLCh c = handlers.text[j];
+    XMLCh c = text[j];
     if (c == '>') return -1;
     if (c == '&') return j;
   }
@@ -156,7 +157,7 @@ void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t
     handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
     return;
   }
-  const XMLCh *text = handlers.text;
+  const DocumentChars text = handlers.chars();
   XMLCh first = reference + 1 <= piece.last ? text[reference + 1] : 0;
   XMLCh second = reference + 2 <= piece.last ? text[reference + 2] : 0;
   XMLCh single = predefinedEntityCharacter(first, second);
@@ -181,7 +182,7 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
       handlers.content_run_tail != nullptr && handlers.content_run_tail == handlers.tail;
   bool cdata = xd_event_is(handlers.tail, "START-OF-CDATA-SECTION") ||
                (continues_run && handlers.content_run_cdata);
-  bool located = handlers.text != nullptr && handlers.locator != nullptr;
+  bool located = handlers.chars() && handlers.locator != nullptr;
   WrittenPiece piece{0, -1, 0};
   if (located) piece = writtenPiece(handlers, continues_run);
   if (cdata || count == 0 || !located) {

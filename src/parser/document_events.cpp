@@ -41,15 +41,19 @@ bool equalsAscii(const XMLCh *text, size_t count, const char *literal) {
   return true;
 }
 
+// The helpers below read a text by offset: a decoded text or DocumentChars.
+
 // Offset of the nearest "<" at or before offset, or 0 when there is none.
-uint32_t tagStartBefore(const XMLCh *text, uint32_t offset) {
+template <typename Text>
+uint32_t tagStartBefore(const Text &text, uint32_t offset) {
   for (uint32_t i = offset + 1; i > 0; --i)
     if (text[i - 1] == '<') return i - 1;
   return 0;
 }
 
 // True when the ASCII pattern stands at offset from of the length characters.
-bool matchesAt(const XMLCh *text, uint32_t length, uint32_t from, const char *pattern) {
+template <typename Text>
+bool matchesAt(const Text &text, uint32_t length, uint32_t from, const char *pattern) {
   size_t count = strlen(pattern);
   if (from > length || length - from < count) return false;
   for (size_t k = 0; k < count; ++k)
@@ -59,7 +63,8 @@ bool matchesAt(const XMLCh *text, uint32_t length, uint32_t from, const char *pa
 
 // Offset of the first occurrence of the ASCII pattern at or after from, or
 // length when there is none.
-uint32_t findAscii(const XMLCh *text, uint32_t length, uint32_t from, const char *pattern) {
+template <typename Text>
+uint32_t findAscii(const Text &text, uint32_t length, uint32_t from, const char *pattern) {
   for (uint32_t i = from; i < length; ++i)
     if (matchesAt(text, length, i, pattern)) return i;
   return length;
@@ -68,7 +73,8 @@ uint32_t findAscii(const XMLCh *text, uint32_t length, uint32_t from, const char
 // Offset of the "]" that closes the internal subset opened by the "[" at
 // open: quoted literals, comments and processing instructions are stepped
 // over, since they may hold a "]".  length when the subset does not end.
-uint32_t internalSubsetEnd(const XMLCh *text, uint32_t length, uint32_t open) {
+template <typename Text>
+uint32_t internalSubsetEnd(const Text &text, uint32_t length, uint32_t open) {
   uint32_t i = open + 1;
   while (i < length) {
     const char *closer = nullptr;
@@ -101,9 +107,9 @@ enum DeclarationSeen : unsigned { kVersionSeen = 1, kEncodingSeen = 2, kStandalo
 // document.  Stops quietly at the first thing it does not accept; the events
 // queued so far stay.
 void queueDeclarationEvents(XmlDomHandlers &handlers) {
-  const XMLCh *text = handlers.text;
+  const DocumentChars text = handlers.chars();
   uint32_t length = handlers.text_length;
-  if (text == nullptr || !matchesAt(text, length, 0, "<?xml")) return;
+  if (!text || !matchesAt(text, length, 0, "<?xml")) return;
   uint32_t close = findAscii(text, length, 0, "?>");
   if (close >= length) return;
 
@@ -121,7 +127,7 @@ void queueDeclarationEvents(XmlDomHandlers &handlers) {
     cblxml_free(value);
     return;
   }
-  memcpy(declaration, text, copy_length * sizeof(XMLCh));
+  text.copy(0, copy_length, declaration);
 
   const XMLCh *cursor = declaration;
   while (*cursor != 0 && !isXmlSpace(*cursor)) ++cursor;
@@ -199,7 +205,7 @@ void XmlDomHandlers::setDocumentLocator(const xercesc::Locator *const locator_in
 
 void XmlDomHandlers::startDocument() {
   if (build_tree) return;
-  if (text == nullptr || text_length == 0) {
+  if (!chars() || text_length == 0) {
     // Nothing decoded: one exception with an empty text, and no parse.
     queueEventOwned("EXCEPTION", static_cast<char *>(cblxml_allocate_zeroed(2)), 2, xml_code::kGeneric);
     abortParse();
@@ -241,7 +247,10 @@ void XmlDomHandlers::processingInstruction(const XMLCh *const target, const XMLC
 void XmlDomHandlers::startDTD(const XMLCh *const, const XMLCh *const public_id,
                               const XMLCh *const system_id) {
   if (build_tree) return;
-  const XMLCh *document = text != nullptr ? text : kEmptyText;
+  // The declaration's events and its check need the text as a whole.
+  const XMLCh *decoded = decodedText();
+  const XMLCh *document = decoded != nullptr ? decoded : kEmptyText;
+  if (decoded == nullptr) text_length = 0;
   uint32_t offset = locator != nullptr
                         ? charOffset(locator->getColumnNumber(), locator->getLineNumber())
                         : text_length;
@@ -277,6 +286,7 @@ void XmlDomHandlers::endDTD() {
   if (build_tree) return;
   xd_parse_info *record = open_doctype;
   open_doctype = nullptr;
+  const XMLCh *text = decodedText();
   if (record == nullptr || text == nullptr || doctype_mark >= text_length ||
       text[doctype_mark] != '[' || locator == nullptr)
     return;

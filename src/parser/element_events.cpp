@@ -167,14 +167,14 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
 // Event mode: the attributes of the start tag that the parser has just read.
 void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &attributes) {
   XMLSize_t count = attributes.getLength();
-  const XMLCh *text = handlers.text;
+  const DocumentChars text = handlers.chars();
   uint32_t offset = handlers.locator != nullptr
                         ? handlers.charOffset(handlers.locator->getColumnNumber(),
                                               handlers.locator->getLineNumber())
                         : 0;
   // The parser stands just past the ">" of the tag: copy back to its "<".
   uint32_t tag_end = 0, tag_start = 0;
-  bool have_tag = text != nullptr && offset > 0;
+  bool have_tag = text && offset > 0;
   if (have_tag) {
     tag_end = offset - 1;
     tag_start = tag_end;
@@ -192,7 +192,7 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
     handlers.memory_ran_out = true;
     return;
   }
-  if (tag_length > 0) memcpy(tag, text + tag_start, tag_length * sizeof(XMLCh));
+  if (tag_length > 0) text.copy(tag_start, tag_length, tag);
   tag[tag_length] = 0;
   XMLCh *written = tag + slot;
   XMLCh *reference_name = tag + 2 * slot;

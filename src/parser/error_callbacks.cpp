@@ -18,7 +18,7 @@ namespace {
 // The error offset into the decoded text, 0 .. text_length.
 uint32_t errorPosition(const XmlDomHandlers &handlers,
                        const xercesc::SAXParseException &exc) {
-  if (handlers.text == nullptr) return 0;
+  if (!handlers.chars()) return 0;
   uint32_t position =
       handlers.charOffset(exc.getColumnNumber(), exc.getLineNumber());
   return position > handlers.text_length ? handlers.text_length : position;
@@ -28,12 +28,12 @@ uint32_t errorPosition(const XmlDomHandlers &handlers,
 // through the error offset (with the terminating zero when the error lies at
 // the end).
 void queueGenericException(XmlDomHandlers &handlers, uint32_t position) {
-  if (handlers.text == nullptr) {
+  const XMLCh *text = handlers.decodedText();
+  if (text == nullptr) {
     handlers.queueEvent("EXCEPTION", nullptr, 0, xml_code::kGeneric);
     return;
   }
-  handlers.queueEvent("EXCEPTION", handlers.text, XMLSize_t(position) + 1,
-                      xml_code::kGeneric);
+  handlers.queueEvent("EXCEPTION", text, XMLSize_t(position) + 1, xml_code::kGeneric);
 }
 
 // Event mode: offers the report to the hook, and queues the generic

@@ -472,10 +472,14 @@ int readQuotedValue(XMLCh *destination, const XMLCh **cursor) {
   return 0;
 }
 
+namespace {
+
 // Line starts are collected in a block of 2048 entries; each full block is
 // appended to the heap table, which grows by doubling its number of blocks
 // so that a document of many lines is still collected in linear time.
-uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count) {
+// Unit: XMLCh for a decoded text, XMLByte for ASCII bytes.
+template <typename Unit>
+uint32_t *collectLineStarts(const Unit *text, uint32_t length, uint32_t *count) {
   *count = 0;
   uint32_t block[kLineBlockEntries];
   uint32_t in_block = 0;
@@ -518,6 +522,13 @@ uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count) {
   memcpy(joined + table_entries, block, in_block * sizeof(uint32_t));
   *count = static_cast<uint32_t>(total);
   return joined;
+}
+
+}  // namespace
+
+uint32_t *buildLineStarts(DocumentChars text, uint32_t length, uint32_t *count) {
+  if (text.wide != nullptr) return collectLineStarts(text.wide, length, count);
+  return collectLineStarts(text.ascii, length, count);
 }
 
 bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder) {

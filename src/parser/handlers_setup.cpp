@@ -161,6 +161,50 @@ bool transcodeWhole(xercesc::XMLTranscoder *transcoder, const XMLByte *bytes, si
   return true;
 }
 
+// Whether every one of the count bytes is below 0x80: eight bytes at a
+// time, a high bit in any of them shows in their OR.  A document that is
+// not ASCII is told from its first few kilobytes, as a rule.
+bool isAscii(const XMLByte *bytes, size_t count) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  uint64_t seen = 0;
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t word;
+    memcpy(&word, bytes + i, sizeof word);
+    seen |= word;
+    if ((i & 4095) == 0 && (seen & kHighBits) != 0) return false;
+  }
+  for (; i < count; ++i) seen |= bytes[i];
+  return (seen & kHighBits) == 0;
+}
+
+// The bytes up to and including the first "?>", where an XML declaration
+// that opens the document ends; all count bytes when there is none.
+size_t declarationExtent(const XMLByte *bytes, size_t count) {
+  const void *found = count >= 2 ? memmem(bytes, count, "?>", 2) : nullptr;
+  if (found == nullptr) return count;
+  return size_t(static_cast<const XMLByte *>(found) - bytes) + 2;
+}
+
+// Whether the transcoder decodes each ASCII byte, alone or in a run, to the
+// character of the same value (UTF-8, US-ASCII, the ISO-8859 and Windows
+// sets, ...; not EBCDIC, UTF-16 or UCS-4).
+bool decodesAsciiToItself(xercesc::XMLTranscoder *transcoder) {
+  if (transcoder == nullptr) return false;
+  constexpr size_t kCount = 127;
+  XMLByte ascii[kCount];
+  for (size_t i = 0; i < kCount; ++i) ascii[i] = XMLByte(i + 1);
+  XMLCh decoded[kCount + 1];
+  unsigned char sizes[kCount + 1];
+  size_t produced = 0;
+  if (!transcodeWhole(transcoder, ascii, kCount, decoded, sizes, &produced) ||
+      produced != kCount)
+    return false;
+  for (size_t i = 0; i < kCount; ++i)
+    if (decoded[i] != XMLCh(i + 1)) return false;
+  return true;
+}
+
 // The locale's conversion of the bytes as a whole, else byte by byte with
 // "?" for a byte that does not convert.  Characters beyond U+FFFF become
 // surrogate pairs; out holds count + 1 units (a character takes at least one
@@ -428,8 +472,13 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     decodeThroughDataConversion(bytes, length);
   } else {
     transcoder = makeEncodingTranscoder(detection.name);
+    // An ASCII document needs only its declaration decoded to learn its
+    // encoding (the declaration ends at the first "?>"); any other is
+    // decoded whole.
+    bool ascii = isAscii(bytes, length);
+    size_t probed = ascii ? declarationExtent(bytes, length) : length;
     uint32_t probe_length = 0;
-    XMLCh *probe = decodeDocument(transcoder, bytes, length, &probe_length);
+    XMLCh *probe = decodeDocument(transcoder, bytes, probed, &probe_length);
     static constexpr XMLCh kDeclarationStart[] = u"<?xml";
     if (probe != nullptr && probe_length >= 5 &&
         memcmp(probe, kDeclarationStart, 5 * sizeof(XMLCh)) == 0) {
@@ -438,11 +487,24 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
       if (!abandon && replaced) {
         // The declaration chose another encoding: decode again with it.
         cblxml_free(probe);
-        probe = decodeDocument(transcoder, bytes, length, &probe_length);
+        probe = decodeDocument(transcoder, bytes, probed, &probe_length);
       }
     }
+    if (ascii && probe != nullptr && decodesAsciiToItself(transcoder)) {
+      // The bytes are the text: nothing more to decode.
+      cblxml_free(probe);
+      probe = nullptr;
+      ascii_text = bytes;
+      ascii_size = length;
+      const void *zero = memchr(bytes, 0, length);
+      probe_length = zero != nullptr ? uint32_t(static_cast<const XMLByte *>(zero) - bytes)
+                                     : length;
+    } else if (ascii && probe != nullptr && probed < length) {
+      cblxml_free(probe);
+      probe = decodeDocument(transcoder, bytes, length, &probe_length);
+    }
     text = probe;
-    text_length = probe != nullptr ? probe_length : 0;
+    text_length = probe != nullptr || ascii_text != nullptr ? probe_length : 0;
     // Alphanumeric event texts are measured up to their first zero byte: in
     // an encoding whose characters hold zero bytes (UTF-16, UCS-4) every text
     // would end after its first character.  Such a document's texts are
@@ -454,8 +516,20 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     cblxml_free(text);
     text = nullptr;
     text_length = 0;
+    ascii_text = nullptr;
+    ascii_size = 0;
   }
-  line_starts = buildLineStarts(text, text_length, &line_count);
+  line_starts = buildLineStarts(chars(), text_length, &line_count);
+}
+
+const XMLCh *XmlDomHandlers::decodedText() {
+  if (text == nullptr && ascii_text != nullptr) {
+    uint32_t decoded_length = 0;
+    text = decodeDocument(transcoder, ascii_text, ascii_size, &decoded_length);
+    // An exception or declaration loses its text.
+    if (text == nullptr) memory_ran_out = true;
+  }
+  return text;
 }
 
 XmlDomHandlers::~XmlDomHandlers() {

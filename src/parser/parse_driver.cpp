@@ -204,9 +204,13 @@ bool hasByteUnits(const XMLByte *bytes, size_t size) {
 void reportBrokenParse(XmlDomHandlers &handlers) {
   if (handlers.build_tree) return;
   static constexpr XMLCh kEmpty[] = u"";
-  const XMLCh *text = handlers.text != nullptr ? handlers.text : kEmpty;
-  handlers.queueEvent("EXCEPTION", text, XMLSize_t(handlers.text_length) + 1,
-                      xml_code::kGeneric);
+  const XMLCh *text = handlers.decodedText();
+  XMLSize_t count = XMLSize_t(handlers.text_length) + 1;
+  if (text == nullptr) {
+    text = kEmpty;
+    count = 1;
+  }
+  handlers.queueEvent("EXCEPTION", text, count, xml_code::kGeneric);
 }
 
 // The bytes of the document that the parser reads: the file's size for a

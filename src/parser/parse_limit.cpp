@@ -30,10 +30,11 @@ void reportParseLimit(XmlDomHandlers &handlers, uint32_t tree_code, const char *
     }
     return;
   }
-  if (handlers.text == nullptr) {
+  const XMLCh *text = handlers.decodedText();
+  if (text == nullptr) {
     handlers.queueEvent("EXCEPTION", nullptr, 0, xml_code::kGeneric);
     return;
   }
   uint32_t position = handlers.charOffset(column, line);
-  handlers.queueEvent("EXCEPTION", handlers.text, XMLSize_t(position) + 1, xml_code::kGeneric);
+  handlers.queueEvent("EXCEPTION", text, XMLSize_t(position) + 1, xml_code::kGeneric);
 }

@@ -24,6 +24,7 @@
 #define CBLXML_PARSER_XML_DOM_HANDLERS_HPP
 
 #include <cstdint>
+#include <cstring>
 
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -54,12 +55,41 @@ using ExceptionHook = bool (*)(XmlDomHandlers &handlers, bool fatal, uint32_t po
 // derives from each group, so a field is named as it stands
 // (handlers.tail, handlers.text).
 
+// The characters of the decoded document by offset, wherever they are held:
+// decoded (wide), or as the document's own bytes (ascii) where each byte is
+// the character it stands for.  False when there is no document text.
+struct DocumentChars {
+  const XMLCh *wide = nullptr;
+  const XMLByte *ascii = nullptr;
+
+  XMLCh operator[](size_t offset) const {
+    return wide != nullptr ? wide[offset] : XMLCh(ascii[offset]);
+  }
+  explicit operator bool() const { return wide != nullptr || ascii != nullptr; }
+  // Copies count characters from offset from into out.
+  void copy(size_t from, size_t count, XMLCh *out) const {
+    if (wide != nullptr) {
+      memcpy(out, wide + from, count * sizeof(XMLCh));
+      return;
+    }
+    for (size_t i = 0; i < count; ++i) out[i] = XMLCh(ascii[from + i]);
+  }
+};
+
 // The document as the parse sees it: the decoded text that positions and
 // exception texts refer to, and the encodings around it.
 struct HandlerDecodedDocument {
-  // Event mode: the decoded document, zero-terminated, and its length.
+  // Event mode: the decoded document, zero-terminated, and its length (the
+  // characters before its first zero).  A document whose bytes are all
+  // ASCII, in an encoding that decodes each of them to itself, is not
+  // decoded in advance: its bytes (ascii_text, ascii_size of them) stand
+  // for the text, and text is made from them only when a whole text is
+  // needed (decodedText: an exception, a document type declaration).  The
+  // document's bytes outlive the handler.
   XMLCh *text = nullptr;
   uint32_t text_length = 0;
+  const XMLByte *ascii_text = nullptr;
+  uint32_t ascii_size = 0;
   // The document's encoding: decodes the document and converts texts back.
   xercesc::XMLTranscoder *transcoder = nullptr;
   // The data conversion library's handle and the length it decoded, for a
@@ -259,6 +289,13 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // Offset into text of the parser's (column, line); at most text_length.
   uint32_t charOffset(XMLFileLoc column, XMLFileLoc line) const;
 
+  // The document's characters, decoded or not (see HandlerDecodedDocument).
+  DocumentChars chars() const { return DocumentChars{text, ascii_text}; }
+  // The decoded text, zero-terminated after text_length characters; made
+  // from the ASCII bytes at the first call.  Null when there is no text or
+  // memory runs out.
+  const XMLCh *decodedText();
+
   // Encoding alias to canonical name (UTF-16, NUL-terminated); the returned
   // pointer is either name itself or a static canonical string.
   static const XMLCh *normalizeEncodingName(const XMLCh *name);
@@ -368,7 +405,8 @@ xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name);
 // as NUL-terminated byte texts (tree strings, alphanumeric event texts)
 // require; false for UTF-16 and UCS-4.
 bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder);
-// A new table of line starts (cblxml_allocate) over text; *count receives its size.
-uint32_t *buildLineStarts(const XMLCh *text, uint32_t length, uint32_t *count);
+// A new table of line starts (cblxml_allocate) over the length characters
+// of text; *count receives its size.
+uint32_t *buildLineStarts(DocumentChars text, uint32_t length, uint32_t *count);
 
 #endif

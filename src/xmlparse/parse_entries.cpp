@@ -32,12 +32,12 @@ bool queueHandledException(XmlDomHandlers &handlers, bool fatal, uint32_t positi
       slot > 0 && slot < kExceptionSlotCount ? xml_perr_op_table[slot] : nullptr;
   // The ignored warning code is never fatal in practice; should it come as a
   // fatal error, it is reported like any unmapped one.
-  if (handler == nullptr || handlers.text == nullptr || position > uint32_t(INT32_MAX))
-    return false;
+  const XMLCh *text = handler != nullptr ? handlers.decodedText() : nullptr;
+  if (text == nullptr || position > uint32_t(INT32_MAX)) return false;
   xd_parse_info *record = newExceptionRecord(&handlers);
   if (record == nullptr) return true;
   record->prev = handlers.tail;
-  handler(record, handlers.text, handlers.text_length, int32_t(position),
+  handler(record, text, handlers.text_length, int32_t(position),
           handlers.national ? 1 : 0, &handlers);
   handlers.linkRecord(record);
   // A handler may hang a second record behind the first: the tail is the

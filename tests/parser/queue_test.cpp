@@ -18,12 +18,21 @@ namespace {
 
 using spine_test::units;
 
+// The line starts of an ASCII text, which must come out the same from its
+// decoded characters and from its bytes.
 std::vector<uint32_t> lineStarts(const std::u16string &text) {
-  uint32_t count = 99;
-  uint32_t *table = buildLineStarts(text.c_str(), uint32_t(text.size()), &count);
-  std::vector<uint32_t> out(table, table + count);
-  cblxml_free(table);
-  return out;
+  std::string bytes(text.begin(), text.end());
+  std::vector<uint32_t> tables[2];
+  const DocumentChars views[2] = {{text.c_str(), nullptr},
+                                  {nullptr, reinterpret_cast<const XMLByte *>(bytes.c_str())}};
+  for (int view = 0; view < 2; ++view) {
+    uint32_t count = 99;
+    uint32_t *table = buildLineStarts(views[view], uint32_t(text.size()), &count);
+    tables[view].assign(table, table + count);
+    cblxml_free(table);
+  }
+  EXPECT_EQ(tables[0], tables[1]);
+  return tables[0];
 }
 
 TEST(LineStarts, LineEndsOfEachKind) {
