@@ -5,7 +5,8 @@
  * back through cblxml_free, so that
  *   - tests can make the Nth allocation fail and check that each operation
  *     cleans up and reports (cblxml_fail_allocations_after), and
- *   - tests can see every block still live when they end (cblxml_live_blocks).
+ *   - tests can see every block still live when they end (cblxml_live_blocks),
+ *     and the most bytes the library held at once (cblxml_peak_bytes).
  * Blocks are C allocator blocks underneath; a block of this allocator must be
  * released with cblxml_free, never with free.  Every entry may be called from
  * any thread.
@@ -40,6 +41,13 @@ char *cblxml_copy_text(const void *text, size_t length);
 void cblxml_fail_allocations_after(long count);
 /* Blocks allocated and not yet freed, process-wide. */
 long cblxml_live_blocks(void);
+/* The usable bytes of those blocks, process-wide. */
+size_t cblxml_live_bytes(void);
+/* The most that cblxml_live_bytes has been since the last reset (or the
+ * start of the process). */
+size_t cblxml_peak_bytes(void);
+/* Starts a new peak from the bytes live now. */
+void cblxml_reset_peak_bytes(void);
 
 #ifdef __cplusplus
 }

@@ -22,6 +22,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "host/memory.h"
+#include "host/text_scan.hpp"
 #include "host/utf16.h"
 #include "parser/expansion_limit.hpp"
 #include "parser/xml_dom_handlers.hpp"
@@ -32,9 +33,7 @@ namespace {
 // than the parser says it passed.
 XMLSize_t pieceLength(const XMLCh *chars, XMLSize_t length) {
   if (chars == nullptr) return 0;
-  XMLSize_t count = 0;
-  while (count < length && chars[count] != 0) ++count;
-  return count;
+  return cblxml_units_before_zero(chars, length);
 }
 
 // Cuts the value of the text node being extended to its exact size and

@@ -41,6 +41,7 @@ EventBlocks::~EventBlocks() {
     oldest_ = next;
   }
   cblxml_free(spare_);
+  cblxml_free(spare_large_);
 }
 
 EventBlocks::Block *EventBlocks::appendBlock(size_t capacity) {
@@ -48,8 +49,16 @@ EventBlocks::Block *EventBlocks::appendBlock(size_t capacity) {
   if (capacity <= kEventBlockBytes && spare_ != nullptr) {
     block = spare_;
     spare_ = nullptr;
+  } else if (capacity > kEventBlockBytes && spare_large_ != nullptr &&
+             spare_large_->capacity >= capacity) {
+    block = spare_large_;
+    spare_large_ = nullptr;
   } else {
+    // A text too long for an ordinary block opens a large one, which the
+    // next long texts (a long run of text comes in pieces of about a
+    // mebibyte) and their records share.
     if (capacity < kEventBlockBytes) capacity = kEventBlockBytes;
+    if (capacity > kEventBlockBytes && capacity < kLargeSpareBytes) capacity = kLargeSpareBytes;
     if (capacity > SIZE_MAX - Block::kHeaderBytes) return nullptr;
     block = static_cast<Block *>(cblxml_allocate(Block::kHeaderBytes + capacity));
     if (block == nullptr) return nullptr;
@@ -70,6 +79,10 @@ EventBlocks::Block *EventBlocks::appendBlock(size_t capacity) {
 void EventBlocks::freeBlock(Block *block) {
   if (block->capacity == kEventBlockBytes && spare_ == nullptr) {
     spare_ = block;
+  } else if (block->capacity > kEventBlockBytes && block->capacity <= kLargeSpareBytes &&
+             (spare_large_ == nullptr || spare_large_->capacity < block->capacity)) {
+    cblxml_free(spare_large_);
+    spare_large_ = block;
   } else {
     cblxml_free(block);
   }
@@ -105,7 +118,7 @@ char *EventBlocks::keepText(char *text, size_t used) {
   size_t start = static_cast<size_t>(text - block->bytes());
   size_t kept = alignUp(used);
   if (start + kept >= block->used) return text;  // nothing to give back
-  if (start == 0 && block->capacity > kEventBlockBytes) {
+  if (start == 0 && block->capacity > kLargeSpareBytes) {
     // A text of a block of its own: the block shrinks to the text, so that
     // the worst-case room of a long conversion is not kept.
     size_t capacity = kept == 0 ? kAlignment : kept;

@@ -1,9 +1,12 @@
 // Event blocks: the memory of one XML PARSE's queued records and their
 // texts.  Records and texts are carved in queue order from blocks of
-// kEventBlockBytes (a text too big for one gets a block of its own), and a
-// block is given back as a whole once every record in it has been
-// delivered, so that queueing and delivering an event costs no allocation
-// of its own.  One block that falls free is kept for the next one.
+// kEventBlockBytes, and a block is given back as a whole once every record
+// in it has been delivered, so that queueing and delivering an event costs
+// no allocation of its own.  A text too long for an ordinary block opens a large block of
+// kLargeSpareBytes, from which the texts and records after it are carved
+// too; a text longer still gets a block of its own size.  One ordinary block
+// that falls free is kept for the next one, and one large block of at most
+// kLargeSpareBytes.
 //
 // Invariants the owner keeps (the XML PARSE interface and the handlers):
 //   1. records are made in the order they are queued;
@@ -21,6 +24,8 @@
 
 // Bytes of an ordinary block.
 constexpr size_t kEventBlockBytes = 64 * 1024;
+// The size of a large block, and the largest block kept for reuse.
+constexpr size_t kLargeSpareBytes = 8 * 1024 * 1024;
 
 class EventBlocks {
  public:
@@ -56,6 +61,8 @@ class EventBlocks {
   Block *newest_ = nullptr;
   // An ordinary block that fell free, kept for the next appendBlock.
   Block *spare_ = nullptr;
+  // The largest large block (at most kLargeSpareBytes) that fell free.
+  Block *spare_large_ = nullptr;
 };
 
 #endif

@@ -27,6 +27,7 @@
 
 #include "host/data_conversion.h"
 #include "host/memory.h"
+#include "host/text_scan.hpp"
 #include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -122,9 +123,8 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
 size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity) {
   size_t written = 0;
   XMLSize_t i = 0;
-  // Runs of ASCII, the bulk of most documents, are copied unit by unit.
-  while (i < count && source[i] < 0x80 && written < capacity)
-    destination[written++] = static_cast<char>(source[i++]);
+  // A run of ASCII, the bulk of most documents, is copied at once.
+  i = written = cblxml_narrow_ascii(source, count < capacity ? count : capacity, destination);
   for (; i < count; ++i) {
     uint32_t c = source[i];
     bool pair = false;
@@ -141,6 +141,26 @@ size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t
     written += cblxml_put_utf8(destination + written, c);
   }
   return written;
+}
+
+// Bytes that writeUtf8 writes for the count units when nothing limits it.
+size_t utf8Length(const XMLCh *source, XMLSize_t count) {
+  size_t bytes = cblxml_ascii_units(source, count);
+  for (XMLSize_t i = bytes; i < count; ++i) {
+    XMLCh c = source[i];
+    if (c < 0x80) {
+      bytes += 1;
+    } else if (c < 0x800) {
+      bytes += 2;
+    } else if (cblxml_is_high_surrogate(c) && i + 1 < count &&
+               cblxml_is_low_surrogate(source[i + 1])) {
+      bytes += 4;
+      ++i;
+    } else {
+      bytes += 3;  // the rest of the first plane, or U+FFFD for a lone surrogate
+    }
+  }
+  return bytes;
 }
 
 // Whether transcoder is the parser's own UTF-8 transcoder.
@@ -392,6 +412,14 @@ xd_parse_info *XmlDomHandlers::queueEventInBlocks(const char *name, const XMLCh 
     // room for the worst case is reserved, the conversion written once, and
     // what it did not use given back.
     size_t capacity = convertedCapacity(count);
+    // A long text in UTF-8 is measured first, so that exactly its size is
+    // reserved: a long run of text comes in pieces of about a mebibyte,
+    // each of which then fits the block the one before it left.
+    xercesc::XMLTranscoder *text_transcoder =
+        utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
+    if (capacity != 0 && count >= kShortTextCapacity && dm_handle == nullptr &&
+        text_transcoder != nullptr && isUtf8Transcoder(text_transcoder))
+      capacity = utf8Length(event_text, count) + kTerminatorBytes;
     char *converted = capacity != 0 ? event_blocks->reserveText(capacity) : nullptr;
     if (converted == nullptr) {
       // Delivered without text, as the last event.
@@ -488,6 +516,11 @@ uint32_t *collectLineStarts(const Unit *text, uint32_t length, uint32_t *count) 
   size_t table_capacity = 0;  // entries the table can hold
   block[in_block++] = 0;
   for (uint32_t i = 0; text != nullptr && i < length; ++i) {
+    if constexpr (sizeof(Unit) == 1) {
+      // Bytes: straight to the next line end.
+      i = uint32_t(cblxml_find_line_end(text, i, length));
+      if (i >= length) break;
+    }
     if (text[i] != 0x0D && text[i] != 0x0A) continue;
     if (text[i] == 0x0D && i + 1 < length && text[i + 1] == 0x0A) ++i;
     if (in_block == kLineBlockEntries) {

@@ -36,6 +36,7 @@
 #include "cblxml.h"
 #include "host/data_conversion.h"
 #include "host/memory.h"
+#include "host/text_scan.hpp"
 #include "host/utf16.h"
 #include "parser/exception_codes.hpp"
 #include "parser/parse_driver.hpp"
@@ -159,23 +160,6 @@ bool transcodeWhole(xercesc::XMLTranscoder *transcoder, const XMLByte *bytes, si
   }
   *produced = written;
   return true;
-}
-
-// Whether every one of the count bytes is below 0x80: eight bytes at a
-// time, a high bit in any of them shows in their OR.  A document that is
-// not ASCII is told from its first few kilobytes, as a rule.
-bool isAscii(const XMLByte *bytes, size_t count) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  uint64_t seen = 0;
-  size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t word;
-    memcpy(&word, bytes + i, sizeof word);
-    seen |= word;
-    if ((i & 4095) == 0 && (seen & kHighBits) != 0) return false;
-  }
-  for (; i < count; ++i) seen |= bytes[i];
-  return (seen & kHighBits) == 0;
 }
 
 // The bytes up to and including the first "?>", where an XML declaration
@@ -475,7 +459,7 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     // An ASCII document needs only its declaration decoded to learn its
     // encoding (the declaration ends at the first "?>"); any other is
     // decoded whole.
-    bool ascii = isAscii(bytes, length);
+    bool ascii = cblxml_is_ascii(bytes, length);
     size_t probed = ascii ? declarationExtent(bytes, length) : length;
     uint32_t probe_length = 0;
     XMLCh *probe = decodeDocument(transcoder, bytes, probed, &probe_length);

@@ -62,22 +62,24 @@ TEST(EventBlocks, BlocksBeforeTheNextRecordAreGivenBack) {
   EXPECT_EQ(cblxml_live_blocks(), live_at_start);
 }
 
-TEST(EventBlocks, ALongTextHasABlockOfItsOwnThatShrinksToIt) {
+TEST(EventBlocks, ALongTextOpensALargeBlockThatWhatFollowsShares) {
   EventBlocks blocks;
+  const long live_at_start = cblxml_live_blocks();
   xd_parse_info *record = blocks.newRecord();
   ASSERT_NE(record, nullptr);
-  const size_t reserved = 4 * kEventBlockBytes;
-  char *text = blocks.reserveText(reserved);
-  ASSERT_NE(text, nullptr);
+  // Pieces of a long run of text, each reserved for the worst case and
+  // kept at its size: one large block holds them and their records.
   const std::string content(kEventBlockBytes + 10, 'x');
-  std::memcpy(text, content.data(), content.size());
-  text = blocks.keepText(text, content.size());
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(std::string(text, content.size()), content);
-  // What follows is carved after the text, in a block of its own.
-  xd_parse_info *after = blocks.newRecord();
-  ASSERT_NE(after, nullptr);
-  blocks.releaseBefore(after);
+  for (int piece = 0; piece < 4; ++piece) {
+    char *text = blocks.reserveText(4 * content.size());
+    ASSERT_NE(text, nullptr);
+    std::memcpy(text, content.data(), content.size());
+    text = blocks.keepText(text, content.size());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text, content.size()), content);
+    ASSERT_NE(blocks.newRecord(), nullptr);
+  }
+  EXPECT_EQ(cblxml_live_blocks() - live_at_start, 2);  // the ordinary block and the large one
   // A short text gives back what it did not use to the next carving.
   char *short_text = blocks.reserveText(64);
   ASSERT_NE(short_text, nullptr);
@@ -86,6 +88,25 @@ TEST(EventBlocks, ALongTextHasABlockOfItsOwnThatShrinksToIt) {
   char *next = blocks.copyText("c", 2);
   EXPECT_EQ(next, short_text + 8);
   EXPECT_EQ(blocks.reserveText(0), nullptr);
+}
+
+TEST(EventBlocks, ATextLongerThanALargeBlockHasABlockOfItsOwnThatShrinksToIt) {
+  EventBlocks blocks;
+  ASSERT_NE(blocks.newRecord(), nullptr);
+  const size_t reserved = 4 * kLargeSpareBytes;
+  char *text = blocks.reserveText(reserved);
+  ASSERT_NE(text, nullptr);
+  const std::string content(kLargeSpareBytes + 10, 'y');
+  std::memcpy(text, content.data(), content.size());
+  size_t before = cblxml_live_bytes();
+  text = blocks.keepText(text, content.size());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::string(text, content.size()), content);
+  EXPECT_LT(cblxml_live_bytes(), before - 2 * kLargeSpareBytes) << "the unused room is given back";
+  // What follows is carved after the text, in a block of its own.
+  xd_parse_info *after = blocks.newRecord();
+  ASSERT_NE(after, nullptr);
+  blocks.releaseBefore(after);
 }
 
 TEST(EventBlocks, FailedAllocationsReturnNullAndLeakNothing) {

@@ -1,0 +1,102 @@
+// Scans over long runs of text, sixteen bytes at a time where the machine
+// has SSE2 (every x86-64), one unit at a time otherwise.  The engine runs
+// them over whole documents and over every text it delivers, so each must
+// cost a small fraction of the parser's own time per byte.  Every function
+// reads only the count units it is given.
+#ifndef CBLXML_HOST_TEXT_SCAN_HPP
+#define CBLXML_HOST_TEXT_SCAN_HPP
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Whether every one of the count bytes is below 0x80.
+inline bool cblxml_is_ascii(const unsigned char *bytes, size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  __m128i seen = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    seen = _mm_or_si128(seen, _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)));
+    // A document that is not ASCII is told from its first kilobytes.
+    if ((i & 4095) == 0 && _mm_movemask_epi8(seen) != 0) return false;
+  }
+  if (_mm_movemask_epi8(seen) != 0) return false;
+#endif
+  unsigned char rest = 0;
+  for (; i < count; ++i) rest |= bytes[i];
+  return rest < 0x80;
+}
+
+// Offset of the first CR or LF at or after from among the count bytes;
+// count when there is none.
+inline size_t cblxml_find_line_end(const unsigned char *bytes, size_t from, size_t count) {
+  size_t i = from;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8(0x0D);
+  const __m128i lf = _mm_set1_epi8(0x0A);
+  for (; i + 16 <= count; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+    int hits = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+    if (hits != 0) return i + size_t(__builtin_ctz(unsigned(hits)));
+  }
+#endif
+  for (; i < count; ++i)
+    if (bytes[i] == 0x0D || bytes[i] == 0x0A) return i;
+  return count;
+}
+
+// Count of the leading UTF-16 units, at most count, that are not zero.
+inline size_t cblxml_units_before_zero(const char16_t *units, size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)) != 0) break;
+  }
+#endif
+  while (i < count && units[i] != 0) ++i;
+  return i;
+}
+
+// Count of the leading UTF-16 units, at most count, that are below 0x80.
+inline size_t cblxml_ascii_units(const char16_t *units, size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; i + 8 <= count; i += 8) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+    __m128i beyond = _mm_and_si128(block, high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF) break;
+  }
+#endif
+  while (i < count && units[i] < 0x80) ++i;
+  return i;
+}
+
+// Copies the leading UTF-16 units below 0x80, at most count of them, into
+// destination as one byte each; returns how many it copied.
+inline size_t cblxml_narrow_ascii(const char16_t *source, size_t count, char *destination) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  for (; i + 16 <= count; i += 16) {
+    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i + 8));
+    __m128i beyond = _mm_and_si128(_mm_or_si128(first, second), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(first, second));
+  }
+#endif
+  while (i < count && source[i] < 0x80) {
+    destination[i] = static_cast<char>(source[i]);
+    ++i;
+  }
+  return i;
+}
+
+#endif
