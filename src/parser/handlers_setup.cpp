@@ -28,9 +28,14 @@
 #include <cstring>
 #include <cwchar>
 #include <initializer_list>
+#include <typeinfo>
 
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XML88591Transcoder.hpp>
+#include <xercesc/util/XMLASCIITranscoder.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUTF8Transcoder.hpp>
+#include <xercesc/util/XMLWin1252Transcoder.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "cblxml.h"
@@ -170,23 +175,18 @@ size_t declarationExtent(const XMLByte *bytes, size_t count) {
   return size_t(static_cast<const XMLByte *>(found) - bytes) + 2;
 }
 
-// Whether the transcoder decodes each ASCII byte, alone or in a run, to the
-// character of the same value (UTF-8, US-ASCII, the ISO-8859 and Windows
-// sets, ...; not EBCDIC, UTF-16 or UCS-4).
+// Whether the transcoder is one of the parser's own that decode each ASCII
+// byte to the character of the same value and keep no state from one call
+// to the next (UTF-8, US-ASCII, ISO-8859-1, Windows-1252).  A transcoder of
+// the platform's service may carry a partial character over between calls,
+// so it only ever decodes a document whole.
 bool decodesAsciiToItself(xercesc::XMLTranscoder *transcoder) {
   if (transcoder == nullptr) return false;
-  constexpr size_t kCount = 127;
-  XMLByte ascii[kCount];
-  for (size_t i = 0; i < kCount; ++i) ascii[i] = XMLByte(i + 1);
-  XMLCh decoded[kCount + 1];
-  unsigned char sizes[kCount + 1];
-  size_t produced = 0;
-  if (!transcodeWhole(transcoder, ascii, kCount, decoded, sizes, &produced) ||
-      produced != kCount)
-    return false;
-  for (size_t i = 0; i < kCount; ++i)
-    if (decoded[i] != XMLCh(i + 1)) return false;
-  return true;
+  const std::type_info &kind = typeid(*transcoder);
+  return kind == typeid(xercesc::XMLUTF8Transcoder) ||
+         kind == typeid(xercesc::XMLASCIITranscoder) ||
+         kind == typeid(xercesc::XML88591Transcoder) ||
+         kind == typeid(xercesc::XMLWin1252Transcoder);
 }
 
 // The locale's conversion of the bytes as a whole, else byte by byte with
@@ -456,10 +456,10 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     decodeThroughDataConversion(bytes, length);
   } else {
     transcoder = makeEncodingTranscoder(detection.name);
-    // An ASCII document needs only its declaration decoded to learn its
-    // encoding (the declaration ends at the first "?>"); any other is
-    // decoded whole.
-    bool ascii = cblxml_is_ascii(bytes, length);
+    // An ASCII document in an encoding that decodes ASCII to itself needs
+    // only its declaration decoded, to learn its encoding (the declaration
+    // ends at the first "?>"); any other is decoded whole.
+    bool ascii = cblxml_is_ascii(bytes, length) && decodesAsciiToItself(transcoder);
     size_t probed = ascii ? declarationExtent(bytes, length) : length;
     uint32_t probe_length = 0;
     XMLCh *probe = decodeDocument(transcoder, bytes, probed, &probe_length);
@@ -469,12 +469,15 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
       bool replaced =
           checkEncodingDeclaration(bytes, length, probe, probe_length, detection.name);
       if (!abandon && replaced) {
-        // The declaration chose another encoding: decode again with it.
+        // The declaration chose another encoding: decode again with it, the
+        // whole document unless its bytes still stand for the text.
         cblxml_free(probe);
+        ascii = ascii && decodesAsciiToItself(transcoder);
+        probed = ascii ? probed : length;
         probe = decodeDocument(transcoder, bytes, probed, &probe_length);
       }
     }
-    if (ascii && probe != nullptr && decodesAsciiToItself(transcoder)) {
+    if (ascii && probe != nullptr) {
       // The bytes are the text: nothing more to decode.
       cblxml_free(probe);
       probe = nullptr;
@@ -483,9 +486,6 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
       const void *zero = memchr(bytes, 0, length);
       probe_length = zero != nullptr ? uint32_t(static_cast<const XMLByte *>(zero) - bytes)
                                      : length;
-    } else if (ascii && probe != nullptr && probed < length) {
-      cblxml_free(probe);
-      probe = decodeDocument(transcoder, bytes, length, &probe_length);
     }
     text = probe;
     text_length = probe != nullptr || ascii_text != nullptr ? probe_length : 0;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <xercesc/util/XMLString.hpp>
@@ -315,3 +316,52 @@ TEST(HandlerConstruction, TreeModeMakesTheDocumentNodeAndZeroesTheReport) {
 }
 
 }  // namespace
+
+// An ASCII document is read from its own bytes, not from a decoded copy.
+// Its events must be those of the same document decoded in advance, which
+// one non-ASCII character forces: each document of the table ends in a
+// comment holding "e" in one parse and "\xE9" (as UTF-8, or as the one byte
+// of a single-byte encoding) in the other, so that the offsets agree, and
+// the events must be the same but for that character.  The table covers the places that read the text by offset
+// (tags, references, the declaration, the document type declaration,
+// exceptions and their texts, line ends of every kind).
+TEST(AsciiDocuments, GiveTheEventsOfTheSameDocumentDecoded) {
+  const std::string long_run(70000, 'x');
+  const char *const documents[] = {
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a>t</a>",
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<a x=\"1\" y='&amp;v'>t &lt; u</a>",
+      "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>&#65;&#x42;c</a>",
+      "<!DOCTYPE a [<!ENTITY e \"ent\"><!-- in the subset -->]><a>&e;<!-- out --></a>",
+      "<a><![CDATA[ <raw> & ]]><?pi data?></a>",
+      "<a>\r\nline\rtwo\nthree</a>\n",
+      "<a>unclosed",
+      "<a>\n<b></c></a>",
+      "<a x=\"1\" x=\"2\"/>",
+      "<a>&undefined;</a>",
+      "<a/><b/>",
+      "<?xml version=\"1.0\"?>",
+      "<a>text\x01</a>",
+  };
+  auto withoutTheCharacter = [](std::vector<cblxml_test::Event> events) {
+    for (cblxml_test::Event &event : events) {
+      for (size_t at; (at = event.text.find("\xC3\xA9")) != std::string::npos;)
+        event.text.replace(at, 2, "e");
+      for (size_t at; (at = event.text.find('\xE9')) != std::string::npos;) event.text[at] = 'e';
+    }
+    return events;
+  };
+  for (const char *document : documents) {
+    for (const std::string &text : {std::string(document), "<r>" + long_run + "&amp;" + document}) {
+      SCOPED_TRACE(text.substr(0, 80));
+      spine_test::EventParse ascii = spine_test::parseEvents(text + "<!--e-->", 0);
+      // Only a declaration that opens the document names its encoding.
+      bool single_byte = text.compare(0, 5, "<?xml") == 0 &&
+                         (text.find("ISO-8859-1") != std::string::npos ||
+                          text.find("windows-1252") != std::string::npos);
+      spine_test::EventParse decoded =
+          spine_test::parseEvents(text + (single_byte ? "<!--\xE9-->" : "<!--\xC3\xA9-->"), 0);
+      EXPECT_EQ(ascii.status, decoded.status);
+      EXPECT_EQ(ascii.events, withoutTheCharacter(decoded.events));
+    }
+  }
+}
