@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "cblxml.h"
+#include "host/memory.h"
 #include "parser/parse_types.h"
 #include "parser/spine_test_support.hpp"
 #include "tree/dom_node.h"
@@ -447,3 +448,54 @@ TEST(EntityRich, TreeModeKeepsEveryExpansion) {
 }
 
 }  // namespace
+
+// A batch document of 100 MB parsed through CBL_XMLPARSE_INTERFACE: the
+// parse scans as the program asks for events, so the library holds the
+// copy of the document and a few events at a time, never the document's
+// millions of events.  The allocator's peak is measured from before the
+// first call to after the release call.
+TEST(BigDocument, PeakMemoryDoesNotGrowWithTheEventCount) {
+  constexpr size_t kSize = 100 * 1000 * 1000;
+  std::string document = "<?xml version=\"1.0\"?>\n<orders>\n";
+  document.reserve(kSize + 200);
+  for (unsigned long number = 0; document.size() < kSize; ++number) {
+    document += "<order id=\"" + std::to_string(number) + "\"><item>part " +
+                std::to_string(number % 997) + "</item><quantity>" +
+                std::to_string(number % 13) + "</quantity></order>\n";
+  }
+  document += "</orders>\n";
+
+  const size_t live_before = cblxml_live_bytes();
+  cblxml_reset_peak_bytes();
+  void *handle = nullptr;
+  const void *address = document.data();
+  void *text = nullptr;
+  uint32_t document_length = static_cast<uint32_t>(document.size());
+  uint32_t text_length = 0;
+  unsigned char code[4] = {};
+  char event_name[XD_EVENT_NAME_SIZE];
+  uint32_t flags = 0;
+  size_t events = 0;
+  size_t orders = 0;
+  std::string last;
+  do {
+    CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, code,
+                           event_name, &flags);
+    ++events;
+    if (text_length == 5 && memcmp(text, "order", 5) == 0 &&
+        memcmp(event_name, "START-OF-ELEMENT", 16) == 0)
+      ++orders;
+    if (handle == nullptr) last.assign(event_name, sizeof event_name);
+  } while (handle != nullptr);
+  CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, nullptr,
+                         nullptr, &flags);
+  const size_t peak = cblxml_peak_bytes() - live_before;
+
+  EXPECT_EQ(last.substr(0, 15), "END-OF-DOCUMENT");
+  EXPECT_GT(orders, 1000000u);
+  EXPECT_GT(events, 10 * orders);
+  // The copy of the document and its line table, and a bounded rest: a
+  // queue of every event would take several times the document.
+  EXPECT_LT(peak, document.size() + document.size() / 4) << events << " events";
+  EXPECT_EQ(cblxml_live_bytes(), live_before);
+}

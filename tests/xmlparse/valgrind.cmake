@@ -13,5 +13,5 @@ add_test(NAME test_xmlparse_memcheck
           # Parses of documents of many megabytes and entity bombs: the
           # sanitizer build runs them; under memcheck they would take most of
           # its time.
-          --gtest_filter=-LongText.*:EntityRich.*:EntityBomb.*)
+          --gtest_filter=-LongText.*:EntityRich.*:EntityBomb.*:BigDocument.*)
 set_tests_properties(test_xmlparse_memcheck PROPERTIES LABELS valgrind TIMEOUT 3600)
