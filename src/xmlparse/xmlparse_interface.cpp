@@ -90,6 +90,42 @@ bool isNationalEvent(const xd_parse_info *record) {
 xd_parse_info kOutOfMemoryRecord = {const_cast<char *>(kExceptionName),
                                     nullptr, xml_code::kGeneric, nullptr, nullptr, 0};
 
+// What delivery needs to know of a record's event, found once per record:
+// a constant name is told by its address alone.
+enum class EventKind { kOther, kStartOfDocument, kEndOfDocument, kNational };
+
+EventKind kindOf(const xd_parse_info *record) {
+  const char *name = record->event_name;
+  if (xd_is_constant_event_name(name)) {
+    if (name == kStartOfDocumentName) return EventKind::kStartOfDocument;
+    if (name == kEndOfDocumentName) return EventKind::kEndOfDocument;
+    if (name == kContentNationalName || name == kAttributeNationalName) return EventKind::kNational;
+    return EventKind::kOther;
+  }
+  if (xd_event_is(record, kStartOfDocument)) return EventKind::kStartOfDocument;
+  if (xd_event_is(record, kEndOfDocument)) return EventKind::kEndOfDocument;
+  if (isNationalEvent(record)) return EventKind::kNational;
+  return EventKind::kOther;
+}
+
+// Length in bytes of record's text (see xmlparseTextLength): national_text
+// for a text measured in UTF-16 units.
+size_t textLength(const xd_parse_info *record, bool national_text) {
+  const unsigned char *text = reinterpret_cast<const unsigned char *>(record->text);
+  if (text == nullptr) return 0;
+  // Texts are terminated by a zero byte or unit.  The record's size of its
+  // text block bounds the scan, so a text that lacks its terminator is cut
+  // at its end rather than overrun.
+  size_t capacity = record->text_size;
+  if (national_text) {
+    size_t units = capacity / 2;
+    size_t unit = 0;
+    while (unit < units && (text[2 * unit] | text[2 * unit + 1]) != 0) ++unit;
+    return 2 * unit;
+  }
+  return strnlen(reinterpret_cast<const char *>(text), capacity);
+}
+
 bool isFinalRecord(const xd_parse_info *record) {
   return isEvent(record, kEndOfDocument, kEndOfDocumentName) ||
          isEvent(record, kException, kExceptionName);
@@ -218,8 +254,9 @@ struct DeliveredText {
 DeliveredText eventText(const xd_parse_info *record, bool first_call, const void *document,
                         uint32_t document_length, bool national, bool owned_copy) {
   DeliveredText delivered;
-  if (isEvent(record, kEndOfDocument, kEndOfDocumentName)) return delivered;
-  if (first_call && isEvent(record, kStartOfDocument, kStartOfDocumentName)) {
+  EventKind kind = kindOf(record);
+  if (kind == EventKind::kEndOfDocument) return delivered;
+  if (first_call && kind == EventKind::kStartOfDocument) {
     if (!owned_copy && document != nullptr) {
       delivered.text = const_cast<void *>(document);
       delivered.length = document_length;
@@ -230,7 +267,7 @@ DeliveredText eventText(const xd_parse_info *record, bool first_call, const void
     if (delivered.text != nullptr) delivered.length = document_length;
     return delivered;
   }
-  size_t text_length = xmlparseTextLength(record, national);
+  size_t text_length = textLength(record, national || kind == EventKind::kNational);
   const void *source = record->text;
   if (text_length == 0 && (record->text == nullptr || record->text[0] != 0)) {
     // No text of its own, or one too short to hold a whole national unit.
@@ -410,19 +447,7 @@ xd_parse_info *xmlparseFirstRecord(const xd_parse_info *head, const void *docume
 }
 
 size_t xmlparseTextLength(const xd_parse_info *record, bool national) {
-  const unsigned char *text = reinterpret_cast<const unsigned char *>(record->text);
-  if (text == nullptr) return 0;
-  // Texts are terminated by a zero byte or unit.  The record's size of its
-  // text block bounds the scan, so a text that lacks its terminator is cut
-  // at its end rather than overrun.
-  size_t capacity = record->text_size;
-  if (national || isNationalEvent(record)) {
-    size_t units = capacity / 2;
-    size_t unit = 0;
-    while (unit < units && (text[2 * unit] | text[2 * unit + 1]) != 0) ++unit;
-    return 2 * unit;
-  }
-  return strnlen(reinterpret_cast<const char *>(text), capacity);
+  return textLength(record, national || isNationalEvent(record));
 }
 
 extern "C" {
