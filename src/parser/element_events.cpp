@@ -181,17 +181,26 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
     while (tag_start > 0 && text[tag_start] != '<') --tag_start;
     have_tag = text[tag_start] == '<';
   }
-  // One block holds the zero-terminated copy of the tag and two work
-  // buffers as long as it: the written value and the reference names.
+  // One work area holds the zero-terminated copy of the tag and two
+  // buffers as long as it: the written value and the reference names.  It
+  // is the handler's, grown to the longest tag so far.
   size_t tag_length = have_tag ? static_cast<size_t>(tag_end - tag_start) + 1 : 0;
   size_t slot = tag_length + 1;
-  if (slot > SIZE_MAX / (3 * sizeof(XMLCh))) return;
-  XMLCh *tag = static_cast<XMLCh *>(cblxml_allocate(3 * slot * sizeof(XMLCh)));
-  if (tag == nullptr) {
-    // The element's attribute events are lost: nothing may follow them.
-    handlers.memory_ran_out = true;
-    return;
+  if (slot > SIZE_MAX / (6 * sizeof(XMLCh))) return;
+  if (handlers.tag_scratch_units < 3 * slot) {
+    size_t units = 3 * slot > 2 * handlers.tag_scratch_units ? 3 * slot
+                                                              : 2 * handlers.tag_scratch_units;
+    auto *grown = static_cast<XMLCh *>(
+        cblxml_reallocate(handlers.tag_scratch, units * sizeof(XMLCh)));
+    if (grown == nullptr) {
+      // The element's attribute events are lost: nothing may follow them.
+      handlers.memory_ran_out = true;
+      return;
+    }
+    handlers.tag_scratch = grown;
+    handlers.tag_scratch_units = units;
   }
+  XMLCh *tag = handlers.tag_scratch;
   if (tag_length > 0) text.copy(tag_start, tag_length, tag);
   tag[tag_length] = 0;
   XMLCh *written = tag + slot;
@@ -215,7 +224,6 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
         handlers, written, reported != nullptr ? reported : kEmptyText, reference_name);
     if (outcome == ValueOutcome::kStopElement) break;
   }
-  cblxml_free(tag);
 }
 
 // Tree mode: the element node with its attributes, attached under

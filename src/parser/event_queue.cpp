@@ -258,8 +258,11 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
   xercesc::XMLTranscoder *text_transcoder =
       utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
   if (text_transcoder != nullptr) {
-    if (isUtf8Transcoder(text_transcoder))
-      return writeUtf8(source, count, destination, capacity);
+    if (text_transcoder != text_transcoder_seen) {
+      text_transcoder_seen = text_transcoder;
+      text_transcoder_is_utf8 = isUtf8Transcoder(text_transcoder);
+    }
+    if (text_transcoder_is_utf8) return writeUtf8(source, count, destination, capacity);
     return transcodeWithReplacement(text_transcoder, source, count, destination, capacity);
   }
   if (national_text == 1) return writeNational(source, count, destination, capacity);

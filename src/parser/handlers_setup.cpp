@@ -521,6 +521,7 @@ XmlDomHandlers::~XmlDomHandlers() {
   cblxml_free(line_starts);
   cblxml_free(converted_document);
   cblxml_free(conversion_scratch);
+  cblxml_free(tag_scratch);
   delete transcoder;
   delete utf8_text_transcoder;
   if (dm_handle != nullptr) DMTerm(dm_handle);

@@ -121,6 +121,16 @@ struct HandlerEventQueue {
   // event texts are converted with instead of transcoder, since an
   // alphanumeric text ends at its first zero byte; owned.
   xercesc::XMLTranscoder *utf8_text_transcoder = nullptr;
+  // The last transcoder that event texts were converted with, and whether
+  // it is the parser's own UTF-8 one (event_queue.cpp): asked once, not per
+  // event.
+  xercesc::XMLTranscoder *text_transcoder_seen = nullptr;
+  bool text_transcoder_is_utf8 = false;
+  // Work area of the attribute events (element_events.cpp): the copy of a
+  // start tag and two buffers as long, reused from one tag to the next;
+  // owned.
+  XMLCh *tag_scratch = nullptr;
+  size_t tag_scratch_units = 0;
   // Document type declaration (document_events.cpp): the record whose text
   // endDTD completes (null when none), the offset at which startDTD was
   // called, and the offset of the "]" that closes the internal subset (0 when
