@@ -101,8 +101,9 @@ CBLXML_API int32_t xe_xmlparse(struct xd_parse_info *head, const void *document,
 
 /*
  * One event per call.  handle: the caller's handle word, null before the
- * first call.  text: receives the event text (owned by the interface until
- * the next call).  code: 4-byte big-endian XML-CODE.  event_name: 30 bytes.
+ * first call, which copies the document; later calls parse the copy as far
+ * as their event needs.  text: receives the event text (owned by the
+ * interface until the next call).  code: 4-byte big-endian XML-CODE.  event_name: 30 bytes.
  * With code and event_name both null the call releases the parse.
  */
 CBLXML_API void CBL_XMLPARSE_INTERFACE(void **handle, const void **document,

@@ -455,7 +455,7 @@ extern "C" {
 /*
  * Each argument is an address.  Release call: code and event_name both null.
  * First call: *handle null; document and document_length are read, the
- * whole document is parsed, the first event delivered.  Later calls deliver
+ * document copied and its parse started, the first event delivered.  Later calls deliver
  * the record at *handle and free the previous *text first.  flags is read on
  * every call (bit XE_PARSE_NATIONAL decides how texts are measured).  *text
  * receives a text (cblxml_allocate) owned by this interface, followed by two zero
