@@ -1,7 +1,10 @@
 // The parse driver: the only place that runs the Xerces-C parser.  One call
-// parses one whole document, from memory or by system identifier, through a
-// SAX2 reader and one XmlDomHandlers object, in tree-building, validation-
-// only or event mode; every object it makes is released before it returns.
+// of parseDocument parses one whole document, from memory or by system
+// identifier, through a SAX2 reader and one XmlDomHandlers object, in
+// tree-building, validation-only or event mode; every object it makes is
+// released before it returns.  A progressive parse (event mode) keeps the
+// reader and the handlers from one piece of the document to the next, until
+// its owner ends it.
 //
 // Safe parsing: a document never makes the parser open a file or address
 // that the document names.  External general and parameter entities, the
@@ -29,8 +32,8 @@
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLDocumentHandler.hpp>
-#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/framework/XMLErrorCodes.hpp>
+#include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
