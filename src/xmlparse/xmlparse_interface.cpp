@@ -22,11 +22,11 @@
 //   records has been given back.  The parse scans only when the record
 //   about to be delivered is the last one queued, after the blocks before
 //   it were given back, so the last record, the only one the parse looks
-//   back at, is always still there.  Delivering the last record ("END-OF-DOCUMENT", or the last
-//   "EXCEPTION" after a fatal error) frees the run and leaves the handle
-//   NULL.
+//   back at, is always still there.  Delivering the last record
+//   ("END-OF-DOCUMENT", or the last "EXCEPTION" after a fatal error) frees
+//   the run and leaves the handle NULL.
 //
-// Every queue the first call makes ends with a final record,
+// Every queue a parse makes ends with a final record,
 // "END-OF-DOCUMENT" or "EXCEPTION": when memory ran out before the parse
 // could queue one, a generic "EXCEPTION" (code 201, no text) is added, from
 // static storage when even that record cannot be made.
