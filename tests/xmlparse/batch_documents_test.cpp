@@ -31,9 +31,13 @@ struct Delivered {
   std::string text;
 };
 
-// Every event of one XML PARSE, first call to the one that leaves the handle
-// null, as a COBOL program receives them, then the release call.
-std::vector<Delivered> parseThroughInterface(const std::string &document, uint32_t flags) {
+// Takes every event of one XML PARSE through CBL_XMLPARSE_INTERFACE, first
+// call to the one that leaves the handle null, as a COBOL program receives
+// them, then makes the release call.  visit(name, code, text, length) sees
+// each event: its name without padding, XML-CODE, and its text (null for
+// none).  The cap stops a runaway loop.
+template <typename Visit>
+void forEachEvent(const std::string &document, uint32_t flags, Visit visit) {
   void *handle = nullptr;
   const void *address = document.data();
   void *text = nullptr;
@@ -41,7 +45,7 @@ std::vector<Delivered> parseThroughInterface(const std::string &document, uint32
   uint32_t text_length = 0;
   unsigned char code[4] = {};
   char event_name[XD_EVENT_NAME_SIZE];
-  std::vector<Delivered> events;
+  size_t count = 0;
   do {
     CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, code,
                            event_name, &flags);
@@ -49,13 +53,20 @@ std::vector<Delivered> parseThroughInterface(const std::string &document, uint32
     name.erase(name.find_last_not_of(' ') + 1);
     int32_t value = static_cast<int32_t>((uint32_t{code[0]} << 24) | (uint32_t{code[1]} << 16) |
                                          (uint32_t{code[2]} << 8) | uint32_t{code[3]});
-    std::string bytes;
-    if (text != nullptr) bytes.assign(static_cast<const char *>(text), text_length);
-    events.push_back({name, value, bytes});
-  } while (handle != nullptr && events.size() < 20000000);
+    visit(name, value, static_cast<const char *>(text), text_length);
+  } while (handle != nullptr && ++count < 20000000);
   // The release call frees the last event's text (and any events left).
   CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, nullptr,
                          nullptr, &flags);
+}
+
+// Every event of one XML PARSE, as the program receives them.
+std::vector<Delivered> parseThroughInterface(const std::string &document, uint32_t flags) {
+  std::vector<Delivered> events;
+  forEachEvent(document, flags,
+               [&](const std::string &name, int32_t code, const char *text, uint32_t length) {
+                 events.push_back({name, code, text != nullptr ? std::string(text, length) : ""});
+               });
   return events;
 }
 
@@ -467,31 +478,19 @@ TEST(BigDocument, PeakMemoryDoesNotGrowWithTheEventCount) {
 
   const size_t live_before = cblxml_live_bytes();
   cblxml_reset_peak_bytes();
-  void *handle = nullptr;
-  const void *address = document.data();
-  void *text = nullptr;
-  uint32_t document_length = static_cast<uint32_t>(document.size());
-  uint32_t text_length = 0;
-  unsigned char code[4] = {};
-  char event_name[XD_EVENT_NAME_SIZE];
-  uint32_t flags = 0;
   size_t events = 0;
   size_t orders = 0;
   std::string last;
-  do {
-    CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, code,
-                           event_name, &flags);
-    ++events;
-    if (text_length == 5 && memcmp(text, "order", 5) == 0 &&
-        memcmp(event_name, "START-OF-ELEMENT", 16) == 0)
-      ++orders;
-    if (handle == nullptr) last.assign(event_name, sizeof event_name);
-  } while (handle != nullptr);
-  CBL_XMLPARSE_INTERFACE(&handle, &address, &text, &document_length, &text_length, nullptr,
-                         nullptr, &flags);
+  forEachEvent(document, 0,
+               [&](const std::string &name, int32_t, const char *text, uint32_t length) {
+                 ++events;
+                 if (name == "START-OF-ELEMENT" && length == 5 && memcmp(text, "order", 5) == 0)
+                   ++orders;
+                 last = name;
+               });
   const size_t peak = cblxml_peak_bytes() - live_before;
 
-  EXPECT_EQ(last.substr(0, 15), "END-OF-DOCUMENT");
+  EXPECT_EQ(last, "END-OF-DOCUMENT");
   EXPECT_GT(orders, 1000000u);
   EXPECT_GT(events, 10 * orders);
   // The copy of the document and its line table, and a bounded rest: a
