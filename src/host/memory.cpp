@@ -1,5 +1,7 @@
 // The library's one allocator: the C allocator behind a failure switch that
-// tests arm, and counts of live blocks and bytes that tests read.  A large
+// tests arm, a count of live blocks and, once a test asks for it, of live
+// bytes (asking every block its size costs an allocation-heavy parse about
+// a tenth of its time, so it is off unless wanted).  A large
 // block is backed by huge pages where the system offers them on request, so
 // that filling a block of a whole document costs a page fault per 2 MiB
 // rather than per 4 KiB.
@@ -17,10 +19,12 @@ namespace {
 // Allocations left before failures start; negative when disarmed.
 std::atomic<long> allocations_before_failure{-1};
 std::atomic<long> live_blocks{0};
-// Usable bytes of the live blocks, and the most they have been since the
-// last reset.
-std::atomic<size_t> live_bytes{0};
-std::atomic<size_t> peak_bytes{0};
+// Whether bytes are counted (from cblxml_count_bytes on); the usable bytes
+// of the blocks allocated since, less those freed, and the most that has
+// been since the last reset.
+std::atomic<bool> counting_bytes{false};
+std::atomic<int64_t> live_bytes{0};
+std::atomic<int64_t> peak_bytes{0};
 
 // Blocks from this size up get the huge-page advice.
 constexpr size_t kLargeBlockBytes = size_t(4) << 20;
@@ -33,12 +37,21 @@ bool failureDue() {
   return true;
 }
 
+bool countingBytes() { return counting_bytes.load(std::memory_order_relaxed); }
+
 void addBytes(size_t bytes) {
-  size_t now = live_bytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
-  size_t peak = peak_bytes.load(std::memory_order_relaxed);
+  int64_t added = static_cast<int64_t>(bytes);
+  int64_t now = live_bytes.fetch_add(added, std::memory_order_relaxed) + added;
+  int64_t peak = peak_bytes.load(std::memory_order_relaxed);
   while (now > peak && !peak_bytes.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
   }
 }
+
+void subtractBytes(size_t bytes) {
+  live_bytes.fetch_sub(static_cast<int64_t>(bytes), std::memory_order_relaxed);
+}
+
+size_t atLeastZero(int64_t bytes) { return bytes > 0 ? static_cast<size_t>(bytes) : 0; }
 
 // Asks for huge pages over the whole 2 MiB pages inside a large block; a
 // system without them, or one that refuses, leaves the block as it is.
@@ -57,7 +70,7 @@ void adviseLarge(void *block, size_t size) {
 void *counted(void *block, size_t size) {
   if (block) {
     live_blocks.fetch_add(1, std::memory_order_relaxed);
-    addBytes(malloc_usable_size(block));
+    if (countingBytes()) addBytes(malloc_usable_size(block));
     adviseLarge(block, size);
   }
   return block;
@@ -79,11 +92,14 @@ void *cblxml_allocate_zeroed(size_t size) {
 void *cblxml_reallocate(void *block, size_t size) {
   if (!block) return cblxml_allocate(size);
   if (failureDue()) return nullptr;
-  size_t before = malloc_usable_size(block);
+  const bool counting = countingBytes();
+  size_t before = counting ? malloc_usable_size(block) : 0;
   void *resized = realloc(block, size ? size : 1);
   if (resized == nullptr) return nullptr;
-  live_bytes.fetch_sub(before, std::memory_order_relaxed);
-  addBytes(malloc_usable_size(resized));
+  if (counting) {
+    subtractBytes(before);
+    addBytes(malloc_usable_size(resized));
+  }
   adviseLarge(resized, size);
   return resized;
 }
@@ -91,7 +107,7 @@ void *cblxml_reallocate(void *block, size_t size) {
 void cblxml_free(void *block) {
   if (!block) return;
   live_blocks.fetch_sub(1, std::memory_order_relaxed);
-  live_bytes.fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
+  if (countingBytes()) subtractBytes(malloc_usable_size(block));
   free(block);
 }
 
@@ -110,9 +126,11 @@ void cblxml_fail_allocations_after(long count) {
 
 long cblxml_live_blocks(void) { return live_blocks.load(std::memory_order_relaxed); }
 
-size_t cblxml_live_bytes(void) { return live_bytes.load(std::memory_order_relaxed); }
+void cblxml_count_bytes(void) { counting_bytes.store(true, std::memory_order_relaxed); }
 
-size_t cblxml_peak_bytes(void) { return peak_bytes.load(std::memory_order_relaxed); }
+size_t cblxml_live_bytes(void) { return atLeastZero(live_bytes.load(std::memory_order_relaxed)); }
+
+size_t cblxml_peak_bytes(void) { return atLeastZero(peak_bytes.load(std::memory_order_relaxed)); }
 
 void cblxml_reset_peak_bytes(void) {
   peak_bytes.store(live_bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);

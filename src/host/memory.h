@@ -6,7 +6,8 @@
  *   - tests can make the Nth allocation fail and check that each operation
  *     cleans up and reports (cblxml_fail_allocations_after), and
  *   - tests can see every block still live when they end (cblxml_live_blocks),
- *     and the most bytes the library held at once (cblxml_peak_bytes).
+ *     and, once they ask for it (cblxml_count_bytes), the most bytes the
+ *     library held at once (cblxml_peak_bytes).
  * Blocks are C allocator blocks underneath; a block of this allocator must be
  * released with cblxml_free, never with free.  Every entry may be called from
  * any thread.
@@ -41,10 +42,15 @@ char *cblxml_copy_text(const void *text, size_t length);
 void cblxml_fail_allocations_after(long count);
 /* Blocks allocated and not yet freed, process-wide. */
 long cblxml_live_blocks(void);
-/* The usable bytes of those blocks, process-wide. */
+/* Counts bytes from now on, process-wide; it stays on.  Call it while no
+ * block of the library is live (at the start of a test): a block allocated
+ * before it is subtracted when it is freed without having been added, and
+ * live bytes would come out too low. */
+void cblxml_count_bytes(void);
+/* The usable bytes of the blocks allocated since counting began, less
+ * those freed, process-wide (0 while bytes are not counted). */
 size_t cblxml_live_bytes(void);
-/* The most that cblxml_live_bytes has been since the last reset (or the
- * start of the process). */
+/* The most that cblxml_live_bytes has been since the last reset. */
 size_t cblxml_peak_bytes(void);
 /* Starts a new peak from the bytes live now. */
 void cblxml_reset_peak_bytes(void);

@@ -91,6 +91,7 @@ TEST(EventBlocks, ALongTextOpensALargeBlockThatWhatFollowsShares) {
 }
 
 TEST(EventBlocks, ATextLongerThanALargeBlockHasABlockOfItsOwnThatShrinksToIt) {
+  cblxml_count_bytes();
   EventBlocks blocks;
   ASSERT_NE(blocks.newRecord(), nullptr);
   const size_t reserved = 4 * kLargeSpareBytes;

@@ -476,6 +476,7 @@ TEST(BigDocument, PeakMemoryDoesNotGrowWithTheEventCount) {
   }
   document += "</orders>\n";
 
+  cblxml_count_bytes();
   const size_t live_before = cblxml_live_bytes();
   cblxml_reset_peak_bytes();
   size_t events = 0;
