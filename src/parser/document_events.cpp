@@ -340,6 +340,7 @@ void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
     if (declared != nullptr) {
       delete transcoder;
       transcoder = declared;
+      text_transcoder_seen = nullptr;  // the new one may have the old one's address
     } else {
       // No transcoder for the declared name: the texts stay UTF-8.
       tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;

@@ -438,6 +438,7 @@ bool XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
       !xercesc::XMLString::equals(declared, kGenericUcs4)) {
     delete transcoder;
     transcoder = makeEncodingTranscoder(declared);
+    text_transcoder_seen = nullptr;  // the new one may have the old one's address
     replaced = true;
   }
   cblxml_free(value);

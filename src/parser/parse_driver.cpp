@@ -274,16 +274,25 @@ class DocumentParse {
       });
       return;
     }
+    bool opening_failed = false;
     guarded([&] {
       try {
         scanning_ = reader_->parseFirst(*input_, token_);
       } catch (const XMLException &) {
         // Only opening the input throws out of the first scan, before any
-        // event.  A whole parse reports that failure as a parser error:
-        // run one, so that the program gets the same events.
+        // event.
         scanning_ = false;
-        reader_->parse(*input_);
+        opening_failed = true;
       }
+    });
+    if (!opening_failed) return;
+    // A whole parse reports that failure as a parser error: run one, so
+    // that the program gets the same events, with a reader of its own (the
+    // one that failed is not used again).
+    release();
+    guarded([&] {
+      setUp();
+      reader_->parse(*input_);
     });
   }
 
