@@ -144,16 +144,20 @@ uint32_t unitsBeforeZero(const XMLCh *text, size_t limit) {
 
 // Transcodes all count bytes into out (count + 1 units, of which the last
 // is kept for the terminator); false when the transcoder throws or stops
-// before the end.
+// before the end.  No call asks for more characters than the transcoder's
+// block size: a transcoder of the platform's service keeps a work array of
+// that many entries, one per character, and writes past it otherwise.
 bool transcodeWhole(xercesc::XMLTranscoder *transcoder, const XMLByte *bytes, size_t count,
                     XMLCh *out, unsigned char *sizes, size_t *produced) {
+  const XMLSize_t block = transcoder->getBlockSize() > 0 ? transcoder->getBlockSize() : 1;
   size_t done = 0;
   size_t written = 0;
   try {
     while (done < count) {
       XMLSize_t eaten = 0;
+      XMLSize_t room = count - written < block ? count - written : block;
       XMLSize_t made = transcoder->transcodeFrom(bytes + done, count - done, out + written,
-                                                 count - written, eaten, sizes);
+                                                 room, eaten, sizes);
       // A transcoder may work in blocks; one that makes no progress has met
       // bytes it cannot take (an incomplete last character).
       if (eaten == 0) return false;

@@ -499,3 +499,22 @@ TEST(BigDocument, PeakMemoryDoesNotGrowWithTheEventCount) {
   EXPECT_LT(peak, document.size() + document.size() / 4) << events << " events";
   EXPECT_EQ(cblxml_live_bytes(), live_before);
 }
+
+// A document in an encoding of the platform's transcoding service, longer
+// than a transcoder's block of 4096 characters: the set-up decodes it in
+// calls of at most a block each (a longer call made the service write past
+// its work array).  The memcheck run watches this one.
+TEST(PlatformEncoding, ADocumentLongerThanATranscoderBlockDecodesExactly) {
+  const std::string before(10000, 'x');
+  const std::string after(5000, 'y');
+  const std::string hiragana_a = "\x82\xA0";  // in Shift_JIS
+  const std::string document = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>" + before +
+                               hiragana_a + after + "</a>";
+  std::vector<Delivered> events = parseThroughInterface(document, 0);
+  ASSERT_EQ(events.size(), 7u);
+  EXPECT_EQ(events[2].name, "ENCODING-DECLARATION");
+  EXPECT_EQ(events[2].text, "Shift_JIS");
+  EXPECT_EQ(events[4].name, "CONTENT-CHARACTERS");
+  EXPECT_EQ(events[4].text, before + hiragana_a + after);
+  EXPECT_EQ(events[6].name, "END-OF-DOCUMENT");
+}
