@@ -2,8 +2,13 @@
 // tests arm, and a count of live blocks that tests read.
 #include "host/memory.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <atomic>
 
@@ -56,6 +61,27 @@ char *cblxml_copy_text(const void *text, size_t length) {
   if (length) memcpy(copy, text, length);
   copy[length] = '\0';
   return copy;
+}
+
+void cblxml_advise_large(void *block, size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // A large page is 2 MiB on the machines this runs on: only the large
+  // pages wholly inside the block can be backed so, and advising just them
+  // keeps the call to whole pages on any system.
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  if (block == nullptr) return;
+  uintptr_t start = reinterpret_cast<uintptr_t>(block);
+  if (size > UINTPTR_MAX - start || start > UINTPTR_MAX - (kLargePage - 1)) return;
+  uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+  uintptr_t end = (start + size) & ~(kLargePage - 1);
+  if (end <= first) return;
+  // Only a hint: a refusal (an old kernel, large pages switched off) leaves
+  // the block as it was, which is all a failure can mean here.
+  (void)madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)size;
+#endif
 }
 
 void cblxml_fail_allocations_after(long count) {

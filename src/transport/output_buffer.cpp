@@ -45,6 +45,28 @@ void failGrowingBuffer(OutputBuffer *buffer, const char *text, size_t length) {
   buffer->failed = 1;
 }
 
+// From this size on, a growing buffer moves to a new block of its own at
+// each growth instead of being reallocated in place.
+constexpr size_t kLargeBufferSize = size_t{4} << 20;
+
+// The buffer's data in a block of size bytes, its used bytes kept; null,
+// the data unchanged, when the allocation fails.  A large block is a fresh
+// one, advised for large pages, that the used bytes are copied into: its
+// pages are then filled a large page per fault.  Reallocating such a block
+// would move its large pages to an address of another alignment, where the
+// system splits them into small ones again; the copies cost about one more
+// pass over the text, far less than a fault per small page.
+char *resizedData(OutputBuffer *buffer, size_t size) {
+  if (size < kLargeBufferSize)
+    return static_cast<char *>(cblxml_reallocate(buffer->data, size));
+  char *fresh = static_cast<char *>(cblxml_allocate(size));
+  if (fresh == nullptr) return nullptr;
+  cblxml_advise_large(fresh, size);
+  memcpy(fresh, buffer->data, buffer->used);
+  cblxml_free(buffer->data);
+  return fresh;
+}
+
 // Grows a growing buffer to hold needed bytes: the smallest whole number of
 // pages that holds them, but at least twice the pages it has, so that the
 // number of reallocations is logarithmic in the text length.  The new pages
@@ -58,12 +80,12 @@ bool growToHold(OutputBuffer *buffer, uint32_t needed) {
   uint32_t doubled = pages <= kMaxPages / 2 ? pages * 2 : kMaxPages;
   uint32_t new_pages = needed_pages > doubled ? needed_pages : doubled;
   size_t new_size = static_cast<size_t>(new_pages) * kOutputPageSize;
-  char *grown = static_cast<char *>(cblxml_reallocate(buffer->data, new_size));
+  char *grown = resizedData(buffer, new_size);
   if (grown == nullptr && new_pages > needed_pages) {
     // No room for the doubled size: the exact size may still fit.
     new_pages = needed_pages;
     new_size = static_cast<size_t>(new_pages) * kOutputPageSize;
-    grown = static_cast<char *>(cblxml_reallocate(buffer->data, new_size));
+    grown = resizedData(buffer, new_size);
   }
   if (grown == nullptr) return false;
   buffer->data = grown;

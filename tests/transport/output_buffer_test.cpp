@@ -109,6 +109,36 @@ TEST(OutputBuffer, FailedGrowthKeepsTheTextAndMarksTheBuffer) {
   EXPECT_EQ(buffer->used, 4000u);
 }
 
+// A text of many megabytes grows the buffer by the same doubling rule and
+// keeps every byte, in order, through the moves of a large buffer to a new
+// block; a large growth that cannot be allocated keeps the text as it was.
+TEST(OutputBuffer, LargeTextGrowsByDoublingAndKeepsEveryByte) {
+  Buffer buffer = growingBuffer();
+  std::string piece(150, ' ');
+  std::string text;
+  uint32_t round = 0;
+  while (text.size() < (20u << 20)) {
+    for (size_t at = 0; at < piece.size(); ++at)
+      piece[at] = static_cast<char>('a' + (round + at) % 26);
+    appendOutput(buffer.get(), piece.data(), piece.size());
+    text += piece;
+    ++round;
+  }
+  ASSERT_EQ(buffer->failed, 0);
+  EXPECT_EQ(buffer->capacity, -8192);  // 20 MiB and a little more: 32 MiB of pages
+  ASSERT_EQ(buffer->used, text.size());
+  EXPECT_TRUE(std::string(buffer->data, buffer->used) == text);
+
+  const std::string rest((12u << 20) + 1, 'r');
+  cblxml_fail_allocations_after(0);
+  appendOutput(buffer.get(), rest.data(), rest.size());
+  cblxml_fail_allocations_after(-1);
+  EXPECT_EQ(buffer->failed, 1);
+  EXPECT_EQ(buffer->capacity, -8192);
+  ASSERT_EQ(buffer->used, text.size());
+  EXPECT_TRUE(std::string(buffer->data, buffer->used) == text);
+}
+
 // Whatever the capacity of a data item, a document's count is the length
 // of its whole text and the item holds its start: the test for a new line
 // at the end looks at the text written, not at what the item kept.
