@@ -14,8 +14,10 @@
 // stands for an element of the same name.
 //
 // A list of many elements is looked at once, through a table of its names
-// (first member, model node, mark), so a list of n elements costs O(n); a
-// short list is looked at pair by pair.  The lists being declared form a
+// (first member, model node, mark, the first member of the next name), so a
+// list of n elements costs O(n) and is walked twice: once to fill the table
+// (which also tells whether the list holds text) and once to write the
+// content model of its holder; a short list is looked at pair by pair.  The lists being declared form a
 // stack, kept in a growing array, not in the call stack, so the depth of the
 // tree does not matter.
 #include <cstring>
@@ -63,8 +65,10 @@ ModelChoice chooseModel(const DomNode *element) {
 }
 
 // The element declaration of element with the content model of the choice,
-// and the attribute-list declarations of the model node.
-void declareElement(CountedOutput &out, const DomNode *element, const ModelChoice &choice) {
+// and the attribute-list declarations of the model node.  mixed: the model
+// node has a text child.
+void declareElement(CountedOutput &out, const DomNode *element, const ModelChoice &choice,
+                    bool mixed) {
   out.put("<!ELEMENT ", 10);
   out.put(element->name);
   out.put(" ", 1);
@@ -72,9 +76,6 @@ void declareElement(CountedOutput &out, const DomNode *element, const ModelChoic
   if (choice.repeated) {
     out.put("(#PCDATA)*>", 11);
   } else {
-    bool mixed = false;
-    for (const DomNode *child = model->first_child; child != nullptr; child = child->next_sibling)
-      if (child->kind == DOM_TEXT) mixed = true;
     if (mixed) out.put("(#PCDATA", 8);
     size_t names = 0;
     for (const DomNode *child = model->first_child; child != nullptr;
@@ -110,11 +111,68 @@ void declareElement(CountedOutput &out, const DomNode *element, const ModelChoic
   }
 }
 
-// One list of children being declared: the next child to look at, and for
-// a long list the table of its names (slots null for a short one).
+// One list of children being declared.  A short list: the next child to
+// look at, slots of names null.  A long list: the next first member of a
+// name still to declare, and the table of its names.
 struct ListFrame {
   const DomNode *next;
   NameTable names;
+};
+
+bool isNamedElement(const DomNode *node) {
+  return node->kind == DOM_ELEMENT && node->name != nullptr;
+}
+
+// Fills the table of a long list, member by member in list order: the first
+// member of each name, its model node and repeated-empty mark by the rules
+// above, and the chain of first members (each entry's following).
+class NameFiller {
+ public:
+  explicit NameFiller(NameTable *names) : names_(names) {}
+
+  // False when the table could not grow.
+  bool add(const DomNode *child) {
+    // A run of elements of one name (a batch of records) takes the entry of
+    // the one before without hashing the name again; nothing was inserted
+    // in between, so the entry has not moved.
+    bool inserted = false;
+    NameTableEntry *entry = last_entry_;
+    if (last_entry_ == nullptr || strcmp(last_entry_->key, child->name) != 0)
+      entry = findOrInsertName(names_, child->name, &inserted);
+    if (entry == nullptr) return false;
+    if (inserted) {
+      entry->first = child;
+      entry->model = child;
+      entry->searching = child->first_child == nullptr;
+      if (last_first_ == nullptr) {
+        first_first_ = child;
+      } else {
+        // The entry of the name before is there: this finds, never inserts,
+        // so entry stays where it is.
+        bool found_new = false;
+        findOrInsertName(names_, last_first_->name, &found_new)->following = child;
+      }
+      last_first_ = child;
+    } else if (entry->searching) {
+      if (child->first_child != nullptr) {
+        entry->model = child;
+        entry->searching = 0;
+      } else {
+        entry->repeated = 1;
+      }
+    }
+    last_entry_ = entry;
+    return true;
+  }
+
+  // The first member of the list's first name.
+  const DomNode *firstFirst() const { return first_first_; }
+
+ private:
+  NameTable *names_;
+  NameTableEntry *last_entry_ = nullptr;
+  const DomNode *last_first_ = nullptr;
+  const DomNode *first_first_ = nullptr;
 };
 
 class ListStack {
@@ -131,63 +189,43 @@ class ListStack {
     --size_;
   }
 
-  // Pushes the child list of holder (nothing when it has no children);
-  // false when an allocation failed.
-  bool pushChildren(const DomNode *holder) {
+  // Pushes the child list of holder (nothing when it has no children), in
+  // one pass over it, which also sets *mixed: whether the list holds a
+  // text.  A list turns long at its (kShortList + 1)th element: the table
+  // takes the elements before it then, and each later one as it comes.
+  // False when an allocation failed.
+  bool pushChildren(const DomNode *holder, bool *mixed) {
+    *mixed = false;
     if (holder->first_child == nullptr) return true;
     if (size_ == capacity_ && !grow()) return false;
     ListFrame &frame = frames_[size_];
     frame.next = holder->first_child;
     frame.names = NameTable{nullptr, 0, 0};
+    NameFiller filler(&frame.names);
     size_t elements = 0;
-    for (const DomNode *child = holder->first_child; child != nullptr; child = child->next_sibling)
-      if (child->kind == DOM_ELEMENT && child->name != nullptr) ++elements;
-    if (elements > kShortList) {
-      if (!createNameTable(&frame.names)) return false;
-      if (!fillNames(&frame.names, holder->first_child)) {
+    for (const DomNode *child = holder->first_child; child != nullptr;
+         child = child->next_sibling) {
+      if (child->kind == DOM_TEXT) *mixed = true;
+      if (!isNamedElement(child) || ++elements <= kShortList) continue;
+      bool filled = true;
+      if (elements == kShortList + 1) {
+        filled = createNameTable(&frame.names);
+        for (const DomNode *early = holder->first_child; filled && early != child;
+             early = early->next_sibling)
+          if (isNamedElement(early)) filled = filler.add(early);
+      }
+      if (filled) filled = filler.add(child);
+      if (!filled) {
         releaseNameTable(&frame.names);
         return false;
       }
     }
+    if (frame.names.slots != nullptr) frame.next = filler.firstFirst();
     ++size_;
     return true;
   }
 
  private:
-  // One pass over the list: the first member of each name, and its model
-  // node and repeated-empty mark by the rules above.  False when the table
-  // could not grow.
-  static bool fillNames(NameTable *names, const DomNode *first) {
-    // A run of elements of one name (a batch of records) takes the entry of
-    // the one before without hashing the name again; nothing was inserted
-    // in between, so the entry has not moved.
-    NameTableEntry *last_entry = nullptr;
-    const char *last_name = nullptr;
-    for (const DomNode *child = first; child != nullptr; child = child->next_sibling) {
-      if (child->kind != DOM_ELEMENT || child->name == nullptr) continue;
-      bool inserted = false;
-      NameTableEntry *entry = last_entry;
-      if (last_name == nullptr || strcmp(last_name, child->name) != 0)
-        entry = findOrInsertName(names, child->name, &inserted);
-      if (entry == nullptr) return false;
-      last_entry = entry;
-      last_name = child->name;
-      if (inserted) {
-        entry->first = child;
-        entry->model = child;
-        entry->searching = child->first_child == nullptr;
-      } else if (entry->searching) {
-        if (child->first_child != nullptr) {
-          entry->model = child;
-          entry->searching = 0;
-        } else {
-          entry->repeated = 1;
-        }
-      }
-    }
-    return true;
-  }
-
   bool grow() {
     size_t capacity = capacity_ == 0 ? 64 : capacity_ * 2;
     if (capacity > SIZE_MAX / sizeof(ListFrame)) return false;
@@ -213,44 +251,50 @@ void writeDeclarations(const XmlFileControlBlock *block, const DomNode *element,
   if (declaredEarlier(element)) return;
   CountedOutput out(block, buffer, count);
   ModelChoice choice = chooseModel(element);
-  declareElement(out, element, choice);
   ListStack lists;
-  if (!lists.pushChildren(choice.model)) {
+  bool mixed = false;
+  // The model node's list is looked at before the declaration is written:
+  // that look tells whether the model is mixed.
+  if (!lists.pushChildren(choice.model, &mixed)) {
     buffer->failed = 1;
     return;
   }
+  declareElement(out, element, choice, mixed);
   while (!lists.empty()) {
     ListFrame &frame = lists.top();
     // The next element of the list that is the first of its name.
     const DomNode *child = frame.next;
-    const NameTableEntry *entry = nullptr;
-    const DomNode *previous = nullptr;
-    for (; child != nullptr; child = child->next_sibling) {
-      if (child->kind != DOM_ELEMENT || child->name == nullptr) continue;
-      // An element of the name of the element before it is not the first
-      // of its name.
-      bool repeats_previous = previous != nullptr && strcmp(previous->name, child->name) == 0;
-      previous = child;
-      if (repeats_previous) continue;
-      if (frame.names.slots != nullptr) {
-        bool inserted = false;
-        // Every name of the list is in the table: this finds, never inserts.
-        entry = findOrInsertName(&frame.names, child->name, &inserted);
-        if (entry != nullptr && entry->first == child) break;
-      } else if (!declaredEarlier(child)) {
-        break;
+    if (frame.names.slots != nullptr) {
+      if (child == nullptr) {
+        lists.pop();
+        continue;
       }
+      bool inserted = false;
+      // Every name of the list is in the table: this finds, never inserts.
+      const NameTableEntry *entry = findOrInsertName(&frame.names, child->name, &inserted);
+      frame.next = entry->following;
+      choice = ModelChoice{entry->model, entry->repeated != 0};
+    } else {
+      const DomNode *previous = nullptr;
+      for (; child != nullptr; child = child->next_sibling) {
+        if (!isNamedElement(child)) continue;
+        // An element of the name of the element before it is not the first
+        // of its name.
+        bool repeats_previous = previous != nullptr && strcmp(previous->name, child->name) == 0;
+        previous = child;
+        if (!repeats_previous && !declaredEarlier(child)) break;
+      }
+      if (child == nullptr) {
+        lists.pop();
+        continue;
+      }
+      frame.next = child->next_sibling;
+      choice = chooseModel(child);
     }
-    if (child == nullptr) {
-      lists.pop();
-      continue;
-    }
-    frame.next = child->next_sibling;
-    choice = entry != nullptr ? ModelChoice{entry->model, entry->repeated != 0} : chooseModel(child);
-    declareElement(out, child, choice);
-    if (!lists.pushChildren(choice.model)) {
+    if (!lists.pushChildren(choice.model, &mixed)) {
       buffer->failed = 1;
       return;
     }
+    declareElement(out, child, choice, mixed);
   }
 }

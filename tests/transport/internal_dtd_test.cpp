@@ -180,6 +180,29 @@ TEST(InternalDtd, LongSiblingListsDeclareEachNameOnce) {
   EXPECT_EQ(declarations(root), expected);
 }
 
+// A list turns long only at its ninth element: names first met before it
+// and after it, non-element children between them, and a text after the
+// ninth element that still makes the content mixed.
+TEST(InternalDtd, ListTurningLongKeepsFirstOccurrenceOrderAndMixedContent) {
+  Tree tree;
+  DomNode *root = tree.element(tree.document(), "root");
+  std::string model = "(#PCDATA";
+  for (int index = 0; index < 12; ++index) {
+    tree.instruction(root, "p", "x");
+    tree.element(root, "a");
+    model += "|a";
+  }
+  tree.text(tree.element(root, "b"), "t");
+  tree.text(root, "late text");
+  tree.element(tree.element(root, "c"), "inner");
+  tree.element(root, "b");
+  model += "|b|c|b)*>";
+  EXPECT_EQ(declarations(root),
+            "<!ELEMENT root " + model + "\r\n" +
+                crlfLines({"<!ELEMENT a (#PCDATA)*>", "<!ELEMENT b (#PCDATA)*>",
+                           "<!ELEMENT c (inner*)>", "<!ELEMENT inner EMPTY>"}));
+}
+
 // 100,000 levels: one declaration per level, no recursion.
 TEST(InternalDtd, HundredThousandLevels) {
   const int depth = 100000;
