@@ -64,53 +64,6 @@ ModelChoice chooseModel(const DomNode *element) {
   return choice;
 }
 
-// The element declaration of element with the content model of the choice,
-// and the attribute-list declarations of the model node.  mixed: the model
-// node has a text child.
-void declareElement(CountedOutput &out, const DomNode *element, const ModelChoice &choice,
-                    bool mixed) {
-  out.put("<!ELEMENT ", 10);
-  out.put(element->name);
-  out.put(" ", 1);
-  const DomNode *model = choice.model;
-  if (choice.repeated) {
-    out.put("(#PCDATA)*>", 11);
-  } else {
-    if (mixed) out.put("(#PCDATA", 8);
-    size_t names = 0;
-    for (const DomNode *child = model->first_child; child != nullptr;
-         child = child->next_sibling) {
-      if (child->kind != DOM_ELEMENT) continue;
-      if (mixed) {
-        out.put("|", 1);
-        out.put(child->name);
-      } else {
-        out.put(names == 0 ? "(" : ",", 1);
-        out.put(child->name);
-        out.put("*", 1);
-      }
-      ++names;
-    }
-    if (mixed || names >= 2)
-      out.put(")*>", 3);
-    else if (names == 1)
-      out.put(")>", 2);
-    else
-      out.put("EMPTY>", 6);
-  }
-  out.putNewLine();
-  for (const DomNode *attribute = model->first_attribute; attribute != nullptr;
-       attribute = attribute->next_sibling) {
-    if (attribute->name == nullptr) continue;
-    out.put("\t<!ATTLIST ", 11);
-    out.put(element->name);
-    out.put(" ", 1);
-    out.put(attribute->name);
-    out.put(" CDATA #IMPLIED>", 16);
-    out.putNewLine();
-  }
-}
-
 // One list of children being declared.  A short list: the next child to
 // look at, slots of names null.  A long list: the next first member of a
 // name still to declare, and the table of its names.
@@ -118,6 +71,27 @@ struct ListFrame {
   const DomNode *next;
   NameTable names;
 };
+
+// What one pass over a child list saw: a text child (mixed content), and
+// the number of element children.
+struct ListLook {
+  bool mixed;
+  size_t names;
+};
+
+// A long list is a chain of blocks far apart: while one member is looked
+// at, the memory of the next one's name and of the one after it is asked
+// for, so that the walk does not wait for each in turn.
+inline void prefetchAhead(const DomNode *node) {
+#if defined(__GNUC__)
+  const DomNode *next = node->next_sibling;
+  if (next == nullptr) return;
+  __builtin_prefetch(next->next_sibling);
+  __builtin_prefetch(next->name);
+#else
+  (void)node;
+#endif
+}
 
 bool isNamedElement(const DomNode *node) {
   return node->kind == DOM_ELEMENT && node->name != nullptr;
@@ -190,12 +164,13 @@ class ListStack {
   }
 
   // Pushes the child list of holder (nothing when it has no children), in
-  // one pass over it, which also sets *mixed: whether the list holds a
-  // text.  A list turns long at its (kShortList + 1)th element: the table
-  // takes the elements before it then, and each later one as it comes.
-  // False when an allocation failed.
-  bool pushChildren(const DomNode *holder, bool *mixed) {
-    *mixed = false;
+  // one pass over it that also fills *look.  With content, the pass writes
+  // the list's element content model, "(name*,name*" (the end left to the
+  // caller), until the list shows a text.  A list turns long at its
+  // (kShortList + 1)th element: the table takes the elements before it
+  // then, and each later one as it comes.  False when an allocation failed.
+  bool pushChildren(const DomNode *holder, CountedOutput *content, ListLook *look) {
+    *look = ListLook{false, 0};
     if (holder->first_child == nullptr) return true;
     if (size_ == capacity_ && !grow()) return false;
     ListFrame &frame = frames_[size_];
@@ -205,8 +180,19 @@ class ListStack {
     size_t elements = 0;
     for (const DomNode *child = holder->first_child; child != nullptr;
          child = child->next_sibling) {
-      if (child->kind == DOM_TEXT) *mixed = true;
-      if (!isNamedElement(child) || ++elements <= kShortList) continue;
+      prefetchAhead(child);
+      if (child->kind == DOM_TEXT) {
+        look->mixed = true;
+        content = nullptr;
+      }
+      if (child->kind != DOM_ELEMENT) continue;
+      if (content != nullptr) {
+        content->put(look->names == 0 ? "(" : ",", 1);
+        content->put(child->name);
+        content->put("*", 1);
+      }
+      ++look->names;
+      if (child->name == nullptr || ++elements <= kShortList) continue;
       bool filled = true;
       if (elements == kShortList + 1) {
         filled = createNameTable(&frame.names);
@@ -241,6 +227,79 @@ class ListStack {
   size_t capacity_ = 0;
 };
 
+// The end of a content model of names element children.
+void putContentEnd(CountedOutput &out, bool mixed, size_t names) {
+  if (mixed || names >= 2)
+    out.put(")*>", 3);
+  else if (names == 1)
+    out.put(")>", 2);
+  else
+    out.put("EMPTY>", 6);
+}
+
+// The whole content model of model's children, in a pass of its own.
+void putContent(CountedOutput &out, const DomNode *model, bool mixed) {
+  if (mixed) out.put("(#PCDATA", 8);
+  size_t names = 0;
+  for (const DomNode *child = model->first_child; child != nullptr; child = child->next_sibling) {
+    if (child->kind != DOM_ELEMENT) continue;
+    if (mixed) {
+      out.put("|", 1);
+      out.put(child->name);
+    } else {
+      out.put(names == 0 ? "(" : ",", 1);
+      out.put(child->name);
+      out.put("*", 1);
+    }
+    ++names;
+  }
+  putContentEnd(out, mixed, names);
+}
+
+// The element declaration of element with the content model of the choice
+// and the attribute-list declarations of the model node; the model node's
+// child list is pushed on lists on the way.  False when an allocation
+// failed.
+bool declareAndPush(CountedOutput &out, ListStack &lists, const DomNode *element,
+                    const ModelChoice &choice) {
+  out.put("<!ELEMENT ", 10);
+  out.put(element->name);
+  out.put(" ", 1);
+  const DomNode *model = choice.model;
+  ListLook look;
+  if (choice.repeated) {
+    out.put("(#PCDATA)*>", 11);
+    if (!lists.pushChildren(model, nullptr, &look)) return false;
+  } else if (out.canRewind()) {
+    // One pass over a list (of a batch of records: a long one) both pushes
+    // it and writes its element content; only a list with a text is then
+    // written again, as mixed content.
+    CountedOutput::Mark mark = out.mark();
+    if (!lists.pushChildren(model, &out, &look)) return false;
+    if (look.mixed) {
+      out.rewind(mark);
+      putContent(out, model, true);
+    } else {
+      putContentEnd(out, false, look.names);
+    }
+  } else {
+    if (!lists.pushChildren(model, nullptr, &look)) return false;
+    putContent(out, model, look.mixed);
+  }
+  out.putNewLine();
+  for (const DomNode *attribute = model->first_attribute; attribute != nullptr;
+       attribute = attribute->next_sibling) {
+    if (attribute->name == nullptr) continue;
+    out.put("\t<!ATTLIST ", 11);
+    out.put(element->name);
+    out.put(" ", 1);
+    out.put(attribute->name);
+    out.put(" CDATA #IMPLIED>", 16);
+    out.putNewLine();
+  }
+  return true;
+}
+
 }  // namespace
 
 void writeDeclarations(const XmlFileControlBlock *block, const DomNode *element,
@@ -252,14 +311,10 @@ void writeDeclarations(const XmlFileControlBlock *block, const DomNode *element,
   CountedOutput out(block, buffer, count);
   ModelChoice choice = chooseModel(element);
   ListStack lists;
-  bool mixed = false;
-  // The model node's list is looked at before the declaration is written:
-  // that look tells whether the model is mixed.
-  if (!lists.pushChildren(choice.model, &mixed)) {
+  if (!declareAndPush(out, lists, element, choice)) {
     buffer->failed = 1;
     return;
   }
-  declareElement(out, element, choice, mixed);
   while (!lists.empty()) {
     ListFrame &frame = lists.top();
     // The next element of the list that is the first of its name.
@@ -291,10 +346,9 @@ void writeDeclarations(const XmlFileControlBlock *block, const DomNode *element,
       frame.next = child->next_sibling;
       choice = chooseModel(child);
     }
-    if (!lists.pushChildren(choice.model, &mixed)) {
+    if (!declareAndPush(out, lists, child, choice)) {
       buffer->failed = 1;
       return;
     }
-    declareElement(out, child, choice, mixed);
   }
 }

@@ -95,7 +95,8 @@ inline bool outputEndsWith(const OutputBuffer *buffer, const char *suffix, uint3
 }
 
 // A writer's view of the buffer: every piece goes to the buffer and adds its
-// length to the running count (signed 32-bit, only ever increased), and the
+// length to the running count (signed 32-bit, only ever increased but for
+// a rewind, which drops text that was written), and the
 // new-line sequence is the one in force for the file (empty with
 // CBLXML_FILE_NO_LINE_ENDS).
 struct CountedOutput {
@@ -128,6 +129,24 @@ struct CountedOutput {
     return outputEndsWith(buffer, new_line, new_line_size);
   }
   bool failed() const { return buffer->failed != 0; }
+
+  // A point of the text to go back to.  Only a growing buffer that has not
+  // failed holds every byte, so only there can the text go back.
+  struct Mark {
+    uint32_t used;
+    int32_t count;
+  };
+  bool canRewind() const { return buffer->capacity < 0 && buffer->failed == 0; }
+  Mark mark() const { return Mark{buffer->used, *count}; }
+  // Drops the text written since mark, taken where canRewind() held: the
+  // count goes back, and so do the bytes, spaces again, unless the buffer
+  // failed since (it then keeps nothing more in any case).
+  void rewind(const Mark &mark) {
+    *count = mark.count;
+    if (buffer->failed != 0 || buffer->used < mark.used) return;
+    memset(buffer->data + mark.used, ' ', buffer->used - mark.used);
+    buffer->used = mark.used;
+  }
 };
 
 #endif

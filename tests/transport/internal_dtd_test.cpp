@@ -76,6 +76,17 @@ const std::vector<DtdCase> kDtdCases = {
        return a;
      },
      crlfLines({"<!ELEMENT a (#PCDATA|b|c)*>", "<!ELEMENT b EMPTY>", "<!ELEMENT c EMPTY>"})},
+    {"TextAfterElementsMakesTheWholeContentMixed",
+     [](Tree &t) {
+       DomNode *a = t.element(t.document(), "a");
+       t.element(a, "b");
+       t.text(t.element(a, "c"), "x");
+       t.text(a, "y");
+       t.element(a, "d");
+       return a;
+     },
+     crlfLines({"<!ELEMENT a (#PCDATA|b|c|d)*>", "<!ELEMENT b EMPTY>",
+                "<!ELEMENT c (#PCDATA)*>", "<!ELEMENT d EMPTY>"})},
     {"OnlyInstructionsIsEmpty",
      [](Tree &t) {
        DomNode *a = t.element(t.document(), "a");

@@ -155,6 +155,26 @@ TEST(OutputBuffer, CountOfADocumentIsTheSameForEveryCapacity) {
   }
 }
 
+// Mixed content after element children, at the root and below it: a data
+// item of any capacity takes the start of the same text as a growing
+// buffer holds whole.
+TEST(OutputBuffer, MixedContentDeclarationsAreTheSameForEveryCapacity) {
+  writer_test::Tree tree(writer_test::parseDocument(
+      "<a><b/><c><e/>t<e/></c>text<d>u</d><b/></a>"));
+  const std::string whole = writer_test::documentText(tree.document(), 0);
+  EXPECT_EQ(whole.substr(0, whole.find("<a>")),
+            writer_test::crlfLines({"<!DOCTYPE a [", "<!ELEMENT a (#PCDATA|b|c|d|b)*>",
+                                    "<!ELEMENT b (#PCDATA)*>", "<!ELEMENT c (#PCDATA|e|e)*>",
+                                    "<!ELEMENT e (#PCDATA)*>", "<!ELEMENT d (#PCDATA)*>", "]>"}));
+  for (uint32_t capacity = 0; capacity <= whole.size() + 2; ++capacity) {
+    XmlFileControlBlock block = controlBlock(CBLXML_FILE_IN_DATA_ITEM);
+    block.file_name_length = capacity;
+    writer_test::Written written = writer_test::write(block, tree.document());
+    EXPECT_EQ(written.count, static_cast<int32_t>(whole.size())) << "capacity " << capacity;
+    EXPECT_EQ(written.text, whole.substr(0, capacity)) << "capacity " << capacity;
+  }
+}
+
 // Every allocation of a writing pass (pages, namespace and name tables, the
 // stack of lists) may fail: the pass then marks the buffer failed, keeps
 // nothing allocated, and otherwise writes the whole text.
