@@ -8,6 +8,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 #include <atomic>
@@ -63,21 +64,20 @@ char *cblxml_copy_text(const void *text, size_t length) {
   return copy;
 }
 
-void cblxml_advise_large(void *block, size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  // A large page is 2 MiB on the machines this runs on: only the large
-  // pages wholly inside the block can be backed so, and advising just them
-  // keeps the call to whole pages on any system.
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-  if (block == nullptr) return;
+void cblxml_prepare_pages(void *block, size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  // madvise takes whole pages; the parts of pages at either end are left to
+  // fault in as they are written.
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (block == nullptr || page == 0 || (page & (page - 1)) != 0) return;
   uintptr_t start = reinterpret_cast<uintptr_t>(block);
-  if (size > UINTPTR_MAX - start || start > UINTPTR_MAX - (kLargePage - 1)) return;
-  uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-  uintptr_t end = (start + size) & ~(kLargePage - 1);
+  if (size > UINTPTR_MAX - start || start > UINTPTR_MAX - (page - 1)) return;
+  uintptr_t first = (start + page - 1) & ~(page - 1);
+  uintptr_t end = (start + size) & ~(page - 1);
   if (end <= first) return;
-  // Only a hint: a refusal (an old kernel, large pages switched off) leaves
-  // the block as it was, which is all a failure can mean here.
-  (void)madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+  // Only a way to take the faults at once: a refusal (an older kernel) leaves
+  // the pages to fault in one by one, as they would anyway.
+  (void)madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
 #else
   (void)block;
   (void)size;

@@ -32,13 +32,12 @@ void cblxml_free(void *block);
 /* A new block holding the length bytes of text followed by a zero byte, or
  * null on failure.  text may be null when length is 0. */
 char *cblxml_copy_text(const void *text, size_t length);
-/* A hint for a large block (or a part of one) that is about to be filled:
- * where the system supports it, the whole pages inside the size bytes at
- * block are backed by large pages, so that filling them takes a page fault
- * per large page instead of one per small page.  Regions too small to hold
- * a large page are left alone, and so is everything where the hint is not
- * available.  The block, its bytes and its size never change. */
-void cblxml_advise_large(void *block, size_t size);
+/* Makes the whole pages inside the size bytes at block (a part of a block
+ * of this allocator that is about to be filled) present and writable in one
+ * call, where the system can, so that filling them takes no page fault per
+ * page.  Nothing else changes: the bytes, the block and its size are as
+ * before; where the call is not available this does nothing. */
+void cblxml_prepare_pages(void *block, size_t size);
 
 /* ---- Test hooks ------------------------------------------------------------ */
 

@@ -44,6 +44,10 @@ struct OutputBuffer {
   // buffer has failed.
   uint32_t tail_length;
   char tail[2];
+  // Bytes of data that appending fills without more ado: a growing
+  // buffer's whole size while it is small, the part made ready ahead of the
+  // text once it is large; 0 with a fixed capacity or once failed.
+  uint32_t ready;
 };
 
 // A new buffer for the file of block: with CBLXML_FILE_IN_DATA_ITEM a fixed
@@ -68,10 +72,11 @@ void appendOutputSlowly(OutputBuffer *buffer, const void *bytes, size_t length);
 // buffer grows to whole pages, at least doubling, so appending a text of n
 // bytes in any pieces costs O(n).  A fixed capacity keeps what fits and
 // drops the rest.  A failed allocation keeps the text so far and sets
-// failed.  The common case (a growing buffer with room) is inline.
+// failed.  The common case (a growing buffer with room made ready) is
+// inline.
 inline void appendOutput(OutputBuffer *buffer, const void *bytes, size_t length) {
-  if (buffer != nullptr && buffer->capacity < 0 && buffer->failed == 0 && bytes != nullptr &&
-      length <= growingBufferSize(buffer) - buffer->used) {
+  if (buffer != nullptr && buffer->failed == 0 && bytes != nullptr &&
+      static_cast<uint64_t>(buffer->used) + length <= buffer->ready) {
     memcpy(buffer->data + buffer->used, bytes, length);
     buffer->used += static_cast<uint32_t>(length);
     return;

@@ -110,8 +110,9 @@ TEST(OutputBuffer, FailedGrowthKeepsTheTextAndMarksTheBuffer) {
 }
 
 // A text of many megabytes grows the buffer by the same doubling rule and
-// keeps every byte, in order, through the moves of a large buffer to a new
-// block; a large growth that cannot be allocated keeps the text as it was.
+// keeps every byte, in order, while a large buffer makes its pages ready
+// step by step ahead of the text; a large growth that cannot be allocated
+// keeps the text as it was.
 TEST(OutputBuffer, LargeTextGrowsByDoublingAndKeepsEveryByte) {
   Buffer buffer = growingBuffer();
   std::string piece(150, ' ');
