@@ -64,6 +64,30 @@ inline uint64_t growingBufferSize(const OutputBuffer *buffer) {
   return static_cast<uint64_t>(-static_cast<int64_t>(buffer->capacity)) * kOutputPageSize;
 }
 
+// Copies length bytes; the short pieces of a text (names, values, marks)
+// in a few moves each, without a call.
+inline void copyPiece(char *to, const char *from, size_t length) {
+  if (length > 16) {
+    memcpy(to, from, length);
+  } else if (length >= 8) {
+    uint64_t head, tail;
+    memcpy(&head, from, 8);
+    memcpy(&tail, from + length - 8, 8);
+    memcpy(to, &head, 8);
+    memcpy(to + length - 8, &tail, 8);
+  } else if (length >= 4) {
+    uint32_t head, tail;
+    memcpy(&head, from, 4);
+    memcpy(&tail, from + length - 4, 4);
+    memcpy(to, &head, 4);
+    memcpy(to + length - 4, &tail, 4);
+  } else if (length != 0) {
+    to[0] = from[0];
+    to[length / 2] = from[length / 2];
+    to[length - 1] = from[length - 1];
+  }
+}
+
 // appendOutput beyond its common case: a fixed capacity, growth, a failed
 // buffer, null arguments.
 void appendOutputSlowly(OutputBuffer *buffer, const void *bytes, size_t length);
@@ -77,7 +101,7 @@ void appendOutputSlowly(OutputBuffer *buffer, const void *bytes, size_t length);
 inline void appendOutput(OutputBuffer *buffer, const void *bytes, size_t length) {
   if (buffer != nullptr && buffer->failed == 0 && bytes != nullptr &&
       static_cast<uint64_t>(buffer->used) + length <= buffer->ready) {
-    memcpy(buffer->data + buffer->used, bytes, length);
+    copyPiece(buffer->data + buffer->used, static_cast<const char *>(bytes), length);
     buffer->used += static_cast<uint32_t>(length);
     return;
   }
