@@ -15,11 +15,13 @@
 //
 // A list of many elements is looked at once, through a table of its names
 // (first member, model node, mark, the first member of the next name), so a
-// list of n elements costs O(n) and is walked twice: once to fill the table
-// (which also tells whether the list holds text) and once to write the
-// content model of its holder; a short list is looked at pair by pair.  The lists being declared form a
-// stack, kept in a growing array, not in the call stack, so the depth of the
-// tree does not matter.
+// list of n elements costs O(n); a short list is looked at pair by pair.
+// One walk over a list fills its table, tells whether it holds a text, and
+// writes the content model of the list's holder as element content (in a
+// growing buffer; a list with a text is then written again as mixed
+// content), so a long list of records is walked once for the DTD.  The
+// lists being declared form a stack, kept in a growing array, not in the
+// call stack, so the depth of the tree does not matter.
 #include <cstring>
 
 #include "host/memory.h"
