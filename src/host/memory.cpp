@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -118,6 +119,26 @@ char *cblxml_copy_text(const void *text, size_t length) {
   if (length) memcpy(copy, text, length);
   copy[length] = '\0';
   return copy;
+}
+
+void cblxml_prepare_pages(void *block, size_t size) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  // madvise takes whole pages; the parts of pages at either end are left to
+  // fault in as they are written.
+  static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  if (block == nullptr || page == 0 || (page & (page - 1)) != 0) return;
+  uintptr_t start = reinterpret_cast<uintptr_t>(block);
+  if (size > UINTPTR_MAX - start || start > UINTPTR_MAX - (page - 1)) return;
+  uintptr_t first = (start + page - 1) & ~(page - 1);
+  uintptr_t end = (start + size) & ~(page - 1);
+  if (end <= first) return;
+  // Only a way to take the faults at once: a refusal (an older kernel) leaves
+  // the pages to fault in one by one, as they would anyway.
+  (void)madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)block;
+  (void)size;
+#endif
 }
 
 void cblxml_fail_allocations_after(long count) {

@@ -34,6 +34,12 @@ void cblxml_free(void *block);
 /* A new block holding the length bytes of text followed by a zero byte, or
  * null on failure.  text may be null when length is 0. */
 char *cblxml_copy_text(const void *text, size_t length);
+/* Makes the whole pages inside the size bytes at block (a part of a block
+ * of this allocator that is about to be filled) present and writable in one
+ * call, where the system can, so that filling them takes no page fault per
+ * page.  Nothing else changes: the bytes, the block and its size are as
+ * before; where the call is not available this does nothing. */
+void cblxml_prepare_pages(void *block, size_t size);
 
 /* ---- Test hooks ------------------------------------------------------------ */
 

@@ -382,6 +382,14 @@ void writeNode(const XmlFileControlBlock *block, const DomNode *node, OutputBuff
     switch (node->kind) {
       case DOM_DOCUMENT: first_child = node->first_child; break;
       case DOM_ELEMENT:
+#if defined(__GNUC__)
+        // The next sibling (the next record of a batch) is written after
+        // this element's subtree: its memory is asked for now.
+        if (node->next_sibling != nullptr) {
+          __builtin_prefetch(node->next_sibling);
+          __builtin_prefetch(reinterpret_cast<const char *>(node->next_sibling) + 64);
+        }
+#endif
         if (writeStartTag(out, block, node, level)) first_child = node->first_child;
         break;
       case DOM_TEXT: writeTextRun(out, node); break;

@@ -19,6 +19,7 @@ struct NameTableEntry {
   const char *key;       // null in a free slot
   const DomNode *first;  // the first list member with this key
   const DomNode *model;  // a declaration's model node
+  const DomNode *following;  // a declaration: the first member of the next name
   uint32_t number;       // an attribute namespace's number
   uint8_t repeated;      // a declaration's repeated-empty mark
   uint8_t searching;     // a declaration still looks for its model node

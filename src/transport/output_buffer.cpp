@@ -39,10 +39,33 @@ void rememberTail(OutputBuffer *buffer, const char *bytes, size_t length) {
 // and only the tail of what is appended.
 void failGrowingBuffer(OutputBuffer *buffer, const char *text, size_t length) {
   buffer->tail_length = 0;
+  buffer->ready = 0;
   if (buffer->used >= 2) rememberTail(buffer, buffer->data + buffer->used - 2, 2);
   else if (buffer->used == 1) rememberTail(buffer, buffer->data, 1);
   rememberTail(buffer, text, length);
   buffer->failed = 1;
+}
+
+// A growing buffer of at least this size makes its pages ready this many
+// bytes at a time, just ahead of the text.
+constexpr uint32_t kLargeBufferSize = uint32_t{1} << 20;
+constexpr uint32_t kReadyStep = uint32_t{1} << 20;
+
+// Makes the bytes up to needed ready to fill (needed within the buffer's
+// size).  A small buffer is ready as a whole.  A large one takes the page
+// faults of the next step at once (a text fills its pages one after the
+// other), but only just ahead of the text: pages the text may never reach
+// are left untouched.
+void makeReady(OutputBuffer *buffer, uint32_t needed) {
+  uint64_t size = growingBufferSize(buffer);
+  if (size < kLargeBufferSize) {
+    buffer->ready = static_cast<uint32_t>(size);
+    return;
+  }
+  uint64_t end = static_cast<uint64_t>(needed > buffer->ready ? needed : buffer->ready) + kReadyStep;
+  if (end > size) end = size;
+  cblxml_prepare_pages(buffer->data + buffer->ready, static_cast<size_t>(end - buffer->ready));
+  buffer->ready = static_cast<uint32_t>(end);
 }
 
 // Grows a growing buffer to hold needed bytes: the smallest whole number of
@@ -87,6 +110,7 @@ OutputBuffer *createOutputBuffer(const XmlFileControlBlock *block) {
     size = block->file_name_length;
   } else {
     buffer->capacity = -1;
+    buffer->ready = kOutputPageSize;
     buffer->stream = block != nullptr ? block->stream : nullptr;
   }
   // A data item of no bytes still gets a block (of one byte) to free.
@@ -118,6 +142,7 @@ void appendOutputSlowly(OutputBuffer *buffer, const void *bytes, size_t length) 
       failGrowingBuffer(buffer, text, length);
       return;
     }
+    if (needed > buffer->ready) makeReady(buffer, needed);
     memcpy(buffer->data + buffer->used, text, length);
     buffer->used = needed;
     return;

@@ -44,6 +44,10 @@ struct OutputBuffer {
   // buffer has failed.
   uint32_t tail_length;
   char tail[2];
+  // Bytes of data that appending fills without more ado: a growing
+  // buffer's whole size while it is small, the part made ready ahead of the
+  // text once it is large; 0 with a fixed capacity or once failed.
+  uint32_t ready;
 };
 
 // A new buffer for the file of block: with CBLXML_FILE_IN_DATA_ITEM a fixed
@@ -60,6 +64,30 @@ inline uint64_t growingBufferSize(const OutputBuffer *buffer) {
   return static_cast<uint64_t>(-static_cast<int64_t>(buffer->capacity)) * kOutputPageSize;
 }
 
+// Copies length bytes; the short pieces of a text (names, values, marks)
+// in a few moves each, without a call.
+inline void copyPiece(char *to, const char *from, size_t length) {
+  if (length > 16) {
+    memcpy(to, from, length);
+  } else if (length >= 8) {
+    uint64_t head, tail;
+    memcpy(&head, from, 8);
+    memcpy(&tail, from + length - 8, 8);
+    memcpy(to, &head, 8);
+    memcpy(to + length - 8, &tail, 8);
+  } else if (length >= 4) {
+    uint32_t head, tail;
+    memcpy(&head, from, 4);
+    memcpy(&tail, from + length - 4, 4);
+    memcpy(to, &head, 4);
+    memcpy(to + length - 4, &tail, 4);
+  } else if (length != 0) {
+    to[0] = from[0];
+    to[length / 2] = from[length / 2];
+    to[length - 1] = from[length - 1];
+  }
+}
+
 // appendOutput beyond its common case: a fixed capacity, growth, a failed
 // buffer, null arguments.
 void appendOutputSlowly(OutputBuffer *buffer, const void *bytes, size_t length);
@@ -68,11 +96,12 @@ void appendOutputSlowly(OutputBuffer *buffer, const void *bytes, size_t length);
 // buffer grows to whole pages, at least doubling, so appending a text of n
 // bytes in any pieces costs O(n).  A fixed capacity keeps what fits and
 // drops the rest.  A failed allocation keeps the text so far and sets
-// failed.  The common case (a growing buffer with room) is inline.
+// failed.  The common case (a growing buffer with room made ready) is
+// inline.
 inline void appendOutput(OutputBuffer *buffer, const void *bytes, size_t length) {
-  if (buffer != nullptr && buffer->capacity < 0 && buffer->failed == 0 && bytes != nullptr &&
-      length <= growingBufferSize(buffer) - buffer->used) {
-    memcpy(buffer->data + buffer->used, bytes, length);
+  if (buffer != nullptr && buffer->failed == 0 && bytes != nullptr &&
+      static_cast<uint64_t>(buffer->used) + length <= buffer->ready) {
+    copyPiece(buffer->data + buffer->used, static_cast<const char *>(bytes), length);
     buffer->used += static_cast<uint32_t>(length);
     return;
   }
@@ -95,7 +124,8 @@ inline bool outputEndsWith(const OutputBuffer *buffer, const char *suffix, uint3
 }
 
 // A writer's view of the buffer: every piece goes to the buffer and adds its
-// length to the running count (signed 32-bit, only ever increased), and the
+// length to the running count (signed 32-bit, only ever increased but for
+// a rewind, which drops text that was written), and the
 // new-line sequence is the one in force for the file (empty with
 // CBLXML_FILE_NO_LINE_ENDS).
 struct CountedOutput {
@@ -128,6 +158,24 @@ struct CountedOutput {
     return outputEndsWith(buffer, new_line, new_line_size);
   }
   bool failed() const { return buffer->failed != 0; }
+
+  // A point of the text to go back to.  Only a growing buffer that has not
+  // failed holds every byte, so only there can the text go back.
+  struct Mark {
+    uint32_t used;
+    int32_t count;
+  };
+  bool canRewind() const { return buffer->capacity < 0 && buffer->failed == 0; }
+  Mark mark() const { return Mark{buffer->used, *count}; }
+  // Drops the text written since mark, taken where canRewind() held: the
+  // count goes back, and so do the bytes, spaces again, unless the buffer
+  // failed since (it then keeps nothing more in any case).
+  void rewind(const Mark &mark) {
+    *count = mark.count;
+    if (buffer->failed != 0 || buffer->used < mark.used) return;
+    memset(buffer->data + mark.used, ' ', buffer->used - mark.used);
+    buffer->used = mark.used;
+  }
 };
 
 #endif

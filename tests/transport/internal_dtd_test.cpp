@@ -76,6 +76,17 @@ const std::vector<DtdCase> kDtdCases = {
        return a;
      },
      crlfLines({"<!ELEMENT a (#PCDATA|b|c)*>", "<!ELEMENT b EMPTY>", "<!ELEMENT c EMPTY>"})},
+    {"TextAfterElementsMakesTheWholeContentMixed",
+     [](Tree &t) {
+       DomNode *a = t.element(t.document(), "a");
+       t.element(a, "b");
+       t.text(t.element(a, "c"), "x");
+       t.text(a, "y");
+       t.element(a, "d");
+       return a;
+     },
+     crlfLines({"<!ELEMENT a (#PCDATA|b|c|d)*>", "<!ELEMENT b EMPTY>",
+                "<!ELEMENT c (#PCDATA)*>", "<!ELEMENT d EMPTY>"})},
     {"OnlyInstructionsIsEmpty",
      [](Tree &t) {
        DomNode *a = t.element(t.document(), "a");
@@ -178,6 +189,29 @@ TEST(InternalDtd, LongSiblingListsDeclareEachNameOnce) {
   for (int index = 3; index < 10; ++index)
     expected += "<!ELEMENT " + std::string(names[index]) + " (#PCDATA)*>\r\n";
   EXPECT_EQ(declarations(root), expected);
+}
+
+// A list turns long only at its ninth element: names first met before it
+// and after it, non-element children between them, and a text after the
+// ninth element that still makes the content mixed.
+TEST(InternalDtd, ListTurningLongKeepsFirstOccurrenceOrderAndMixedContent) {
+  Tree tree;
+  DomNode *root = tree.element(tree.document(), "root");
+  std::string model = "(#PCDATA";
+  for (int index = 0; index < 12; ++index) {
+    tree.instruction(root, "p", "x");
+    tree.element(root, "a");
+    model += "|a";
+  }
+  tree.text(tree.element(root, "b"), "t");
+  tree.text(root, "late text");
+  tree.element(tree.element(root, "c"), "inner");
+  tree.element(root, "b");
+  model += "|b|c|b)*>";
+  EXPECT_EQ(declarations(root),
+            "<!ELEMENT root " + model + "\r\n" +
+                crlfLines({"<!ELEMENT a (#PCDATA)*>", "<!ELEMENT b (#PCDATA)*>",
+                           "<!ELEMENT c (inner*)>", "<!ELEMENT inner EMPTY>"}));
 }
 
 // 100,000 levels: one declaration per level, no recursion.

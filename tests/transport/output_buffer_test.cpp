@@ -109,6 +109,37 @@ TEST(OutputBuffer, FailedGrowthKeepsTheTextAndMarksTheBuffer) {
   EXPECT_EQ(buffer->used, 4000u);
 }
 
+// A text of many megabytes grows the buffer by the same doubling rule and
+// keeps every byte, in order, while a large buffer makes its pages ready
+// step by step ahead of the text; a large growth that cannot be allocated
+// keeps the text as it was.
+TEST(OutputBuffer, LargeTextGrowsByDoublingAndKeepsEveryByte) {
+  Buffer buffer = growingBuffer();
+  std::string piece(150, ' ');
+  std::string text;
+  uint32_t round = 0;
+  while (text.size() < (20u << 20)) {
+    for (size_t at = 0; at < piece.size(); ++at)
+      piece[at] = static_cast<char>('a' + (round + at) % 26);
+    appendOutput(buffer.get(), piece.data(), piece.size());
+    text += piece;
+    ++round;
+  }
+  ASSERT_EQ(buffer->failed, 0);
+  EXPECT_EQ(buffer->capacity, -8192);  // 20 MiB and a little more: 32 MiB of pages
+  ASSERT_EQ(buffer->used, text.size());
+  EXPECT_TRUE(std::string(buffer->data, buffer->used) == text);
+
+  const std::string rest((12u << 20) + 1, 'r');
+  cblxml_fail_allocations_after(0);
+  appendOutput(buffer.get(), rest.data(), rest.size());
+  cblxml_fail_allocations_after(-1);
+  EXPECT_EQ(buffer->failed, 1);
+  EXPECT_EQ(buffer->capacity, -8192);
+  ASSERT_EQ(buffer->used, text.size());
+  EXPECT_TRUE(std::string(buffer->data, buffer->used) == text);
+}
+
 // Whatever the capacity of a data item, a document's count is the length
 // of its whole text and the item holds its start: the test for a new line
 // at the end looks at the text written, not at what the item kept.
@@ -118,6 +149,26 @@ TEST(OutputBuffer, CountOfADocumentIsTheSameForEveryCapacity) {
   const std::string whole = writer_test::documentText(tree.document(), writer_test::kPlain);
   for (uint32_t capacity = 0; capacity <= whole.size() + 2; ++capacity) {
     XmlFileControlBlock block = controlBlock(writer_test::kPlain | CBLXML_FILE_IN_DATA_ITEM);
+    block.file_name_length = capacity;
+    writer_test::Written written = writer_test::write(block, tree.document());
+    EXPECT_EQ(written.count, static_cast<int32_t>(whole.size())) << "capacity " << capacity;
+    EXPECT_EQ(written.text, whole.substr(0, capacity)) << "capacity " << capacity;
+  }
+}
+
+// Mixed content after element children, at the root and below it: a data
+// item of any capacity takes the start of the same text as a growing
+// buffer holds whole.
+TEST(OutputBuffer, MixedContentDeclarationsAreTheSameForEveryCapacity) {
+  writer_test::Tree tree(writer_test::parseDocument(
+      "<a><b/><c><e/>t<e/></c>text<d>u</d><b/></a>"));
+  const std::string whole = writer_test::documentText(tree.document(), 0);
+  EXPECT_EQ(whole.substr(0, whole.find("<a>")),
+            writer_test::crlfLines({"<!DOCTYPE a [", "<!ELEMENT a (#PCDATA|b|c|d|b)*>",
+                                    "<!ELEMENT b (#PCDATA)*>", "<!ELEMENT c (#PCDATA|e|e)*>",
+                                    "<!ELEMENT e (#PCDATA)*>", "<!ELEMENT d (#PCDATA)*>", "]>"}));
+  for (uint32_t capacity = 0; capacity <= whole.size() + 2; ++capacity) {
+    XmlFileControlBlock block = controlBlock(CBLXML_FILE_IN_DATA_ITEM);
     block.file_name_length = capacity;
     writer_test::Written written = writer_test::write(block, tree.document());
     EXPECT_EQ(written.count, static_cast<int32_t>(whole.size())) << "capacity " << capacity;
