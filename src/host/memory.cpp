@@ -1,10 +1,10 @@
 // The library's one allocator: the C allocator behind a failure switch that
 // tests arm, a count of live blocks and, once a test asks for it, of live
 // bytes (asking every block its size costs an allocation-heavy parse about
-// a tenth of its time, so it is off unless wanted).  A large
-// block is backed by huge pages where the system offers them on request, so
-// that filling a block of a whole document costs a page fault per 2 MiB
-// rather than per 4 KiB.
+// a tenth of its time, so it is off unless wanted).  A large new block is
+// backed by huge pages where the system offers them on request, so that
+// filling a block of a whole document costs a page fault per 2 MiB rather
+// than per 4 KiB.
 #include "host/memory.h"
 
 #include <malloc.h>
@@ -101,7 +101,9 @@ void *cblxml_reallocate(void *block, size_t size) {
     subtractBytes(before);
     addBytes(malloc_usable_size(resized));
   }
-  adviseLarge(resized, size);
+  // No huge-page advice here: a grown block that the C library moves with
+  // mremap would have its huge pages split again, which costs more than
+  // the faults saved.
   return resized;
 }
 
