@@ -11,8 +11,9 @@
 # given, in place of these): the 1000 MB document needs about 14 GB of
 # memory for its tree and some minutes.  --threads N also runs N parses of
 # each document at once in N threads, for the event path and for plain
-# SAX2.  --quick times one run of each job instead of repeating for two
-# seconds.  The build folder is build/default (the default preset) unless
+# SAX2: the default run does so with 8 threads unless --threads is given
+# (--threads 0: none); --long-text and --big only when --threads is given.
+# --quick times one run of each job instead of repeating for two seconds.  The build folder is build/default (the default preset) unless
 # CBLXML_BUILD_DIR names another; the documents go to its bench-documents
 # folder.
 set -euo pipefail
@@ -23,13 +24,15 @@ usage="usage: bash bench/run.sh [--quick] [--long-text | --big] [--threads N] [S
 bench_options=()
 sizes=()
 selection=all
+threads=
 expect_threads=0
 for argument in "$@"; do
   if [ "$expect_threads" = 1 ]; then
     case $argument in
-      *[!0-9]* | "" | 0) echo "$usage" >&2; exit 2 ;;
+      *[!0-9]* | "") echo "$usage" >&2; exit 2 ;;
     esac
-    bench_options+=(--threads "$argument")
+    threads=$argument
+    [ -n "${threads//0/}" ] || threads=0
     expect_threads=0
     continue
   fi
@@ -43,6 +46,8 @@ for argument in "$@"; do
   esac
 done
 [ "$expect_threads" = 0 ] || { echo "$usage" >&2; exit 2; }
+[ -n "$threads" ] || { [ "$selection" = all ] && threads=8 || threads=0; }
+[ "$threads" = 0 ] || bench_options+=(--threads "$threads")
 
 build_benchmark xmlparse-bench
 
