@@ -141,13 +141,14 @@ bool readDocument(const char *path, std::vector<char> &bytes) {
   }
   bytes.resize(static_cast<size_t>(status.st_size));
   size_t count = 0;
+  errno = 0;
   while (count < bytes.size()) {
     const size_t read = fread(bytes.data() + count, 1, bytes.size() - count, stream);
     if (read == 0) break;
     count += read;
   }
   const bool complete = count == bytes.size();
-  if (!complete && errno == 0) errno = EIO;
+  if (!complete && errno == 0) errno = EIO;  // the file ended early
   fclose(stream);
   return complete;
 }
