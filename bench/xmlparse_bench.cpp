@@ -1,37 +1,52 @@
 // xmlparse-bench: the throughput and peak memory of the XML PARSE event
-// path beside a plain Xerces-C SAX2 parse of the same bytes.
+// path and of a tree-mode parse beside a plain Xerces-C SAX2 parse of the
+// same bytes.
 //
-//   xmlparse-bench [--quick] [--budget SECONDS] [--only events|sax2] DOCUMENT...
+//   xmlparse-bench [--quick] [--budget SECONDS] [--only events|tree|sax2]
+//                  [--threads N] DOCUMENT...
 //
-// For each document, three child processes run one after the other (fork),
-// so that each peak resident size (wait4's ru_maxrss) belongs to one job:
+// For each document, child processes run one after the other (fork), so
+// that each peak resident size (wait4's ru_maxrss) belongs to one job:
 //   load        reads the document into memory and stops: the floor under
-//               the other two peaks;
+//               the other peaks;
 //   event path  takes every event through CBL_XMLPARSE_INTERFACE, from the
-//               first call (which parses the whole document and queues every
-//               event) to the last event, as a COBOL program would;
+//               first call to the last event, as a COBOL program would;
+//   tree mode   builds the document's tree (xe_xml_dom_parse with
+//               XE_PARSE_BUILD_TREE) and frees it again, from the call to
+//               the end of the free;
 //   plain SAX2  parses the same bytes from a MemBufInputSource read in
 //               place, with the reader features of an event-mode parse
 //               (namespaces and namespace prefixes on, no validation, no
 //               external DTD) and handlers that do nothing.
-// The two timed jobs take turns in three rounds, each round repeating its
+// The three timed jobs take turns in three rounds, each round repeating its
 // job for a third of the time budget (default 2 s in all; --quick: one run
-// in one round); the fastest run counts.  Both paths first parse a tiny
-// document so that one-time initialisation is not timed.  --only runs just
-// one of the two paths (for a profiler: perf and valgrind follow the fork).
+// in one round); the fastest run counts, with the CPU time (user + system)
+// of that run.  Every path first parses a tiny document so that one-time
+// initialisation is not timed.  --only runs just one of the paths (for a
+// profiler: perf and valgrind follow the fork).
 //
-// Output: one row per document with both throughputs (10^6 bytes per
-// second), their ratio, nanoseconds per byte and the three peaks.  Then, for
-// every kind measured at several sizes (documents named KIND-SIZE.xml), the
-// time per byte at each size over the time per byte at the smallest (1.00
-// everywhere means time linear in size); and for each pair nested-SIZE.xml
-// and flat-SIZE.xml, the cost per byte of the nested one over the flat one;
-// for each longtext-SIZE.xml (one text node), the event path's cost per byte
-// over plain SAX2's.
+// --threads N: after the single runs of a document, one child starts N
+// threads at once, each taking every event of the document through its own
+// CBL_XMLPARSE_INTERFACE parse (its own handle word; the document's bytes
+// are shared, read only), and another child does the same with N plain
+// SAX2 parses.  Timed is the span from releasing all N threads to the end
+// of the last; the CPU time is the child's own (getrusage) over that span.
+// Each repeats for a third of the budget (--quick: once); the fastest run
+// counts.
 //
-// Exit status: 0 when every document was measured and the event path ended
-// with END-OF-DOCUMENT; 1 otherwise (the row says why); 2 on a wrong
-// command line.
+// Output: one row per document with the throughputs (10^6 bytes per
+// second), nanoseconds per byte, the peaks in MiB and in bytes per document
+// byte.  Then, for every kind measured at several sizes (documents named
+// KIND-SIZE.xml), the time per byte at each size over the time per byte at
+// the smallest (1.00 everywhere means time linear in size); for each pair
+// nested-SIZE.xml and flat-SIZE.xml, the cost per byte of the nested one
+// over the flat one; for each longtext-SIZE.xml (one text node), the event
+// path's cost per byte over plain SAX2's; with --threads, the scaling of
+// each path and its CPU time per parse over a parse alone.
+//
+// Exit status: 0 when every document was measured, the event path ended
+// with END-OF-DOCUMENT and the tree-mode parse with status 0; 1 otherwise
+// (the row says why); 2 on a wrong command line.
 #include <errno.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -39,12 +54,16 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -57,17 +76,25 @@
 #include "cblxml.h"
 #include "child_job.hpp"
 #include "command_line.hpp"
+#include "host/memory.h"
+#include "parser/parse_types.h"
+#include "tree/dom_node.h"
 
 namespace {
 
 constexpr double kBytesPerMegabyte = 1e6;
+constexpr double kBytesPerMebibyte = 1024.0 * 1024.0;
 
-enum class Job { kLoad, kEventPath, kPlainSax2 };
+// Threads at once that --threads accepts.
+constexpr unsigned kMaxThreads = 256;
+
+enum class Job { kLoad, kEventPath, kTreeMode, kPlainSax2 };
 
 // What a child reports to the parent through its pipe.
 struct JobResult {
   int ok;                     // 1 when the job ran to its proper end
   double best_seconds;        // fastest run
+  double best_cpu_seconds;    // user + system time of the process in that run
   uint32_t runs;              // timed runs
   uint64_t events;            // events delivered (event path) in one run
   int32_t last_code;          // event path: XML-CODE of the last EXCEPTION
@@ -85,12 +112,23 @@ struct Settings {
   bool quick = false;
   double budget_seconds = 2.0;
   bool run_events = true;
+  bool run_tree = true;
   bool run_sax2 = true;
+  unsigned threads = 0;       // --threads N; 0: no run of several at once
 };
 
 using Clock = std::chrono::steady_clock;
 
-// Reads a file whole; false (with errno set) when it cannot.
+// User + system time of this process so far (every thread of it).
+double processCpuSeconds() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Reads a file whole; false (with errno set) when it cannot.  The parse
+// entries take the length as 32 bits: a longer file is refused.
 bool readDocument(const char *path, std::vector<char> &bytes) {
   FILE *stream = fopen(path, "rb");
   if (stream == nullptr) return false;
@@ -102,8 +140,15 @@ bool readDocument(const char *path, std::vector<char> &bytes) {
     return false;
   }
   bytes.resize(static_cast<size_t>(status.st_size));
-  const size_t count = bytes.empty() ? 0 : fread(bytes.data(), 1, bytes.size(), stream);
+  size_t count = 0;
+  errno = 0;
+  while (count < bytes.size()) {
+    const size_t read = fread(bytes.data() + count, 1, bytes.size() - count, stream);
+    if (read == 0) break;
+    count += read;
+  }
   const bool complete = count == bytes.size();
+  if (!complete && errno == 0) errno = EIO;  // the file ended early
   fclose(stream);
   return complete;
 }
@@ -144,6 +189,26 @@ uint64_t deliverAllEvents(const std::vector<char> &document, JobResult &result) 
   return events;
 }
 
+// Builds the document's tree and frees it (the document node, then the
+// error report's message).  Sets the result's ok when the parse status was
+// 0 and there was a tree.
+void buildAndFreeTree(const std::vector<char> &document, JobResult &result) {
+  void *root = nullptr;
+  xd_parse_error report{};
+  xd_parse_error *report_pointer = &report;
+  const int32_t status =
+      xe_xml_dom_parse(nullptr, document.data(), static_cast<uint32_t>(document.size()), &root,
+                       &report_pointer, XE_PARSE_BUILD_TREE);
+  const bool built = root != nullptr;
+  xe_xml_dom_free_node(static_cast<DomNode *>(root), 1);
+  cblxml_free(report.message);
+  result.ok = status == XE_PARSE_OK && built;
+  if (!result.ok) {
+    snprintf(result.detail, sizeof result.detail, "tree-mode status %d%s (line %d, code %u)",
+             status, built ? "" : ", no tree", report.line, report.code);
+  }
+}
+
 // One parse of the bytes by a reader set up as an event-mode parse is, with
 // handlers that do nothing.  Returns the reader's error count.
 XMLSize_t parseWithEmptyHandlers(const std::vector<char> &document) {
@@ -173,8 +238,85 @@ XMLSize_t parseWithEmptyHandlers(const std::vector<char> &document) {
   return errors;
 }
 
-// Runs one job in this (child) process and fills its result.
-void runJob(Job job, const char *path, const Settings &settings, JobResult &result) {
+// One parse of the document by the job's path into result.
+void runOnce(Job job, const std::vector<char> &document, JobResult &result) {
+  if (job == Job::kEventPath) {
+    result.events = deliverAllEvents(document, result);
+  } else if (job == Job::kTreeMode) {
+    buildAndFreeTree(document, result);
+  } else {
+    const XMLSize_t errors = parseWithEmptyHandlers(document);
+    result.ok = errors == 0;
+    if (errors != 0) {
+      snprintf(result.detail, sizeof result.detail, "%llu parse errors",
+               static_cast<unsigned long long>(errors));
+    }
+  }
+}
+
+// Untimed warm-up: the first parse initialises the parser library.
+void warmUp(Job job) {
+  const std::vector<char> tiny = {'<', 'a', '/', '>'};
+  if (job == Job::kPlainSax2) xercesc::XMLPlatformUtils::Initialize();
+  JobResult ignored{};
+  runOnce(job, tiny, ignored);
+}
+
+// N parses of the document by the job's path in N threads at once into
+// result (the first failure's detail); returns the seconds from releasing
+// the threads to the end of the last and sets cpu_seconds to the process's
+// CPU time over that span.
+double runTogether(Job job, const std::vector<char> &document, unsigned count,
+                   JobResult &result, double &cpu_seconds) {
+  std::vector<JobResult> results(count);
+  std::mutex gate_lock;
+  std::condition_variable gate;
+  bool open = false;
+  std::vector<std::thread> threads;
+  threads.reserve(count);
+  for (unsigned index = 0; index < count; ++index) {
+    threads.emplace_back([&, index] {
+      {
+        std::unique_lock<std::mutex> lock(gate_lock);
+        gate.wait(lock, [&] { return open; });
+      }
+      runOnce(job, document, results[index]);
+    });
+  }
+  const double cpu_before = processCpuSeconds();
+  const auto start = Clock::now();
+  {
+    std::lock_guard<std::mutex> lock(gate_lock);
+    open = true;
+  }
+  gate.notify_all();
+  for (std::thread &thread : threads) thread.join();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  cpu_seconds = processCpuSeconds() - cpu_before;
+  result.ok = 1;
+  for (const JobResult &own : results) {
+    if (own.events != results.front().events) {
+      result.ok = 0;
+      snprintf(result.detail, sizeof result.detail, "threads delivered %llu and %llu events",
+               static_cast<unsigned long long>(results.front().events),
+               static_cast<unsigned long long>(own.events));
+      break;
+    }
+    if (!own.ok) {
+      result.ok = 0;
+      memcpy(result.detail, own.detail, sizeof result.detail);
+      result.last_code = own.last_code;
+      break;
+    }
+  }
+  result.events = results.front().events;
+  return seconds;
+}
+
+// Runs one job in this (child) process and fills its result: one parse at
+// a time, or threads parses at once when threads is not 0.
+void runJob(Job job, const char *path, const Settings &settings, unsigned threads,
+            JobResult &result) {
   std::vector<char> document;
   if (!readDocument(path, document)) {
     snprintf(result.detail, sizeof result.detail, "cannot read: %s", strerror(errno));
@@ -184,54 +326,48 @@ void runJob(Job job, const char *path, const Settings &settings, JobResult &resu
     result.ok = 1;
     return;
   }
-
-  // Untimed warm-up: the first parse initialises the parser library.
-  const std::vector<char> tiny = {'<', 'a', '/', '>'};
-  if (job == Job::kEventPath) {
-    JobResult ignored{};
-    deliverAllEvents(tiny, ignored);
-  } else {
-    xercesc::XMLPlatformUtils::Initialize();
-    parseWithEmptyHandlers(tiny);
-  }
+  warmUp(job);
 
   double spent = 0;
   result.ok = 1;
   do {
-    const auto start = Clock::now();
-    if (job == Job::kEventPath) {
-      result.events = deliverAllEvents(document, result);
+    double seconds = 0;
+    double cpu_seconds = 0;
+    if (threads == 0) {
+      const double cpu_before = processCpuSeconds();
+      const auto start = Clock::now();
+      runOnce(job, document, result);
+      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      cpu_seconds = processCpuSeconds() - cpu_before;
     } else {
-      const XMLSize_t errors = parseWithEmptyHandlers(document);
-      if (errors != 0) {
-        result.ok = 0;
-        snprintf(result.detail, sizeof result.detail, "%llu parse errors",
-                 static_cast<unsigned long long>(errors));
-      }
+      seconds = runTogether(job, document, threads, result, cpu_seconds);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (result.runs == 0 || seconds < result.best_seconds) result.best_seconds = seconds;
+    if (result.runs == 0 || seconds < result.best_seconds) {
+      result.best_seconds = seconds;
+      result.best_cpu_seconds = cpu_seconds;
+    }
     ++result.runs;
     spent += seconds;
   } while (result.ok && !settings.quick && spent < settings.budget_seconds);
 }
 
 // Runs a job in a child process; its peak resident size is the child's own.
-Measurement measure(Job job, const char *path, const Settings &settings) {
+Measurement measure(Job job, const char *path, const Settings &settings, unsigned threads = 0) {
   Measurement measurement{};
   measurement.attempted = true;
-  const ChildRun run = runInChild(
-      measurement.result, [&](JobResult &result) { runJob(job, path, settings, result); });
+  const ChildRun run = runInChild(measurement.result, [&](JobResult &result) {
+    runJob(job, path, settings, threads, result);
+  });
   measurement.peak_kilobytes = run.peak_kilobytes;
   measurement.ran = run.ran;
   return measurement;
 }
 
-// Rounds in which the two paths take turns; each gets a share of the budget.
+// Rounds in which the paths take turns; each gets a share of the budget.
 constexpr int kRounds = 3;
 
-// Merges one round into the job's figures: the fastest run, the highest
-// peak, and the first failure.
+// Merges one round into the job's figures: the fastest run (with its CPU
+// time), the highest peak, and the first failure.
 void keepBetter(Measurement &kept, const Measurement &round) {
   if (!kept.attempted) {
     kept = round;
@@ -241,6 +377,7 @@ void keepBetter(Measurement &kept, const Measurement &round) {
     if (kept.result.ok) kept.result = round.result;
   } else if (kept.result.ok && round.result.best_seconds < kept.result.best_seconds) {
     kept.result.best_seconds = round.result.best_seconds;
+    kept.result.best_cpu_seconds = round.result.best_cpu_seconds;
   }
   if (kept.result.ok) kept.result.runs += round.result.runs;
   if (round.peak_kilobytes > kept.peak_kilobytes) kept.peak_kilobytes = round.peak_kilobytes;
@@ -267,26 +404,58 @@ double nanosecondsPerByte(uint64_t bytes, double seconds) {
   return bytes > 0 ? seconds * 1e9 / static_cast<double>(bytes) : 0;
 }
 
+double ratio(double numerator, double denominator) {
+  return denominator > 0 ? numerator / denominator : 0;
+}
+
 struct Row {
   std::string path;
   uint64_t bytes;
-  Measurement load, events, sax2;
+  Measurement load, events, tree, sax2;
+  Measurement events_together, sax2_together;  // --threads N
 };
+
+double mebibytes(const Measurement &job) { return job.peak_kilobytes * 1024.0 / kBytesPerMebibyte; }
+
+// The job's peak in bytes per byte of the document.
+double bytesPerByte(const Measurement &job, uint64_t document_bytes) {
+  return document_bytes > 0 ? job.peak_kilobytes * 1024.0 / static_cast<double>(document_bytes)
+                            : 0;
+}
+
+// Two header lines: the path over the unit of each column.
+void printHeader() {
+  const char format[] =
+      "%-20s %8s %10s %7s %7s %6s %7s %7s %7s %8s %7s %7s %7s %7s %6s %6s %6s %6s\n";
+  printf(format, "", "", "", "ev", "SAX", "ev/SAX", "ev", "tree", "SAX", "tree/SAX", "load", "ev",
+         "tree", "SAX", "load", "ev", "tree", "SAX");
+  printf(format, "document", "MB", "events", "MB/s", "MB/s", "rate", "ns/B", "ns/B", "ns/B",
+         "time", "MiB", "MiB", "MiB", "MiB", "B/B", "B/B", "B/B", "B/B");
+}
 
 void printRow(const Row &row) {
   std::string name = row.path.substr(row.path.find_last_of('/') + 1);
   const double event_rate = megabytesPerSecond(row.bytes, row.events.result.best_seconds);
   const double sax2_rate = megabytesPerSecond(row.bytes, row.sax2.result.best_seconds);
-  printf("%-22s %9.2f %10llu %9.1f %9.1f %6.2f %8.1f %8.1f %8.1f %9.1f %9.1f\n", name.c_str(),
-         row.bytes / kBytesPerMegabyte, static_cast<unsigned long long>(row.events.result.events),
-         event_rate, sax2_rate, sax2_rate > 0 ? event_rate / sax2_rate : 0.0,
+  printf("%-20s %8.2f %10llu %7.1f %7.1f %6.2f %7.1f %7.1f %7.1f %8.2f %7.1f %7.1f %7.1f %7.1f "
+         "%6.2f %6.2f %6.2f %6.2f\n",
+         name.c_str(), row.bytes / kBytesPerMegabyte,
+         static_cast<unsigned long long>(row.events.result.events), event_rate, sax2_rate,
+         ratio(event_rate, sax2_rate),
          nanosecondsPerByte(row.bytes, row.events.result.best_seconds),
+         nanosecondsPerByte(row.bytes, row.tree.result.best_seconds),
          nanosecondsPerByte(row.bytes, row.sax2.result.best_seconds),
-         row.load.peak_kilobytes / 1024.0, row.events.peak_kilobytes / 1024.0,
-         row.sax2.peak_kilobytes / 1024.0);
-  const Measurement *const jobs[] = {&row.load, &row.events, &row.sax2};
-  const char *const job_names[] = {"load", "event path", "plain SAX2"};
-  for (int index = 0; index < 3; ++index) {
+         ratio(row.tree.result.best_seconds, row.sax2.result.best_seconds), mebibytes(row.load),
+         mebibytes(row.events), mebibytes(row.tree), mebibytes(row.sax2),
+         bytesPerByte(row.load, row.bytes), bytesPerByte(row.events, row.bytes),
+         bytesPerByte(row.tree, row.bytes), bytesPerByte(row.sax2, row.bytes));
+  const Measurement *const jobs[] = {&row.load,           &row.events,       &row.tree,
+                                     &row.sax2,           &row.events_together,
+                                     &row.sax2_together};
+  const char *const job_names[] = {"load",       "event path", "tree mode",
+                                   "plain SAX2", "event path, threads at once",
+                                   "plain SAX2, threads at once"};
+  for (int index = 0; index < 6; ++index) {
     if (!jobs[index]->result.ok && jobs[index]->attempted) {
       printf("  ! %s: %s\n", job_names[index], jobs[index]->result.detail);
     }
@@ -294,16 +463,17 @@ void printRow(const Row &row) {
 }
 
 void printScaling(const std::vector<Row> &rows) {
-  // kind -> (bytes, event ns/byte, SAX2 ns/byte), in the order measured
+  // kind -> (bytes, event, tree and SAX2 ns/byte), in the order measured
   struct Point {
     uint64_t bytes;
-    double event_cost, sax2_cost;
+    double event_cost, tree_cost, sax2_cost;
   };
   std::map<std::string, std::vector<Point>> by_kind;
   for (const Row &row : rows) {
     std::string kind, size;
     if (!splitName(row.path, kind, size)) continue;
     by_kind[kind].push_back({row.bytes, nanosecondsPerByte(row.bytes, row.events.result.best_seconds),
+                             nanosecondsPerByte(row.bytes, row.tree.result.best_seconds),
                              nanosecondsPerByte(row.bytes, row.sax2.result.best_seconds)});
   }
   bool header = false;
@@ -319,10 +489,12 @@ void printScaling(const std::vector<Row> &rows) {
     }
     for (const Point &point : points) {
       if (&point == smallest) continue;
-      printf("  %-12s %7.1f MB / %5.1f MB   event path %5.2f   plain SAX2 %5.2f\n",
+      printf("  %-12s %7.1f MB / %5.1f MB   event path %5.2f   tree mode %5.2f   "
+             "plain SAX2 %5.2f\n",
              kind.c_str(), point.bytes / kBytesPerMegabyte, smallest->bytes / kBytesPerMegabyte,
-             smallest->event_cost > 0 ? point.event_cost / smallest->event_cost : 0.0,
-             smallest->sax2_cost > 0 ? point.sax2_cost / smallest->sax2_cost : 0.0);
+             ratio(point.event_cost, smallest->event_cost),
+             ratio(point.tree_cost, smallest->tree_cost),
+             ratio(point.sax2_cost, smallest->sax2_cost));
     }
   }
 }
@@ -354,9 +526,8 @@ void printNestedBesideFlat(const std::vector<Row> &rows) {
     const double flat_sax2 = nanosecondsPerByte(flat_row->bytes,
                                                 flat_row->sax2.result.best_seconds);
     printf("  %-6s event path %8.1f / %6.1f = %6.2f   plain SAX2 %8.1f / %6.1f = %6.2f\n",
-           size.c_str(), nested_events, flat_events,
-           flat_events > 0 ? nested_events / flat_events : 0.0, nested_sax2, flat_sax2,
-           flat_sax2 > 0 ? nested_sax2 / flat_sax2 : 0.0);
+           size.c_str(), nested_events, flat_events, ratio(nested_events, flat_events),
+           nested_sax2, flat_sax2, ratio(nested_sax2, flat_sax2));
   }
 }
 
@@ -375,37 +546,82 @@ void printLongTextBesideSax2(const std::vector<Row> &rows) {
     const double events = nanosecondsPerByte(row.bytes, row.events.result.best_seconds);
     const double sax2 = nanosecondsPerByte(row.bytes, row.sax2.result.best_seconds);
     printf("  %7.1f MB   event path %6.2f   plain SAX2 %6.2f   = %5.2f\n",
-           row.bytes / kBytesPerMegabyte, events, sax2, sax2 > 0 ? events / sax2 : 0.0);
+           row.bytes / kBytesPerMegabyte, events, sax2, ratio(events, sax2));
+  }
+}
+
+// N parses at once beside one alone, for each path: the scaling
+// N x (one alone) / (N at once), N when perfect; the CPU time per parse at
+// once over the CPU time of one alone, 1.00 when threads cost nothing more.
+void printThreads(const std::vector<Row> &rows, unsigned threads) {
+  if (threads == 0) return;
+  printf("\n%u parses at once in %u threads beside one alone: scaling = %u x (one alone) /"
+         " (%u at once),\n%u when perfect; CPU = CPU time per parse at once / CPU time of one"
+         " alone; ms = wall time:\n",
+         threads, threads, threads, threads, threads);
+  printf("  %-20s %9s %9s %7s %6s %8s   %9s %9s %7s %6s %8s\n", "document", "ev 1 ms", "ev N ms",
+         "scaling", "CPU", "N MiB", "SAX 1 ms", "SAX N ms", "scaling", "CPU", "N MiB");
+  for (const Row &row : rows) {
+    std::string name = row.path.substr(row.path.find_last_of('/') + 1);
+    const JobResult &event_alone = row.events.result;
+    const JobResult &event_together = row.events_together.result;
+    const JobResult &sax2_alone = row.sax2.result;
+    const JobResult &sax2_together = row.sax2_together.result;
+    printf("  %-20s %9.1f %9.1f %7.2f %6.2f %8.1f   %9.1f %9.1f %7.2f %6.2f %8.1f\n",
+           name.c_str(), event_alone.best_seconds * 1e3, event_together.best_seconds * 1e3,
+           ratio(threads * event_alone.best_seconds, event_together.best_seconds),
+           ratio(event_together.best_cpu_seconds / threads, event_alone.best_cpu_seconds),
+           mebibytes(row.events_together), sax2_alone.best_seconds * 1e3,
+           sax2_together.best_seconds * 1e3,
+           ratio(threads * sax2_alone.best_seconds, sax2_together.best_seconds),
+           ratio(sax2_together.best_cpu_seconds / threads, sax2_alone.best_cpu_seconds),
+           mebibytes(row.sax2_together));
   }
 }
 
 const char kUsage[] =
-    "usage: xmlparse-bench [--quick] [--budget SECONDS] [--only events|sax2] DOCUMENT...\n"
+    "usage: xmlparse-bench [--quick] [--budget SECONDS] [--only events|tree|sax2]\n"
+    "                      [--threads N] DOCUMENT...\n"
     "  --quick           time one run of each job\n"
     "  --budget SECONDS  repeat each timed job for this long (default 2)\n"
-    "  --only PATH       run only the event path (events) or plain SAX2 (sax2)\n";
+    "  --only PATH       run only the event path (events), tree mode (tree) or\n"
+    "                    plain SAX2 (sax2)\n"
+    "  --threads N       also run N event-path parses, and N plain SAX2 parses,\n"
+    "                    at once in N threads (1 to 256)\n";
 
 }  // namespace
 
 int main(int argc, char **argv) {
   Settings settings;
   std::vector<std::string> paths;
-  auto only = [&](const std::string &argument, int &index) {
-    if (argument != "--only" || index + 1 >= argc) return false;
-    const std::string path = argv[++index];
-    if (path != "events" && path != "sax2") return false;
-    settings.run_events = path == "events";
-    settings.run_sax2 = path == "sax2";
-    return true;
+  auto own_option = [&](const std::string &argument, int &index) {
+    if (index + 1 >= argc) return false;
+    const std::string value = argv[++index];
+    if (argument == "--only") {
+      if (value != "events" && value != "tree" && value != "sax2") return false;
+      settings.run_events = value == "events";
+      settings.run_tree = value == "tree";
+      settings.run_sax2 = value == "sax2";
+      return true;
+    }
+    if (argument == "--threads") {
+      char *end = nullptr;
+      const unsigned long threads = strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || value[0] == '-' || threads < 1 ||
+          threads > kMaxThreads) {
+        return false;
+      }
+      settings.threads = static_cast<unsigned>(threads);
+      return true;
+    }
+    return false;
   };
-  if (!readCommandLine(argc, argv, settings.quick, settings.budget_seconds, paths, only)) {
+  if (!readCommandLine(argc, argv, settings.quick, settings.budget_seconds, paths, own_option)) {
     fputs(kUsage, stderr);
     return 2;
   }
 
-  printf("%-22s %9s %10s %9s %9s %6s %8s %8s %8s %9s %9s\n", "document", "MB", "events",
-         "ev MB/s", "SAX MB/s", "ratio", "ev ns/B", "SAX ns/B", "load MiB", "ev MiB",
-         "SAX MiB");
+  printHeader();
   std::vector<Row> rows;
   bool all_ok = true;
   for (const std::string &path : paths) {
@@ -419,8 +635,8 @@ int main(int argc, char **argv) {
     row.path = path;
     row.bytes = static_cast<uint64_t>(status.st_size);
     row.load = measure(Job::kLoad, path.c_str(), settings);
-    // The two paths take turns, so that a busy spell of the machine falls
-    // on both rather than on one.
+    // The paths take turns, so that a busy spell of the machine falls on
+    // all of them rather than on one.
     Settings round_settings = settings;
     round_settings.budget_seconds = settings.budget_seconds / kRounds;
     const int rounds = settings.quick ? 1 : kRounds;
@@ -428,20 +644,33 @@ int main(int argc, char **argv) {
       if (settings.run_events) {
         keepBetter(row.events, measure(Job::kEventPath, path.c_str(), round_settings));
       }
+      if (settings.run_tree) {
+        keepBetter(row.tree, measure(Job::kTreeMode, path.c_str(), round_settings));
+      }
       if (settings.run_sax2) {
         keepBetter(row.sax2, measure(Job::kPlainSax2, path.c_str(), round_settings));
       }
     }
+    if (settings.threads > 0 && settings.run_events) {
+      row.events_together =
+          measure(Job::kEventPath, path.c_str(), round_settings, settings.threads);
+    }
+    if (settings.threads > 0 && settings.run_sax2) {
+      row.sax2_together = measure(Job::kPlainSax2, path.c_str(), round_settings, settings.threads);
+    }
     printRow(row);
-    all_ok = all_ok && row.load.result.ok && (row.events.result.ok || !settings.run_events) &&
-             (row.sax2.result.ok || !settings.run_sax2);
+    const Measurement *const jobs[] = {&row.load, &row.events,          &row.tree,
+                                       &row.sax2, &row.events_together, &row.sax2_together};
+    for (const Measurement *job : jobs) all_ok = all_ok && (job->result.ok || !job->attempted);
     rows.push_back(row);
   }
   printScaling(rows);
   printNestedBesideFlat(rows);
   printLongTextBesideSax2(rows);
-  printf("\nMB = 10^6 bytes; rates and ns/B from the fastest run; peaks are the\n"
-         "resident high-water mark of each job's own process (load: the document\n"
-         "read into memory and nothing else).\n");
+  printThreads(rows, settings.threads);
+  printf("\nMB = 10^6 bytes, MiB = 2^20 bytes; rates and ns/B from the fastest run;\n"
+         "ev/SAX rate = event path MB/s / SAX2 MB/s; tree/SAX = tree-mode time / SAX2 time;\n"
+         "peaks are the resident high-water mark of each job's own process (load: the\n"
+         "document read into memory and nothing else), B/B = peak / document size.\n");
   return all_ok ? 0 : 1;
 }
