@@ -59,8 +59,9 @@ size_t atLeastZero(int64_t bytes) { return bytes > 0 ? static_cast<size_t>(bytes
 void adviseLarge(void *block, size_t size) {
 #if defined(MADV_HUGEPAGE)
   if (block == nullptr || size < kLargeBlockBytes) return;
-  uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-  uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePageBytes - 1);
+  const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+  uintptr_t start = (at + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+  uintptr_t end = (at + size) & ~(kHugePageBytes - 1);
   if (end > start) madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
 #else
   (void)block;

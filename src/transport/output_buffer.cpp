@@ -62,7 +62,8 @@ void makeReady(OutputBuffer *buffer, uint32_t needed) {
     buffer->ready = static_cast<uint32_t>(size);
     return;
   }
-  uint64_t end = static_cast<uint64_t>(needed > buffer->ready ? needed : buffer->ready) + kReadyStep;
+  const uint32_t from = needed > buffer->ready ? needed : buffer->ready;
+  uint64_t end = static_cast<uint64_t>(from) + kReadyStep;
   if (end > size) end = size;
   cblxml_prepare_pages(buffer->data + buffer->ready, static_cast<size_t>(end - buffer->ready));
   buffer->ready = static_cast<uint32_t>(end);

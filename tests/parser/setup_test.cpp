@@ -315,16 +315,15 @@ TEST(HandlerConstruction, TreeModeMakesTheDocumentNodeAndZeroesTheReport) {
   xe_xml_dom_free_node(static_cast<DomNode *>(result), 0);
 }
 
-}  // namespace
-
 // An ASCII document is read from its own bytes, not from a decoded copy.
 // Its events must be those of the same document decoded in advance, which
 // one non-ASCII character forces: each document of the table ends in a
 // comment holding "e" in one parse and "\xE9" (as UTF-8, or as the one byte
 // of a single-byte encoding) in the other, so that the offsets agree, and
-// the events must be the same but for that character.  The table covers the places that read the text by offset
-// (tags, references, the declaration, the document type declaration,
-// exceptions and their texts, line ends of every kind).
+// the events must be the same but for that character.  The table covers
+// the places that read the text by offset (tags, references, the
+// declaration, the document type declaration, exceptions and their texts,
+// line ends of every kind).
 TEST(AsciiDocuments, GiveTheEventsOfTheSameDocumentDecoded) {
   const std::string long_run(70000, 'x');
   const char *const documents[] = {
@@ -365,3 +364,5 @@ TEST(AsciiDocuments, GiveTheEventsOfTheSameDocumentDecoded) {
     }
   }
 }
+
+}  // namespace
