@@ -7,36 +7,29 @@ namespace cblxml_describe {
 
 namespace {
 
+// A field of kind and width bytes at offset.
+LayoutField field(LayoutField::Kind kind, size_t offset, size_t width, uint32_t value,
+                  const char *comment, const char *name) {
+  LayoutField made;
+  made.kind = kind;
+  made.offset = offset;
+  made.width = width;
+  made.value = value;
+  made.comment = comment;
+  made.name = name;
+  return made;
+}
+
 LayoutField pointer(size_t offset, const char *comment, const char *name = "") {
-  LayoutField field;
-  field.kind = LayoutField::Pointer;
-  field.offset = offset;
-  field.width = sizeof(void *);
-  field.comment = comment;
-  field.name = name;
-  return field;
+  return field(LayoutField::Pointer, offset, sizeof(void *), 0, comment, name);
 }
 
 LayoutField word(size_t offset, uint32_t value, const char *comment, const char *name = "") {
-  LayoutField field;
-  field.kind = LayoutField::Word;
-  field.offset = offset;
-  field.width = 4;
-  field.value = value;
-  field.comment = comment;
-  field.name = name;
-  return field;
+  return field(LayoutField::Word, offset, 4, value, comment, name);
 }
 
 LayoutField byte(size_t offset, uint8_t value, const char *comment, const char *name = "") {
-  LayoutField field;
-  field.kind = LayoutField::Byte;
-  field.offset = offset;
-  field.width = 1;
-  field.value = value;
-  field.comment = comment;
-  field.name = name;
-  return field;
+  return field(LayoutField::Byte, offset, 1, value, comment, name);
 }
 
 size_t padded(size_t length) {
