@@ -80,12 +80,12 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
   // where the document node takes none.
   if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
   // Trailing white space is stored as spaces.
-  const char *converted = treeText(handlers, 0, chars, count, nullptr, true);
+  size_t bytes = 0;
+  const char *converted = treeText(handlers, 0, chars, count, &bytes, true);
   if (converted == nullptr) {
     handlers.memory_ran_out = true;
     return;
   }
-  size_t bytes = strlen(converted);
 
   DomNode *last = parent->last_child;
   if (last != nullptr && last->kind == DOM_TEXT) {

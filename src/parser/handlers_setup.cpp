@@ -335,6 +335,9 @@ void XmlDomHandlers::setUpTreeMode(void **result, xd_parse_error **report) {
     if (xe_xml_dom_doc_node(&node) == 0 && node != nullptr) {
       document_node = node;
       current_node = node;
+      // The tree is built in the document node's blocks; without them
+      // (memory ran out) node by node.
+      openNodeBlocks(node);
     } else {
       xe_xml_dom_free_node(node, 0);
     }
@@ -522,6 +525,9 @@ const XMLCh *XmlDomHandlers::decodedText() {
 }
 
 XmlDomHandlers::~XmlDomHandlers() {
+  // The tree is the caller's now; what a program adds to it later is made
+  // node by node.
+  if (build_tree) closeNodeBlocks(document_node);
   cblxml_free(text);
   cblxml_free(line_starts);
   cblxml_free(converted_document);

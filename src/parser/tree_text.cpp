@@ -11,6 +11,7 @@
 #include <xercesc/util/XMLUTF8Transcoder.hpp>
 
 #include "host/memory.h"
+#include "host/text_scan.hpp"
 #include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -61,8 +62,7 @@ TreeTextAreas::~TreeTextAreas() {
   for (char *area : areas_) cblxml_free(area);
 }
 
-char *TreeTextAreas::reserve(int area, size_t size) {
-  if (size <= capacities_[area]) return areas_[area];
+char *TreeTextAreas::grow(int area, size_t size) {
   // Grown to twice the need, so that a run of growing texts reallocates a
   // logarithmic number of times.
   size_t grown = size <= SIZE_MAX / 2 ? 2 * size : size;
@@ -86,7 +86,10 @@ const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XM
     if (count > (SIZE_MAX - 1) / kUtf8BytesPerUnit) return nullptr;
     char *destination = handlers.tree_text.reserve(area, count * kUtf8BytesPerUnit + 1);
     if (destination == nullptr) return nullptr;
-    size_t written = count > 0 ? writeUtf8Whole(source, count, destination) : 0;
+    // Markup and most texts are ASCII: narrowed sixteen units at a time.
+    size_t written = cblxml_narrow_ascii(source, count, destination);
+    if (written < count) written += writeUtf8Whole(source + written, count - written,
+                                                   destination + written);
     // White space is one byte each in UTF-8, the trailing ones the last.
     for (XMLSize_t i = 0; i < white; ++i) destination[written - 1 - i] = ' ';
     destination[written] = 0;

@@ -23,9 +23,13 @@ class TreeTextAreas {
 
   // Area `area` (0 to kAreas - 1) with room for at least size bytes; its
   // old content is not kept.  Null when memory runs out.
-  char *reserve(int area, size_t size);
+  char *reserve(int area, size_t size) {
+    return size <= capacities_[area] ? areas_[area] : grow(area, size);
+  }
 
  private:
+  char *grow(int area, size_t size);
+
   char *areas_[kAreas] = {};
   size_t capacities_[kAreas] = {};
 };

@@ -6,18 +6,178 @@
 // with cblxml_free: the parse handlers grow a text node's value in place
 // with resizeNodeValue.  A node's name, and an attribute's or a short
 // text's value, share the node's block (one allocation for all), except a
-// processing instruction's target, which the node takes over as it is.  No walk here recurses per level: freeing climbs back
-// through parent links, so a document nested a million levels deep is
-// freed in constant stack.
+// processing instruction's target, which the node takes over as it is.
+//
+// A parse builds its tree in the document node's node blocks instead
+// (openNodeBlocks): large blocks, owned by the document node, that the
+// constructors carve nodes and strings from in order, so that building a
+// tree of millions of nodes costs a few allocations and freeing it a few
+// frees.  No walk here recurses per level: freeing climbs back through
+// parent links, so a document nested a million levels deep is freed in
+// constant stack.
 #include "tree/dom_node.h"
 
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
+
 #include "host/memory.h"
 
 namespace {
+
+// ---- Node blocks -------------------------------------------------------------
+//
+// A document node's node blocks, while open, give each new node of that
+// document (and its strings) the next bytes of the current block; a full
+// block is followed by one twice its size, so a tree of any size takes a
+// logarithmic number of blocks, and a block's pages become resident only as
+// they are filled.  The parse opens them for the tree it builds and closes
+// them when it ends: nodes made later (a program's updates) are blocks of
+// their own again, so that what a program deletes and inserts over and over
+// is reused by the allocator instead of piling up in the document's blocks.
+//
+// Bytes in the blocks are never freed on their own: a node or string freed
+// there stays in place, unused, until the document node frees the blocks.
+// While nothing of the tree lies outside them (outside: the tree as the
+// parse built it), freeing the document node frees the blocks without
+// visiting a node.
+
+constexpr size_t kFirstBlockSize = size_t(32) << 10;
+constexpr size_t kLargestBlockSize = size_t(1) << 30;
+// Doubling from 32 KiB to 1 GiB takes 16 blocks; the rest hold 48 GiB more.
+constexpr int kMostBlocks = 64;
+
+struct NodeBlocks {
+  struct Range {
+    char *begin;
+    char *end;
+  };
+  char *cursor = nullptr;  // the next free byte of the current block
+  char *end = nullptr;     // the end of the current block
+  // The string carved last, which ends at cursor: the one string that can
+  // grow or shrink in place.
+  char *last_string = nullptr;
+  size_t next_size = kFirstBlockSize;
+  bool open = true;
+  // Some node or string of the document lies outside the blocks, or a node
+  // of another document was linked into its tree.
+  bool outside = false;
+  int count = 0;
+  Range ranges[kMostBlocks];  // every block, ordered by address
+};
+
+// The document node's block: the node, its name, its unused value slot and,
+// at the next pointer boundary, its link to its node blocks (null: none).
+constexpr size_t kDocumentName = sizeof("Document");
+constexpr size_t kBlocksLinkOffset =
+    (sizeof(DomNode) + kDocumentName + 1 + alignof(NodeBlocks *) - 1) &
+    ~(alignof(NodeBlocks *) - 1);
+constexpr size_t kDocumentBlockSize = kBlocksLinkOffset + sizeof(NodeBlocks *);
+
+NodeBlocks **blocksLink(DomNode *document) {
+  return reinterpret_cast<NodeBlocks **>(reinterpret_cast<char *>(document) + kBlocksLinkOffset);
+}
+
+// The node blocks of node's document (node itself, or its owner), or null.
+NodeBlocks *blocksOf(const DomNode *node) {
+  if (node == nullptr) return nullptr;
+  DomNode *document = node->kind == DOM_DOCUMENT ? const_cast<DomNode *>(node) : node->owner;
+  if (document == nullptr || document->kind != DOM_DOCUMENT) return nullptr;
+  return *blocksLink(document);
+}
+
+NodeBlocks *openBlocksOf(const DomNode *node) {
+  NodeBlocks *blocks = blocksOf(node);
+  return blocks != nullptr && blocks->open ? blocks : nullptr;
+}
+
+// Records that node's document now has something outside its blocks.
+void markOutside(const DomNode *node) {
+  NodeBlocks *blocks = blocksOf(node);
+  if (blocks != nullptr) blocks->outside = true;
+}
+
+bool inBlocks(const NodeBlocks *blocks, const void *address) {
+  if (blocks == nullptr || address == nullptr) return false;
+  const char *byte = static_cast<const char *>(address);
+  int low = 0;
+  int high = blocks->count;
+  while (low < high) {
+    int middle = (low + high) / 2;
+    if (byte < blocks->ranges[middle].begin) high = middle;
+    else if (byte >= blocks->ranges[middle].end) low = middle + 1;
+    else return true;
+  }
+  return false;
+}
+
+// Starts a block of at least size bytes.  False when memory runs out or
+// the blocks are as many as they can be.
+bool addBlock(NodeBlocks *blocks, size_t size) {
+  if (blocks->count == kMostBlocks) return false;
+  size_t block_size = blocks->next_size;
+  while (block_size < size && block_size <= SIZE_MAX / 2) block_size *= 2;
+  if (block_size < size) return false;
+  char *block = static_cast<char *>(cblxml_allocate(block_size));
+  if (block == nullptr) return false;
+  int at = blocks->count;
+  while (at > 0 && blocks->ranges[at - 1].begin > block) {
+    blocks->ranges[at] = blocks->ranges[at - 1];
+    --at;
+  }
+  blocks->ranges[at] = {block, block + block_size};
+  ++blocks->count;
+  blocks->cursor = block;
+  blocks->end = block + block_size;
+  blocks->last_string = nullptr;
+  if (blocks->next_size < kLargestBlockSize) blocks->next_size *= 2;
+  return true;
+}
+
+// size bytes at a multiple of align (a power of two) from the blocks, or
+// null when no block can give them.
+char *carve(NodeBlocks *blocks, size_t size, size_t align) {
+  uintptr_t at = (reinterpret_cast<uintptr_t>(blocks->cursor) + align - 1) & ~(align - 1);
+  if (blocks->cursor == nullptr || at > uintptr_t(blocks->end) ||
+      size > uintptr_t(blocks->end) - at) {
+    if (size > SIZE_MAX - align || !addBlock(blocks, size + align)) return nullptr;
+    at = (reinterpret_cast<uintptr_t>(blocks->cursor) + align - 1) & ~(align - 1);
+  }
+  char *space = reinterpret_cast<char *>(at);
+  blocks->cursor = space + size;
+  blocks->last_string = nullptr;
+  return space;
+}
+
+// size bytes for a node of owner's document, or one of its strings: from
+// the open node blocks, else a block of its own (which the document's
+// blocks, if it has any, now know lie outside them).  Null when memory runs
+// out.
+void *nodeBytes(const DomNode *owner, size_t size, size_t align) {
+  NodeBlocks *blocks = openBlocksOf(owner);
+  if (blocks != nullptr) {
+    if (void *space = carve(blocks, size, align)) return space;
+    if (blocks->count < kMostBlocks) return nullptr;  // memory ran out
+  }
+  markOutside(owner);
+  return cblxml_allocate(size);
+}
+
+// Frees a node's block or string unless it lies in the node blocks.
+void releaseBytes(const NodeBlocks *blocks, void *bytes) {
+  if (!inBlocks(blocks, bytes)) cblxml_free(bytes);
+}
+
+void freeBlocks(NodeBlocks *blocks) {
+  if (blocks == nullptr) return;
+  for (int i = 0; i < blocks->count; ++i) cblxml_free(blocks->ranges[i].begin);
+  blocks->~NodeBlocks();
+  cblxml_free(blocks);
+}
+
+// ---- Nodes -------------------------------------------------------------------
 
 // A node built by newNode shares its block with its name and, for an
 // attribute or a short text, its value:
@@ -43,61 +203,76 @@ bool valueInBlock(DomNode *node) {
 // text is a block of its own, which the parse handlers may grow.
 constexpr size_t kTextInBlockLimit = 64;
 
-// A zeroed node with copies of name (null: none) and of the value_length
-// bytes of value (null: none, the slot unused) in its block, or null when
-// the allocation fails or the size would overflow.
+// A zeroed node of owner's document with copies of name (null: none) and of
+// the value_length bytes of value (null: none, the slot unused) in its
+// block, or null when the allocation fails or the size would overflow.
+// extra bytes more are left at the end of the block, uninitialised.
 DomNode *newNode(int32_t kind, DomNode *owner, const char *name, const char *value = nullptr,
-                 size_t value_length = 0) {
+                 size_t value_length = 0, size_t extra = 0) {
   const size_t name_bytes = name != nullptr ? strlen(name) + 1 : 0;
   if (value != nullptr && value_length == SIZE_MAX) return nullptr;
   const size_t slot_bytes = value != nullptr ? value_length + 1 : 1;
-  if (name_bytes > SIZE_MAX - sizeof(DomNode) - slot_bytes) return nullptr;
-  DomNode *node =
-      static_cast<DomNode *>(cblxml_allocate(sizeof(DomNode) + name_bytes + slot_bytes));
+  if (name_bytes > SIZE_MAX - sizeof(DomNode) - slot_bytes - extra) return nullptr;
+  const size_t size = sizeof(DomNode) + name_bytes + slot_bytes + extra;
+  DomNode *node = static_cast<DomNode *>(
+      kind == DOM_DOCUMENT ? cblxml_allocate(size) : nodeBytes(owner, size, alignof(DomNode)));
   if (node == nullptr) return nullptr;
   memset(node, 0, sizeof(DomNode));
   node->kind = kind;
   node->owner = owner;
+  char *slot = nameInBlock(node);
   if (name != nullptr) {
-    node->name = nameInBlock(node);
-    memcpy(node->name, name, name_bytes);
+    node->name = slot;
+    memcpy(slot, name, name_bytes);
+    slot += name_bytes;
   }
-  char *slot = valueSlot(node);
   slot[0] = 0;
   if (value != nullptr) {
     if (value_length > 0) memcpy(slot, value, value_length);
     slot[value_length] = 0;
     node->value = slot;
+    // A value that ends the blocks' cursor can grow in place.
+    if (NodeBlocks *blocks = openBlocksOf(owner); blocks != nullptr && extra == 0 &&
+                                                  blocks->cursor == slot + slot_bytes)
+      blocks->last_string = slot;
   }
   return node;
 }
 
-// A NUL-terminated copy of the first length bytes, or null when the
-// allocation fails or length + 1 would overflow.
-char *copyBytes(const char *bytes, size_t length) {
+// A NUL-terminated copy of the first length bytes, for a node of owner's
+// document, or null when the allocation fails or length + 1 would overflow.
+char *copyBytes(const DomNode *owner, const char *bytes, size_t length) {
   if (length == SIZE_MAX) return nullptr;
-  char *copy = static_cast<char *>(cblxml_allocate(length + 1));
+  char *copy = static_cast<char *>(nodeBytes(owner, length + 1, 1));
   if (copy == nullptr) return nullptr;
   if (length > 0) memcpy(copy, bytes, length);
   copy[length] = 0;
+  if (NodeBlocks *blocks = openBlocksOf(owner); blocks != nullptr && inBlocks(blocks, copy))
+    blocks->last_string = copy;
   return copy;
 }
 
-char *copyString(const char *text) { return copyBytes(text, strlen(text)); }
-
 // Copies text into *field unless it is null or empty, which leave *field
 // null.  False when the copy fails.
-bool copyUnlessEmpty(char **field, const char *text) {
+bool copyUnlessEmpty(const DomNode *owner, char **field, const char *text) {
   if (text == nullptr || text[0] == 0) return true;
-  *field = copyString(text);
+  *field = copyBytes(owner, text, strlen(text));
   return *field != nullptr;
 }
 
+// Frees what the node owns and the node itself, leaving what lies in its
+// document's node blocks; the document node frees its blocks too.
 void releaseNode(DomNode *node) {
-  if (node->name != nameInBlock(node)) cblxml_free(node->name);
-  cblxml_free(node->namespace_uri);
-  if (!valueInBlock(node)) cblxml_free(node->value);
-  cblxml_free(node);
+  NodeBlocks *blocks = blocksOf(node);
+  if (node->name != nameInBlock(node)) releaseBytes(blocks, node->name);
+  releaseBytes(blocks, node->namespace_uri);
+  if (!valueInBlock(node)) releaseBytes(blocks, node->value);
+  if (node->kind == DOM_DOCUMENT) {
+    freeBlocks(blocks);
+    cblxml_free(node);
+    return;
+  }
+  releaseBytes(blocks, node);
 }
 
 int failConstruction(DomNode *node, DomNode **out) {
@@ -171,10 +346,36 @@ void freeSubtree(DomNode *root) {
 extern "C" {
 
 int xe_xml_dom_doc_node(DomNode **out) {
-  DomNode *node = newNode(DOM_DOCUMENT, nullptr, "Document");
+  DomNode *node = newNode(DOM_DOCUMENT, nullptr, "Document", nullptr, 0,
+                          kDocumentBlockSize - (sizeof(DomNode) + kDocumentName + 1));
   if (node == nullptr) return failConstruction(nullptr, out);
+  *blocksLink(node) = nullptr;
   *out = node;
   return 0;
+}
+
+int openNodeBlocks(DomNode *document) {
+  if (document == nullptr || document->kind != DOM_DOCUMENT) return 1;
+  NodeBlocks *blocks = *blocksLink(document);
+  if (blocks != nullptr) {
+    blocks->open = true;
+    return 0;
+  }
+  void *memory = cblxml_allocate(sizeof(NodeBlocks));
+  if (memory == nullptr) return 1;
+  blocks = new (memory) NodeBlocks;
+  // The tree so far (none, as a parse finds it) lies outside the blocks.
+  blocks->outside = document->first_child != nullptr;
+  *blocksLink(document) = blocks;
+  return 0;
+}
+
+void closeNodeBlocks(DomNode *document) {
+  if (document == nullptr || document->kind != DOM_DOCUMENT) return;
+  if (NodeBlocks *blocks = *blocksLink(document)) {
+    blocks->open = false;
+    blocks->last_string = nullptr;
+  }
 }
 
 int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
@@ -182,7 +383,7 @@ int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
   if (owner == nullptr || name == nullptr) return failConstruction(nullptr, out);
   DomNode *node = newNode(DOM_ELEMENT, owner, name);
   if (node == nullptr) return failConstruction(nullptr, out);
-  if (!copyUnlessEmpty(&node->namespace_uri, namespace_uri)) return failConstruction(node, out);
+  if (!copyUnlessEmpty(owner, &node->namespace_uri, namespace_uri)) return failConstruction(node, out);
   *out = node;
   return 0;
 }
@@ -194,7 +395,7 @@ int xe_xml_dom_attr_node(DomNode *owner, DomNode **out, const char *name,
   DomNode *node = newNode(DOM_ATTRIBUTE, owner, name != nullptr && name[0] != 0 ? name : nullptr,
                           has_value ? value : nullptr, has_value ? strlen(value) : 0);
   if (node == nullptr) return failConstruction(nullptr, out);
-  if (!copyUnlessEmpty(&node->namespace_uri, namespace_uri)) return failConstruction(node, out);
+  if (!copyUnlessEmpty(owner, &node->namespace_uri, namespace_uri)) return failConstruction(node, out);
   *out = node;
   return 0;
 }
@@ -209,7 +410,7 @@ int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
   DomNode *node = newNode(DOM_TEXT, owner, "text", in_block ? text : nullptr, length);
   if (node == nullptr) return failConstruction(nullptr, out);
   if (!in_block) {
-    node->value = copyBytes(text, length);
+    node->value = copyBytes(owner, text, length);
     if (node->value == nullptr) return failConstruction(node, out);
   }
   *out = node;
@@ -218,27 +419,67 @@ int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
 
 int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) {
   if (target == nullptr) return failConstruction(nullptr, out);
+  if (openBlocksOf(owner) != nullptr) {
+    // A tree in the node blocks keeps the texts there too: the node takes
+    // them over by copying them, and frees them.
+    const size_t target_bytes = strlen(target) + 1;
+    const size_t data_bytes = data != nullptr ? strlen(data) + 1 : 0;
+    if (data_bytes > SIZE_MAX - target_bytes) return failConstruction(nullptr, out);
+    DomNode *node = newNode(DOM_PROCESSING_INSTRUCTION, owner, nullptr, nullptr, 0,
+                            target_bytes + data_bytes);
+    if (node == nullptr) return failConstruction(nullptr, out);
+    char *texts = reinterpret_cast<char *>(node + 1) + 1;
+    node->name = static_cast<char *>(memcpy(texts, target, target_bytes));
+    if (data != nullptr) node->value = static_cast<char *>(memcpy(texts + target_bytes, data, data_bytes));
+    cblxml_free(target);
+    cblxml_free(data);
+    *out = node;
+    return 0;
+  }
   DomNode *node = newNode(DOM_PROCESSING_INSTRUCTION, owner, nullptr);
   if (node == nullptr) return failConstruction(nullptr, out);
   node->name = target;
   node->value = data;
+  markOutside(owner);  // target and data are blocks of their own
   *out = node;
   return 0;
 }
 
 char *resizeNodeValue(DomNode *node, size_t kept, size_t size) {
   if (node == nullptr || size == 0) return nullptr;
-  if (!valueInBlock(node)) {
+  NodeBlocks *blocks = blocksOf(node);
+  const bool in_place = valueInBlock(node) || inBlocks(blocks, node->value);
+  if (!in_place) {
     char *resized = static_cast<char *>(cblxml_reallocate(node->value, size));
     if (resized != nullptr) node->value = resized;
     return resized;
   }
+  // The string carved last ends at the cursor: it grows or shrinks there.
+  if (blocks != nullptr && blocks->open && node->value == blocks->last_string &&
+      size <= size_t(blocks->end - node->value)) {
+    blocks->cursor = node->value + size;
+    return node->value;
+  }
   if (size <= kept) return node->value;  // the slot is exact already
-  char *moved = static_cast<char *>(cblxml_allocate(size));
-  if (moved == nullptr) return nullptr;
+  char *moved = blocks != nullptr && blocks->open ? carve(blocks, size, 1) : nullptr;
+  if (moved != nullptr) {
+    blocks->last_string = moved;
+  } else {
+    if (blocks != nullptr && blocks->open && blocks->count < kMostBlocks) return nullptr;
+    moved = static_cast<char *>(cblxml_allocate(size));
+    if (moved == nullptr) return nullptr;
+    markOutside(node);
+  }
   memcpy(moved, node->value, kept);
   node->value = moved;
   return moved;
+}
+
+// Linking a node of another document (or of none) into a tree puts
+// something outside the tree's node blocks.
+void noteLinkedNode(const DomNode *parent, const DomNode *child) {
+  const DomNode *document = parent->kind == DOM_DOCUMENT ? parent : parent->owner;
+  if (child->owner != document && document != nullptr) markOutside(document);
 }
 
 void appendChildNode(DomNode *parent, DomNode *child) {
@@ -246,6 +487,7 @@ void appendChildNode(DomNode *parent, DomNode *child) {
   if (parent->kind == DOM_DOCUMENT && child->kind != DOM_ELEMENT &&
       child->kind != DOM_PROCESSING_INSTRUCTION)
     return;
+  noteLinkedNode(parent, child);
   child->parent = parent;
   DomNode **head = listHead(parent, child);
   DomNode **tail = listTail(parent, child);
@@ -260,6 +502,7 @@ void appendChildNode(DomNode *parent, DomNode *child) {
 
 int insertChildNode(DomNode *parent, DomNode *child, DomNode *reference) {
   if (parent == nullptr || child == nullptr || child->parent != nullptr) return 1;
+  noteLinkedNode(parent, child);
   DomNode **head = listHead(parent, child);
   DomNode **tail = listTail(parent, child);
   if (reference == nullptr) {
@@ -310,6 +553,14 @@ void xe_xml_dom_delete(void *control_block, DomNode *node) {
 void xe_xml_dom_free_node(DomNode *node, int unlink) {
   if (node == nullptr || !isKnownKind(node->kind)) return;
   if (unlink == 1 && node->kind != DOM_DOCUMENT) unlinkChildNode(node);
+  if (node->kind == DOM_DOCUMENT) {
+    // A tree wholly in the node blocks goes with them.
+    const NodeBlocks *blocks = blocksOf(node);
+    if (blocks != nullptr && !blocks->outside) {
+      node->first_child = node->last_child = nullptr;
+      node->first_attribute = node->last_attribute = nullptr;
+    }
+  }
   freeSubtree(node);
 }
 

@@ -60,10 +60,11 @@ typedef struct DomNode {
   char *name;          /* "Document", "text", the name or the PI target; in the
                           node's own block (a PI target: owned), so never
                           freed or replaced on its own */
-  char *namespace_uri; /* owned or null */
+  char *namespace_uri; /* owned (or in the node blocks) or null */
   char *value;         /* attribute value, text, PI data, or null; in the
-                          node's own block or owned: resized only through
-                          resizeNodeValue, never freed on its own */
+                          node's own block, owned or in the node blocks:
+                          resized only through resizeNodeValue, never freed
+                          on its own */
   struct DomNode *parent;
   struct DomNode *first_child;
   struct DomNode *next_sibling;
@@ -104,6 +105,19 @@ int xe_xml_dom_attr_node(DomNode *owner, DomNode **out, const char *name,
 int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
                          size_t length, int keep_whitespace);
 int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data);
+
+/* Node blocks: while a document node's blocks are open, the constructors
+ * given it as owner take each node and its strings from large blocks that
+ * the document node owns, in order, instead of a block each; the blocks go
+ * when the document node is freed.  A node or string in them that is freed
+ * on its own stays in place, unused, until then, so a node unlinked from
+ * such a tree lives no longer than its document.  A parse opens them for
+ * the tree it builds and closes them when it ends; nodes made while they
+ * are closed are blocks of their own, as without.  openNodeBlocks returns
+ * 0, or 1 when memory runs out or document is not a document node (nodes
+ * are then made one by one). */
+int openNodeBlocks(DomNode *document);
+void closeNodeBlocks(DomNode *document);
 
 /* Resizes node's value to size bytes (size > 0), keeping its first kept
  * bytes (kept <= size and kept <= the value's bytes), where the value may

@@ -502,4 +502,88 @@ TEST(DomWalk, DocumentOrderWithinASubtree) {
   EXPECT_EQ(nextInDocumentOrder(nullptr, root), nullptr);
 }
 
+// What a program may do to a parsed tree once its node blocks are closed:
+// each case ends with the document node freeing everything (the leak
+// listener and the sanitizers see any block left or freed twice).
+enum class AfterParse { kNothing, kInsertNode, kGrowValue, kLinkForeignNode, kDeleteSubtree };
+
+class DomNodeBlocks : public ::testing::TestWithParam<AfterParse> {};
+
+TEST_P(DomNodeBlocks, ATreeBuiltInTheBlocksFreesWholeWhateverIsDoneToItLater) {
+  Document document;
+  const long blocks_before = cblxml_live_blocks();
+  ASSERT_EQ(openNodeBlocks(document.node), 0);
+  DomNode *root = document.element("root", "urn:r");
+  appendChildNode(document.node, root);
+  DomNode *pi = nullptr;
+  ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, ownedText("target"), ownedText("data")), 0);
+  appendChildNode(document.node, pi);
+  for (int i = 0; i < 2000; ++i) {
+    DomNode *record = document.element("record");
+    appendChildNode(root, record);
+    appendChildNode(record, document.attribute("id", "00000001"));
+    appendChildNode(record, document.text("a text longer than the sixty-four bytes that a node's "
+                                          "own block holds"));
+  }
+  // The text being built grows where it was carved, and again after
+  // another node was carved behind it.
+  DomNode *text = document.text("grows");
+  appendChildNode(root, text);
+  ASSERT_NE(resizeNodeValue(text, 6, 4000), nullptr);
+  strcpy(text->value + 5, " and grows");
+  appendChildNode(root, document.element("after"));
+  ASSERT_NE(resizeNodeValue(text, 16, 9000), nullptr);
+  ASSERT_NE(resizeNodeValue(text, 16, 16), nullptr);
+  EXPECT_STREQ(text->value, "grows and grows");
+  EXPECT_STREQ(pi->name, "target");
+  EXPECT_STREQ(pi->value, "data");
+  EXPECT_LE(cblxml_live_blocks() - blocks_before, 6)
+      << "six thousand nodes, their strings and the instruction's copies in a few blocks";
+  closeNodeBlocks(document.node);
+
+  switch (GetParam()) {
+    case AfterParse::kNothing:
+      break;
+    case AfterParse::kInsertNode: {
+      DomNode *added = document.element("added");
+      EXPECT_EQ(insertChildNode(root, added, root->first_child), 0);
+      appendChildNode(added, document.text("made node by node"));
+      break;
+    }
+    case AfterParse::kGrowValue: {
+      DomNode *attribute = root->first_child->first_attribute;
+      ASSERT_NE(resizeNodeValue(attribute, 9, 100), nullptr);
+      EXPECT_STREQ(attribute->value, "00000001") << "moved out of the blocks with its bytes";
+      ASSERT_NE(resizeNodeValue(text, 16, 20000), nullptr);
+      EXPECT_STREQ(text->value, "grows and grows");
+      break;
+    }
+    case AfterParse::kLinkForeignNode: {
+      Document other;
+      DomNode *foreign = other.element("foreign");
+      appendChildNode(foreign, other.attribute("from", "elsewhere"));
+      appendChildNode(root, foreign);  // breaks invariant 4, but must not leak
+      return;
+    }
+    case AfterParse::kDeleteSubtree:
+      xe_xml_dom_delete(nullptr, root->first_child);
+      xe_xml_dom_free_node(pi, 1);
+      EXPECT_EQ(document.node->first_child, root);
+      break;
+  }
+  EXPECT_EQ(checkDomInvariants(document.node), "");
+}
+
+std::string afterParseName(const ::testing::TestParamInfo<AfterParse> &info) {
+  static const char *const kNames[] = {"Nothing", "InsertNode", "GrowValue", "LinkForeignNode",
+                                       "DeleteSubtree"};
+  return kNames[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(After, DomNodeBlocks,
+                         ::testing::Values(AfterParse::kNothing, AfterParse::kInsertNode,
+                                           AfterParse::kGrowValue, AfterParse::kLinkForeignNode,
+                                           AfterParse::kDeleteSubtree),
+                         afterParseName);
+
 }  // namespace
