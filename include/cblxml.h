@@ -83,7 +83,11 @@ CBLXML_API void xe_xmlio_parse_stream(XmlFileControlBlock *block);
 /*
  * Parses one whole document.  schemas: space-separated schema locations or
  * null.  result: tree mode, receives the document node (owned by the caller,
- * free with xe_xml_dom_free_node); event mode, the queue head after which
+ * free with xe_xml_dom_free_node: the nodes and strings of the tree share
+ * large blocks that the document node owns, so a node freed on its own is
+ * gone from the tree at once and its bytes return with the document node;
+ * nodes added to the tree later are blocks of their own); event mode, the
+ * queue head after which
  * events are appended.  error_report: tree mode, the caller's report.
  * When memory runs out the status is 3: a tree mode result is still the
  * caller's to free, and an event queue holds the document's first events

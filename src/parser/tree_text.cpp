@@ -80,7 +80,8 @@ const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XM
   size_t unused_length = 0;
   if (length == nullptr) length = &unused_length;
   *length = 0;
-  if (source == nullptr) count = 0;
+  // No units (the namespace of most names) are no bytes in any encoding.
+  if (source == nullptr || count == 0) return "";
   const XMLSize_t white = trailing_spaces ? trailingWhiteSpace(source, count) : 0;
   if (readsAsUtf8(handlers)) {
     if (count > (SIZE_MAX - 1) / kUtf8BytesPerUnit) return nullptr;

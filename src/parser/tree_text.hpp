@@ -39,8 +39,8 @@ class TreeTextAreas {
 // gives them), NUL-terminated, in area `area` of handlers.tree_text; valid
 // until that area is used again.  *length (when not null) receives the
 // bytes before the terminator.  With trailing_spaces, the white-space
-// characters that end the text are converted as spaces.  Null when memory
-// runs out.
+// characters that end the text are converted as spaces.  No units give a
+// constant empty string.  Null when memory runs out.
 const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XMLSize_t count,
                      size_t *length = nullptr, bool trailing_spaces = false);
 

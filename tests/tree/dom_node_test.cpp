@@ -559,9 +559,9 @@ TEST_P(DomNodeBlocks, ATreeBuiltInTheBlocksFreesWholeWhateverIsDoneToItLater) {
       break;
     }
     case AfterParse::kLinkForeignNode: {
-      Document other;
-      DomNode *foreign = other.element("foreign");
-      appendChildNode(foreign, other.attribute("from", "elsewhere"));
+      // An attribute of no document, which the tree must free all the same.
+      DomNode *foreign = nullptr;
+      ASSERT_EQ(xe_xml_dom_attr_node(nullptr, &foreign, "from", nullptr, "elsewhere"), 0);
       appendChildNode(root, foreign);  // breaks invariant 4, but must not leak
       return;
     }
