@@ -73,12 +73,57 @@ void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, si
   handlers.open_text_length = length + count;
 }
 
+// Spaces, line feeds and zero bytes only, the text that makes no node.
+bool whiteSpaceOnly(const char *bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (bytes[i] != ' ' && bytes[i] != '\n' && bytes[i] != 0) return false;
+  return true;
+}
+
+// The text node the piece begins, made the moment the node becomes the one
+// being extended.
+void startText(XmlDomHandlers &handlers, DomNode *parent, DomNode *node, size_t bytes) {
+  appendChildNode(parent, node);
+  handlers.open_text = node;
+  handlers.open_text_length = bytes;
+  handlers.open_text_capacity = bytes + 1;
+}
+
+// Tree mode, a document read as UTF-8: a text node for the piece with its
+// value written straight into its room in the node blocks.  True when the
+// piece is done with (a node made, or white space that makes none); false
+// when the blocks are not open or give no room.
+bool placeText(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XMLSize_t count) {
+  static const char kName[] = "text";
+  if (count > SIZE_MAX / 4) return false;
+  DomNode *node = reserveNodeInBlocks(handlers.document_node, DOM_TEXT,
+                                      sizeof kName + treeUtf8Room(count));
+  if (node == nullptr) return false;
+  char *name = reinterpret_cast<char *>(node + 1);
+  memcpy(name, kName, sizeof kName);
+  char *value = name + sizeof kName;
+  // Trailing white space is stored as spaces.
+  size_t bytes = writeTreeUtf8(chars, count, value, true);
+  if (whiteSpaceOnly(value, bytes)) return true;  // never settled: no node
+  node->name = name;
+  node->value = value;
+  settleNodeInBlocks(node, sizeof kName + bytes + 1, 1);
+  startText(handlers, parent, node, bytes);
+  return true;
+}
+
 // Tree mode: adds one piece to the text under current_node.
 void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
   DomNode *parent = handlers.current_node;
   // No tree is being built, or the text stands outside the document element,
   // where the document node takes none.
   if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
+  DomNode *last = parent->last_child;
+  const bool continues = last != nullptr && last->kind == DOM_TEXT;
+  if (!continues && treeTextIsUtf8(handlers)) {
+    finishOpenText(handlers);
+    if (placeText(handlers, parent, chars, count)) return;
+  }
   // Trailing white space is stored as spaces.
   size_t bytes = 0;
   const char *converted = treeText(handlers, 0, chars, count, &bytes, true);
@@ -87,17 +132,13 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
     return;
   }
 
-  DomNode *last = parent->last_child;
-  if (last != nullptr && last->kind == DOM_TEXT) {
+  if (continues) {
     appendToText(handlers, last, converted, bytes);
   } else {
     finishOpenText(handlers);
     DomNode *node = nullptr;
     if (xe_xml_dom_text_node(handlers.document_node, &node, converted, bytes, 0) == 0) {
-      appendChildNode(parent, node);
-      handlers.open_text = node;
-      handlers.open_text_length = bytes;
-      handlers.open_text_capacity = bytes + 1;
+      startText(handlers, parent, node, bytes);
     } else if (strspn(converted, " \n") < bytes) {
       // Not refused as white space only: the node could not be allocated.
       handlers.memory_ran_out = true;

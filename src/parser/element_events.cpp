@@ -226,11 +226,74 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
   }
 }
 
-// Tree mode: the element node with its attributes, attached under
-// current_node, which it then becomes.
-void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *localname,
-                  const xercesc::Attributes &attributes) {
-  if (handlers.current_node == nullptr) return;  // no tree is being built
+// One string of a node as the parser hands it over.
+struct Units {
+  const XMLCh *units;
+  XMLSize_t count;
+};
+
+Units unitsOf(const XMLCh *text) {
+  return {text != nullptr ? text : kEmptyText,
+          text != nullptr ? xercesc::XMLString::stringLen(text) : 0};
+}
+
+// Tree mode, a document read as UTF-8: the node with its strings written
+// straight into its room in the document's node blocks, laid out as the
+// constructors lay them out (name, value, namespace; an empty value or
+// namespace null, an empty name too unless name_kept).  Null when the
+// blocks are not open or give no room: the caller makes the node the
+// ordinary way.
+DomNode *placeNode(XmlDomHandlers &handlers, int32_t kind, Units name, bool name_kept,
+                   Units value, Units uri) {
+  constexpr XMLSize_t kMostUnits = SIZE_MAX / 16;
+  if (name.count > kMostUnits || value.count > kMostUnits || uri.count > kMostUnits)
+    return nullptr;
+  const size_t room = treeUtf8Room(name.count) + treeUtf8Room(value.count) + treeUtf8Room(uri.count);
+  DomNode *node = reserveNodeInBlocks(handlers.document_node, kind, room);
+  if (node == nullptr) return nullptr;
+  char *at = reinterpret_cast<char *>(node + 1);
+  if (name.count > 0 || name_kept) {
+    node->name = at;
+    at += writeTreeUtf8(name.units, name.count, at) + 1;
+  }
+  if (value.count > 0) {
+    node->value = at;
+    at += writeTreeUtf8(value.units, value.count, at) + 1;
+  } else {
+    *at++ = 0;  // the unused value slot
+  }
+  if (uri.count > 0) {
+    node->namespace_uri = at;
+    at += writeTreeUtf8(uri.units, uri.count, at) + 1;
+  }
+  settleNodeInBlocks(node, size_t(at - reinterpret_cast<char *>(node + 1)),
+                     value.count > 0 && uri.count == 0);
+  return node;
+}
+
+// The element node of a start tag, with its attributes, or null when memory
+// ran out (memory_ran_out is then set).
+DomNode *makeElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *localname,
+                     const xercesc::Attributes &attributes) {
+  const XMLSize_t count = attributes.getLength();
+  if (treeTextIsUtf8(handlers)) {
+    DomNode *element = placeNode(handlers, DOM_ELEMENT, unitsOf(localname), true, {kEmptyText, 0},
+                                 unitsOf(uri));
+    for (XMLSize_t i = 0; element != nullptr && i < count; ++i) {
+      DomNode *attribute =
+          placeNode(handlers, DOM_ATTRIBUTE, unitsOf(attributes.getLocalName(i)), false,
+                    unitsOf(attributes.getValue(i)), unitsOf(attributes.getURI(i)));
+      if (attribute == nullptr) {
+        // The blocks gave out midway: this element is left unlinked in them,
+        // and made again the ordinary way.
+        element = nullptr;
+        break;
+      }
+      appendChildNode(element, attribute);
+    }
+    if (element != nullptr) return element;
+  }
+
   using xercesc::XMLString;
   const char *name = treeText(handlers, 0, localname, XMLString::stringLen(localname));
   const char *namespace_uri = treeText(handlers, 1, uri, XMLString::stringLen(uri));
@@ -241,9 +304,9 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
   if (status != 0) {
     xe_xml_dom_free_node(element, 0);
     handlers.memory_ran_out = true;
-    return;
+    return nullptr;
   }
-  for (XMLSize_t i = 0, count = attributes.getLength(); i < count; ++i) {
+  for (XMLSize_t i = 0; i < count; ++i) {
     const XMLCh *local = attributes.getLocalName(i);
     const XMLCh *attribute_uri = attributes.getURI(i);
     const XMLCh *value = attributes.getValue(i);
@@ -259,6 +322,16 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
     else
       handlers.memory_ran_out = true;
   }
+  return element;
+}
+
+// Tree mode: the element node with its attributes, attached under
+// current_node, which it then becomes.
+void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *localname,
+                  const xercesc::Attributes &attributes) {
+  if (handlers.current_node == nullptr) return;  // no tree is being built
+  DomNode *element = makeElement(handlers, uri, localname, attributes);
+  if (element == nullptr) return;
   appendChildNode(handlers.current_node, element);
   handlers.current_node = element;
 }

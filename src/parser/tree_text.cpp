@@ -75,6 +75,23 @@ char *TreeTextAreas::grow(int area, size_t size) {
   return bigger;
 }
 
+bool treeTextIsUtf8(const XmlDomHandlers &handlers) { return readsAsUtf8(handlers); }
+
+size_t writeTreeUtf8(const XMLCh *source, XMLSize_t count, char *destination,
+                     bool trailing_spaces) {
+  // Markup and most texts are ASCII: narrowed sixteen units at a time.
+  size_t written = count > 0 ? cblxml_narrow_ascii(source, count, destination) : 0;
+  if (written < count)
+    written += writeUtf8Whole(source + written, count - written, destination + written);
+  if (trailing_spaces) {
+    // White space is one byte each in UTF-8, the trailing ones the last.
+    const XMLSize_t white = trailingWhiteSpace(source, count);
+    for (XMLSize_t i = 0; i < white; ++i) destination[written - 1 - i] = ' ';
+  }
+  destination[written] = 0;
+  return written;
+}
+
 const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XMLSize_t count,
                      size_t *length, bool trailing_spaces) {
   size_t unused_length = 0;
@@ -82,21 +99,14 @@ const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XM
   *length = 0;
   // No units (the namespace of most names) are no bytes in any encoding.
   if (source == nullptr || count == 0) return "";
-  const XMLSize_t white = trailing_spaces ? trailingWhiteSpace(source, count) : 0;
   if (readsAsUtf8(handlers)) {
     if (count > (SIZE_MAX - 1) / kUtf8BytesPerUnit) return nullptr;
-    char *destination = handlers.tree_text.reserve(area, count * kUtf8BytesPerUnit + 1);
+    char *destination = handlers.tree_text.reserve(area, treeUtf8Room(count));
     if (destination == nullptr) return nullptr;
-    // Markup and most texts are ASCII: narrowed sixteen units at a time.
-    size_t written = cblxml_narrow_ascii(source, count, destination);
-    if (written < count) written += writeUtf8Whole(source + written, count - written,
-                                                   destination + written);
-    // White space is one byte each in UTF-8, the trailing ones the last.
-    for (XMLSize_t i = 0; i < white; ++i) destination[written - 1 - i] = ' ';
-    destination[written] = 0;
-    *length = written;
+    *length = writeTreeUtf8(source, count, destination, trailing_spaces);
     return destination;
   }
+  const XMLSize_t white = trailing_spaces ? trailingWhiteSpace(source, count) : 0;
   char *converted = nullptr;
   if (white > 0) {
     // Spaces in the document's own encoding: the text is converted with

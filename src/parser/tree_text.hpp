@@ -44,4 +44,17 @@ class TreeTextAreas {
 const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XMLSize_t count,
                      size_t *length = nullptr, bool trailing_spaces = false);
 
+// Whether the tree's strings are the UTF-8 of the parser's units, written
+// by writeTreeUtf8 (a document read as UTF-8), rather than convertedCopy's.
+bool treeTextIsUtf8(const XmlDomHandlers &handlers);
+
+// The most bytes writeTreeUtf8 writes for count units, its NUL included.
+constexpr size_t treeUtf8Room(XMLSize_t count) { return 3 * size_t(count) + 1; }
+
+// count units of source as treeText gives them in a document read as UTF-8,
+// written at destination (room for treeUtf8Room(count) bytes) and
+// NUL-terminated; returns the bytes before the NUL.
+size_t writeTreeUtf8(const XMLCh *source, XMLSize_t count, char *destination,
+                     bool trailing_spaces = false);
+
 #endif

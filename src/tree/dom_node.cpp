@@ -445,6 +445,25 @@ int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) 
   return 0;
 }
 
+DomNode *reserveNodeInBlocks(DomNode *owner, int32_t kind, size_t room) {
+  NodeBlocks *blocks = openBlocksOf(owner);
+  if (blocks == nullptr || room > SIZE_MAX - sizeof(DomNode)) return nullptr;
+  DomNode *node = reinterpret_cast<DomNode *>(carve(blocks, sizeof(DomNode) + room, alignof(DomNode)));
+  if (node == nullptr) return nullptr;
+  blocks->cursor = reinterpret_cast<char *>(node);  // until settled
+  memset(node, 0, sizeof(DomNode));
+  node->kind = kind;
+  node->owner = owner;
+  return node;
+}
+
+void settleNodeInBlocks(DomNode *node, size_t used, int value_last) {
+  NodeBlocks *blocks = openBlocksOf(node);
+  if (blocks == nullptr) return;
+  blocks->cursor = reinterpret_cast<char *>(node + 1) + used;
+  if (value_last == 1 && node->value != nullptr) blocks->last_string = node->value;
+}
+
 char *resizeNodeValue(DomNode *node, size_t kept, size_t size) {
   if (node == nullptr || size == 0) return nullptr;
   NodeBlocks *blocks = blocksOf(node);

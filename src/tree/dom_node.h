@@ -119,6 +119,19 @@ int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data);
 int openNodeBlocks(DomNode *document);
 void closeNodeBlocks(DomNode *document);
 
+/* For a builder that writes a node's strings in place: a zeroed node of
+ * kind for owner's document, with room bytes after its record, from owner's
+ * open node blocks; null when they are not open, room would overflow, or
+ * memory runs out.  The builder writes the strings into the room in the
+ * order a constructor lays them out (name, value, namespace), points the
+ * node's fields at them and calls settleNodeInBlocks with the bytes it used
+ * (at most room), before anything else is made for that document;
+ * value_last 1 says that the value's NUL is the last byte used, so that
+ * resizeNodeValue may grow it in place.  A node that is never settled was
+ * never made: it is left unlinked and forgotten. */
+DomNode *reserveNodeInBlocks(DomNode *owner, int32_t kind, size_t room);
+void settleNodeInBlocks(DomNode *node, size_t used, int value_last);
+
 /* Resizes node's value to size bytes (size > 0), keeping its first kept
  * bytes (kept <= size and kept <= the value's bytes), where the value may
  * live in the node's own block: such a value moves to a block of its own

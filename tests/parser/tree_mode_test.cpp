@@ -84,6 +84,18 @@ const std::vector<TreeCase> kTreeCases = {
      "<a v=\"l1\r\nl2\t&#9;\"/>",
      "E a\n"
      "  A v=\"l1 l2 \\x09\"\n"},
+    {"NonAsciiNamesValuesAndTextsAreTheirUtf8",
+     "<\xC3\xA9l a\xE2\x82\xAC=\"\xF0\x9F\x98\x80\" b=\"\">\xC3\xA9t\xC3\xA9\n</\xC3\xA9l>",
+     "E \xC3\xA9l\n"
+     "  A a\xE2\x82\xAC=\"\\xF0\\x9F\\x98\\x80\"\n"
+     "  A b=(null)\n"
+     "  T \"\\xC3\\xA9t\\xC3\\xA9 \"\n"},
+    {"WhiteSpaceOnlyPiecesMakeNoNode",
+     "<a>\n <b/> \n<c>  </c>  &amp;</a>",
+     "E a\n"
+     "  E b\n"
+     "  E c\n"
+     "  T \"&\"\n"},
     {"DeclaredEncodingIsTheEncodingOfNodeTexts",
      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\">\xFC&#xE9;</a>",
      "P xml \"version=\"1.0\" encoding=\"ISO-8859-1\"\"\n"
@@ -190,6 +202,27 @@ TEST(TreeMode, ManyPiecesJoinIntoOneNode) {
   event_test::TreeResult result = event_test::parseTree("<a>" + body + "</a>");
   EXPECT_EQ(result.tree, "E a\n  T \"" + joined + "\"\n");
   EXPECT_EQ(result.link_problems, "");
+}
+
+// A text longer than the pieces the parser hands over (about a mebibyte)
+// is one node holding every character, the multibyte ones that straddle a
+// piece included, and the element after it is its sibling.
+TEST(TreeMode, ATextOfManyPiecesIsWholeInOneNode) {
+  std::string text;
+  while (text.size() < 3000000) text += "ab\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80.";
+  void *root = nullptr;
+  const std::string document = "<a x=\"" + text.substr(0, 200) + "\">" + text + "<b/></a>";
+  ASSERT_EQ(xe_xml_dom_parse(nullptr, document.data(), uint32_t(document.size()), &root, nullptr,
+                             XE_PARSE_BUILD_TREE),
+            XE_PARSE_OK);
+  const DomNode *a = static_cast<DomNode *>(root)->first_child;
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(a->first_child, nullptr);
+  EXPECT_EQ(std::string(a->first_attribute->value), text.substr(0, 200));
+  EXPECT_TRUE(std::string(a->first_child->value) == text) << "the text differs";
+  ASSERT_NE(a->first_child->next_sibling, nullptr);
+  EXPECT_STREQ(a->first_child->next_sibling->name, "b");
+  xe_xml_dom_free_node(static_cast<DomNode *>(root), 1);
 }
 
 // Every level up to the nesting limit is built, and the text at the bottom
