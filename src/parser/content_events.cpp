@@ -6,7 +6,11 @@
 // handler), so a text delivered in many pieces costs time linear in its
 // length; the buffer is cut to its exact size when the node can grow no more.
 // The stored value is at every moment the pieces so far followed by one zero
-// byte.
+// byte, less the white space that ends them: that is held aside until the
+// text goes on (it is then text as written) or ends (endTreeText: it is then
+// stored as spaces), and a text of white space only makes no node.  The
+// parser hands a text over in pieces that end at references and at comments,
+// so a piece's own white-space end may lie inside the text.
 //
 // Event mode queues "CONTENT-CHARACTERS" per piece.  The parser delivers the
 // character of a reference as the start of the piece that follows it; the
@@ -73,13 +77,6 @@ void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, si
   handlers.open_text_length = length + count;
 }
 
-// Spaces, line feeds and zero bytes only, the text that makes no node.
-bool whiteSpaceOnly(const char *bytes, size_t length) {
-  for (size_t i = 0; i < length; ++i)
-    if (bytes[i] != ' ' && bytes[i] != '\n' && bytes[i] != 0) return false;
-  return true;
-}
-
 // The text node the piece begins, made the moment the node becomes the one
 // being extended.
 void startText(XmlDomHandlers &handlers, DomNode *parent, DomNode *node, size_t bytes) {
@@ -89,11 +86,12 @@ void startText(XmlDomHandlers &handlers, DomNode *parent, DomNode *node, size_t 
   handlers.open_text_capacity = bytes + 1;
 }
 
-// Tree mode, a document read as UTF-8: a text node for the piece with its
-// value written straight into its room in the node blocks.  True when the
-// piece is done with (a node made, or white space that makes none); false
-// when the blocks are not open or give no room.
-bool placeText(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XMLSize_t count) {
+// Tree mode, a document read as UTF-8: a text node of count units with its
+// value written straight into its room in the node blocks (as_spaces: the
+// trailing white space as spaces).  False when the blocks are not open or
+// give no room.
+bool placeText(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XMLSize_t count,
+               bool as_spaces) {
   static const char kName[] = "text";
   if (count > SIZE_MAX / 4) return false;
   DomNode *node = reserveNodeInBlocks(handlers.document_node, DOM_TEXT,
@@ -102,9 +100,7 @@ bool placeText(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XM
   char *name = reinterpret_cast<char *>(node + 1);
   memcpy(name, kName, sizeof kName);
   char *value = name + sizeof kName;
-  // Trailing white space is stored as spaces.
-  size_t bytes = writeTreeUtf8(chars, count, value, true);
-  if (whiteSpaceOnly(value, bytes)) return true;  // never settled: no node
+  size_t bytes = writeTreeUtf8(chars, count, value, as_spaces);
   node->name = name;
   node->value = value;
   settleNodeInBlocks(node, sizeof kName + bytes + 1, 1);
@@ -112,39 +108,91 @@ bool placeText(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XM
   return true;
 }
 
-// Tree mode: adds one piece to the text under current_node.
+// Adds count units to the text under parent: to the text node being
+// extended, or to a new one.  as_spaces: the units' trailing white space
+// is stored as spaces.
+void addTextUnits(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XMLSize_t count,
+                  bool as_spaces) {
+  const bool continues = handlers.open_text != nullptr && parent->last_child == handlers.open_text;
+  if (!continues) {
+    finishOpenText(handlers);
+    if (treeTextIsUtf8(handlers) && placeText(handlers, parent, chars, count, as_spaces)) return;
+  }
+  size_t bytes = 0;
+  const char *converted = treeText(handlers, 0, chars, count, &bytes, as_spaces);
+  DomNode *node = nullptr;
+  if (converted == nullptr) {
+    handlers.memory_ran_out = true;
+  } else if (continues) {
+    appendToText(handlers, handlers.open_text, converted, bytes);
+  } else if (xe_xml_dom_text_node(handlers.document_node, &node, converted, bytes, 1) == 0) {
+    startText(handlers, parent, node, bytes);
+  } else {
+    handlers.memory_ran_out = true;
+  }
+}
+
+// Keeps count units of white space aside, after those kept already.
+void holdWhiteSpace(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
+  if (count == 0) return;
+  size_t held = handlers.held_white_units;
+  if (count > SIZE_MAX / sizeof(XMLCh) - held) {
+    handlers.memory_ran_out = true;
+    return;
+  }
+  if (held + count > handlers.held_white_capacity) {
+    size_t grown = 2 * (held + count);
+    if (grown < 64) grown = 64;
+    if (grown > SIZE_MAX / sizeof(XMLCh)) grown = held + count;
+    auto *bigger =
+        static_cast<XMLCh *>(cblxml_reallocate(handlers.held_white, grown * sizeof(XMLCh)));
+    if (bigger == nullptr) {
+      handlers.memory_ran_out = true;
+      return;
+    }
+    handlers.held_white = bigger;
+    handlers.held_white_capacity = grown;
+  }
+  memcpy(handlers.held_white + held, chars, count * sizeof(XMLCh));
+  handlers.held_white_units = held + count;
+}
+
+// Tree mode: adds one piece to the text under current_node.  The white
+// space that ends the text so far is held aside until the text goes on
+// (then it is text as written) or ends (endTreeText).
 void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
   DomNode *parent = handlers.current_node;
   // No tree is being built, or the text stands outside the document element,
   // where the document node takes none.
   if (parent == nullptr || parent->kind == DOM_DOCUMENT) return;
-  DomNode *last = parent->last_child;
-  const bool continues = last != nullptr && last->kind == DOM_TEXT;
-  if (!continues && treeTextIsUtf8(handlers)) {
-    finishOpenText(handlers);
-    if (placeText(handlers, parent, chars, count)) return;
-  }
-  // Trailing white space is stored as spaces.
-  size_t bytes = 0;
-  const char *converted = treeText(handlers, 0, chars, count, &bytes, true);
-  if (converted == nullptr) {
-    handlers.memory_ran_out = true;
-    return;
-  }
-
-  if (continues) {
-    appendToText(handlers, last, converted, bytes);
-  } else {
-    finishOpenText(handlers);
-    DomNode *node = nullptr;
-    if (xe_xml_dom_text_node(handlers.document_node, &node, converted, bytes, 0) == 0) {
-      startText(handlers, parent, node, bytes);
-    } else if (strspn(converted, " \n") < bytes) {
-      // Not refused as white space only: the node could not be allocated.
-      handlers.memory_ran_out = true;
+  XMLSize_t body = count;
+  while (body > 0 && isXmlSpace(chars[body - 1])) --body;
+  if (body > 0) {
+    if (handlers.held_white_units > 0) {
+      addTextUnits(handlers, parent, handlers.held_white, handlers.held_white_units, false);
+      handlers.held_white_units = 0;
     }
+    addTextUnits(handlers, parent, chars, body, false);
   }
+  holdWhiteSpace(handlers, chars + body, count - body);
 }
+
+}  // namespace
+
+void endTreeText(XmlDomHandlers &handlers) {
+  if (handlers.held_white_units > 0) {
+    // White space that ends a text is stored as spaces; a text of white
+    // space only makes no node.
+    DomNode *parent = handlers.current_node;
+    if (parent != nullptr && handlers.open_text != nullptr &&
+        parent->last_child == handlers.open_text)
+      addTextUnits(handlers, parent, handlers.held_white, handlers.held_white_units, true);
+    handlers.held_white_units = 0;
+  }
+  finishOpenText(handlers);
+}
+
+namespace {
 
 // Event mode: where the piece was written, from the parser's position at
 // the call.  The parser stands on the "<" that ends the piece, just past the
@@ -265,7 +313,7 @@ void XmlDomHandlers::endElement(const XMLCh *const, const XMLCh *const,
                                 const XMLCh *const qname) {
   leaveElement();
   if (build_tree) {
-    finishOpenText(*this);
+    endTreeText(*this);
     if (current_node != nullptr) current_node = current_node->parent;
     return;
   }

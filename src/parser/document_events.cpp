@@ -230,6 +230,7 @@ void XmlDomHandlers::processingInstruction(const XMLCh *const target, const XMLC
     return;
   }
   if (current_node == nullptr) return;  // no tree is being built
+  endTreeText(*this);
   char *converted_target = convertedCopy(safe_target, target_length, 0);
   char *converted_data = convertedCopy(safe_data, data_length, 0);
   DomNode *node = nullptr;

@@ -330,6 +330,7 @@ DomNode *makeElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *lo
 void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *localname,
                   const xercesc::Attributes &attributes) {
   if (handlers.current_node == nullptr) return;  // no tree is being built
+  endTreeText(handlers);
   DomNode *element = makeElement(handlers, uri, localname, attributes);
   if (element == nullptr) return;
   appendChildNode(handlers.current_node, element);

@@ -527,7 +527,11 @@ const XMLCh *XmlDomHandlers::decodedText() {
 XmlDomHandlers::~XmlDomHandlers() {
   // The tree is the caller's now; what a program adds to it later is made
   // node by node.
-  if (build_tree) closeNodeBlocks(document_node);
+  if (build_tree) {
+    endTreeText(*this);
+    closeNodeBlocks(document_node);
+  }
+  cblxml_free(held_white);
   cblxml_free(text);
   cblxml_free(line_starts);
   cblxml_free(converted_document);

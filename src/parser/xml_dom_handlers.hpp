@@ -171,6 +171,11 @@ struct HandlerTreeBuilding {
   DomNode *open_text = nullptr;
   size_t open_text_length = 0;
   size_t open_text_capacity = 0;
+  // The white space that ends the text so far, held aside until the text
+  // goes on or ends (content_events.cpp).  Owned.
+  XMLCh *held_white = nullptr;
+  size_t held_white_units = 0;
+  size_t held_white_capacity = 0;
   // Work areas of the node strings (tree_text.hpp).
   TreeTextAreas tree_text;
 };
@@ -399,6 +404,11 @@ class NestingLimitHandler : public xercesc::DefaultHandler {
 // The UTF-16 code units of the decoded document, for the readers of
 // declarations and attribute values.
 bool isXmlSpace(XMLCh c);
+
+// Tree mode: the text under the current node ends here (a node follows it,
+// its element ends, or the parse does): its held white space is added as
+// spaces, or dropped with the text when the text is white space only.
+void endTreeText(XmlDomHandlers &handlers);
 // The character that a reference to a predefined entity stands for, told by
 // the first two characters of the name after its "&" ("lt", "gt", "quot",
 // "amp", "apos"); 0 for any other name.

@@ -90,12 +90,23 @@ const std::vector<TreeCase> kTreeCases = {
      "  A a\xE2\x82\xAC=\"\\xF0\\x9F\\x98\\x80\"\n"
      "  A b=(null)\n"
      "  T \"\\xC3\\xA9t\\xC3\\xA9 \"\n"},
-    {"WhiteSpaceOnlyPiecesMakeNoNode",
-     "<a>\n <b/> \n<c>  </c>  &amp;</a>",
+    {"WhiteSpaceOnlyTextsMakeNoNode",
+     "<a>\n <b/> \n<c>  </c> <!--c-->\t<?p?>\n</a>",
      "E a\n"
      "  E b\n"
      "  E c\n"
-     "  T \"&\"\n"},
+     "  P p \"\"\n"},
+    // The parser ends a piece at a reference or a comment: white space there
+    // is inside the text, as written.
+    {"WhiteSpaceBeforeAReferenceIsKept", "<a>  &amp;x</a>",
+     "E a\n"
+     "  T \"  &x\"\n"},
+    {"TabBeforeAReferenceStaysATab", "<a>x\t&#65;\t</a>",
+     "E a\n"
+     "  T \"x\\x09A \"\n"},
+    {"WhiteSpaceAroundACommentIsKept", "<a> \t<!--c-->x<!--d-->\n</a>",
+     "E a\n"
+     "  T \" \\x09x \"\n"},
     {"DeclaredEncodingIsTheEncodingOfNodeTexts",
      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\">\xFC&#xE9;</a>",
      "P xml \"version=\"1.0\" encoding=\"ISO-8859-1\"\"\n"
