@@ -248,7 +248,8 @@ DomNode *placeNode(XmlDomHandlers &handlers, int32_t kind, Units name, bool name
   constexpr XMLSize_t kMostUnits = SIZE_MAX / 16;
   if (name.count > kMostUnits || value.count > kMostUnits || uri.count > kMostUnits)
     return nullptr;
-  const size_t room = treeUtf8Room(name.count) + treeUtf8Room(value.count) + treeUtf8Room(uri.count);
+  const size_t room =
+      treeUtf8Room(name.count) + treeUtf8Room(value.count) + treeUtf8Room(uri.count);
   DomNode *node = reserveNodeInBlocks(handlers.document_node, kind, room);
   if (node == nullptr) return nullptr;
   char *at = reinterpret_cast<char *>(node + 1);

@@ -383,7 +383,8 @@ int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
   if (owner == nullptr || name == nullptr) return failConstruction(nullptr, out);
   DomNode *node = newNode(DOM_ELEMENT, owner, name);
   if (node == nullptr) return failConstruction(nullptr, out);
-  if (!copyUnlessEmpty(owner, &node->namespace_uri, namespace_uri)) return failConstruction(node, out);
+  if (!copyUnlessEmpty(owner, &node->namespace_uri, namespace_uri))
+    return failConstruction(node, out);
   *out = node;
   return 0;
 }
@@ -395,7 +396,8 @@ int xe_xml_dom_attr_node(DomNode *owner, DomNode **out, const char *name,
   DomNode *node = newNode(DOM_ATTRIBUTE, owner, name != nullptr && name[0] != 0 ? name : nullptr,
                           has_value ? value : nullptr, has_value ? strlen(value) : 0);
   if (node == nullptr) return failConstruction(nullptr, out);
-  if (!copyUnlessEmpty(owner, &node->namespace_uri, namespace_uri)) return failConstruction(node, out);
+  if (!copyUnlessEmpty(owner, &node->namespace_uri, namespace_uri))
+    return failConstruction(node, out);
   *out = node;
   return 0;
 }
@@ -430,7 +432,8 @@ int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) 
     if (node == nullptr) return failConstruction(nullptr, out);
     char *texts = reinterpret_cast<char *>(node + 1) + 1;
     node->name = static_cast<char *>(memcpy(texts, target, target_bytes));
-    if (data != nullptr) node->value = static_cast<char *>(memcpy(texts + target_bytes, data, data_bytes));
+    if (data != nullptr)
+      node->value = static_cast<char *>(memcpy(texts + target_bytes, data, data_bytes));
     cblxml_free(target);
     cblxml_free(data);
     *out = node;
@@ -448,7 +451,8 @@ int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) 
 DomNode *reserveNodeInBlocks(DomNode *owner, int32_t kind, size_t room) {
   NodeBlocks *blocks = openBlocksOf(owner);
   if (blocks == nullptr || room > SIZE_MAX - sizeof(DomNode)) return nullptr;
-  DomNode *node = reinterpret_cast<DomNode *>(carve(blocks, sizeof(DomNode) + room, alignof(DomNode)));
+  DomNode *node =
+      reinterpret_cast<DomNode *>(carve(blocks, sizeof(DomNode) + room, alignof(DomNode)));
   if (node == nullptr) return nullptr;
   blocks->cursor = reinterpret_cast<char *>(node);  // until settled
   memset(node, 0, sizeof(DomNode));
