@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "host/charset_fast_paths.h"
 #include "host/data_conversion.h"
 #include "host/host_runtime.h"
 #include "host/memory.h"
@@ -430,17 +431,25 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
     storeNationalValue(address, item, text, length);
     return;
   }
+  // ASCII text, in a program set that keeps ASCII as it is, is its own
+  // conversion (the bytes cobstringconvert would give back): it goes to the
+  // conversion library as it stands, without a host call or a copy.
   TextBuffer converted;
-  ConversionResult conversion = convertToProgram(text, length, &converted);
-  if (conversion == NO_HOST_CONVERSION) {
-    moveTextDirectly(address, item, text, length);
-    return;
+  const char *value = text;
+  uint32_t value_length = length;
+  if (host_program_set_kind() == HOST_SET_GENERAL || host_ascii_prefix(text, length) != length) {
+    ConversionResult conversion = convertToProgram(text, length, &converted);
+    if (conversion == NO_HOST_CONVERSION) {
+      moveTextDirectly(address, item, text, length);
+      return;
+    }
+    if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
+    value = converted.data();
+    value_length = converted.length();
   }
-  if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
   ConversionDescription description;
   if (fillConversionDescription(item, &description) != 0) return;
-  DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, converted.data(),
-               converted.length());
+  DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, value, value_length);
   releaseConversionDescription(&description);
 }
 
