@@ -77,10 +77,14 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
   uint32_t *counters = record->counters;
   const ItemDescriptor *root = record->root_item;
   const size_t count = root != nullptr ? size_t(root->counter_span) + 1 : 0;
+  // The usual record has few counters: they are saved on the stack.
+  uint32_t saved_here[64];
   uint32_t *saved = nullptr;
   size_t item_index = count;  // past the end: no counter of the item known
   if (counters != nullptr && count > 0) {
-    saved = static_cast<uint32_t *>(cblxml_allocate(count * sizeof(uint32_t)));
+    saved = count <= sizeof saved_here / sizeof saved_here[0]
+                ? saved_here
+                : static_cast<uint32_t *>(cblxml_allocate(count * sizeof(uint32_t)));
     if (saved == nullptr) return false;
     // The item's counter in the current occurrences of its ancestors; its
     // own index when those cannot be found.
@@ -103,7 +107,7 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
       if (i >= item_index && i <= last_of_item) continue;
       std::memcpy(counters + i, saved + i, sizeof(uint32_t));
     }
-    cblxml_free(saved);
+    if (saved != saved_here) cblxml_free(saved);
   }
   return true;
 }
