@@ -110,6 +110,40 @@ class TextBuffer {
   size_t capacity_ = kInlineSize;
 };
 
+// The text of a run of text nodes.  The usual run is one node's text, which
+// is used where it lies; a second piece gathers both into the buffer.
+class TextRun {
+ public:
+  void clear() {
+    piece_ = nullptr;
+    piece_length_ = 0;
+    gathered_ = false;
+    buffer_.clear();
+  }
+  // false (the run unchanged) when the piece cannot be added.
+  bool append(const char *text, size_t length) {
+    if (!gathered_ && piece_ == nullptr) {
+      if (length > UINT32_MAX) return false;
+      piece_ = text;
+      piece_length_ = static_cast<uint32_t>(length);
+      return true;
+    }
+    if (!gathered_) {
+      if (!buffer_.append(piece_, piece_length_)) return false;
+      gathered_ = true;
+    }
+    return buffer_.append(text, length);
+  }
+  const char *data() const { return !gathered_ && piece_ != nullptr ? piece_ : buffer_.data(); }
+  uint32_t length() const { return !gathered_ && piece_ != nullptr ? piece_length_ : buffer_.length(); }
+
+ private:
+  const char *piece_ = nullptr;  // the first piece, while it is the only one
+  uint32_t piece_length_ = 0;
+  bool gathered_ = false;  // the buffer holds every piece
+  TextBuffer buffer_;
+};
+
 // ---- Stores -----------------------------------------------------------------
 
 // The length of the UTF-8 sequence that starts with lead (1 for a byte
@@ -466,7 +500,7 @@ void storeNodeNamespace(RecordDescription *record, ItemDescriptor *item, const c
 void fillTextItems(DomNode *element, RecordDescription *record, ItemDescriptor *item,
                    DMHandle *dm_handle) {
   if (element == nullptr || item == nullptr) return;
-  TextBuffer run;
+  TextRun run;
   DomNode *cursor = element->first_child;
   ItemDescriptor *current = item;
   while (current != nullptr) {

@@ -173,6 +173,9 @@ uint32_t *counterAddress(RecordDescription *record, const ItemDescriptor *item, 
       record->root_item == nullptr)
     return nullptr;
   uint64_t counter_count = static_cast<uint64_t>(record->root_item->counter_span) + 1;
+  if (!hasRepeatingAncestor(item)) {  // the loop below would find no ancestor
+    return item->counter_index < counter_count ? record->counters + item->counter_index : nullptr;
+  }
   uint64_t base = 0;
   uint32_t threshold = 0;
   for (;;) {

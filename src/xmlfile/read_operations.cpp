@@ -176,13 +176,19 @@ void readXmlRecord(XmlFileControlBlock *block) {
     return;
   }
   DomNode *candidate;
+  bool found_for_item = false;
   if (state->cursor_mark != 0) {
     state->cursor_mark = 0;
     candidate = state->cursor;  // positioned, not read yet
   } else {
     candidate = nextMatchingSibling(readingPoint(state->cursor, item, record), item, record);
+    found_for_item = true;
   }
-  if (candidate != nullptr && candidate->kind != DOM_ATTRIBUTE)
+  // An element that stands for an element item is what a search from it
+  // finds: the search is left out for such a sibling.
+  const bool element_item = (item->item_flags & CBLXML_ITEM_ATTRIBUTE) == 0;
+  if (candidate != nullptr && candidate->kind != DOM_ATTRIBUTE &&
+      !(found_for_item && element_item))
     candidate = xe_xml_dom_search(candidate, item, record, 0);
   if (candidate == nullptr || !readInto(block, record, item, candidate))
     block->status = CBLXML_STATUS_NO_CURSOR;
