@@ -484,7 +484,7 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
   ConversionDescription description;
   if (fillConversionDescription(item, &description) != 0) return;
   DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, value, value_length);
-  releaseConversionDescription(&description);
+  if (description.format != nullptr) releaseConversionDescription(&description);
 }
 
 void storeNodeName(RecordDescription *record, ItemDescriptor *item, const char *name,

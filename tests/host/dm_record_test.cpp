@@ -10,6 +10,7 @@
 
 #include "host/data_conversion.h"
 #include "host/data_conversion_handle.h"
+#include "host/data_conversion_number.h"
 
 namespace {
 
@@ -417,6 +418,48 @@ TEST(DataConversionRecord, InvalidCalls) {
   ConversionDescription huge = Item{5, DM_CATEGORY_NUMERIC_EDITED, DM_USAGE_DISPLAY, 0, 0, 0, "9(999999999999)"}.description();
   char area[5];
   EXPECT_EQ(DM_BAD_CALL, DMSetCblData(h.handle, &huge, area, DM_TEXT_PLAIN, "1", 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The MOVE alignment of a number's digits, position by position: the digit
+// of each power of ten that the item holds, or 0 where the number has none.
+std::string alignedByPower(const DecimalNumber &number, int digit_count, int scale) {
+  std::string aligned;
+  const long long length = static_cast<long long>(number.digits.size());
+  for (long long i = 0; i < digit_count; ++i) {
+    const long long power = (digit_count - 1 - i) - scale;
+    const long long index = length - 1 - number.scale - power;
+    aligned.push_back(index >= 0 && index < length ? number.digits[static_cast<size_t>(index)]
+                                                   : '0');
+  }
+  return aligned;
+}
+
+TEST(DataConversionRecord, AlignmentKeepsTheDigitOfEachPowerOfTen) {
+  for (const char *digits : {"", "0", "7", "12345", "9876543210123"}) {
+    for (int number_scale = -4; number_scale <= 6; ++number_scale) {
+      for (int digit_count = 0; digit_count <= 14; ++digit_count) {
+        for (int scale = -3; scale <= 5; ++scale) {
+          DecimalNumber number;
+          number.digits = digits;
+          number.scale = number_scale;
+          EXPECT_EQ(alignedByPower(number, digit_count, scale),
+                    alignDigits(number, digit_count, scale))
+              << digits << " scale " << number_scale << " into " << digit_count << " digits, scale "
+              << scale;
+        }
+      }
+    }
+  }
+  DecimalNumber number;
+  number.digits = "1234567";
+  number.scale = 2;  // 12345.67
+  EXPECT_EQ("0012345670", alignDigits(number, 10, 3));
+  EXPECT_EQ("345", alignDigits(number, 3, 0));
+  EXPECT_EQ("67", alignDigits(number, 2, 2));
 }
 
 }  // namespace
