@@ -59,11 +59,16 @@ DomNode *readingPoint(DomNode *cursor, ItemDescriptor *item, RecordDescription *
   return node;
 }
 
-DomNode *nextMatchingSibling(DomNode *from, ItemDescriptor *item, RecordDescription *record) {
+// The next sibling of from that stands for the item.  When from stands for
+// it (from_stands), so does the path of every sibling, which has the same
+// parent: only their names are compared then.
+DomNode *nextMatchingSibling(DomNode *from, ItemDescriptor *item, RecordDescription *record,
+                             bool from_stands) {
   if (from == nullptr) return nullptr;
   for (DomNode *sibling = from->next_sibling; sibling != nullptr; sibling = sibling->next_sibling) {
     if ((sibling->kind == DOM_ELEMENT || sibling->kind == DOM_ATTRIBUTE) &&
-        standsFor(sibling, item, record))
+        (from_stands ? matchNodeName(sibling, item, record) != 0
+                     : standsFor(sibling, item, record)))
       return sibling;
   }
   return nullptr;
@@ -175,18 +180,20 @@ void readXmlRecord(XmlFileControlBlock *block) {
     block->status = CBLXML_STATUS_NO_CURSOR;
     return;
   }
+  // For an element item, the reading point stands for the item (or is
+  // null), and so does the sibling found after it: a search from that
+  // sibling would find the sibling itself, so it is left out.
+  const bool element_item = (item->item_flags & CBLXML_ITEM_ATTRIBUTE) == 0;
   DomNode *candidate;
   bool found_for_item = false;
   if (state->cursor_mark != 0) {
     state->cursor_mark = 0;
     candidate = state->cursor;  // positioned, not read yet
   } else {
-    candidate = nextMatchingSibling(readingPoint(state->cursor, item, record), item, record);
+    candidate = nextMatchingSibling(readingPoint(state->cursor, item, record), item, record,
+                                    element_item);
     found_for_item = true;
   }
-  // An element that stands for an element item is what a search from it
-  // finds: the search is left out for such a sibling.
-  const bool element_item = (item->item_flags & CBLXML_ITEM_ATTRIBUTE) == 0;
   if (candidate != nullptr && candidate->kind != DOM_ATTRIBUTE &&
       !(found_for_item && element_item))
     candidate = xe_xml_dom_search(candidate, item, record, 0);
