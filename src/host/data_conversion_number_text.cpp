@@ -11,7 +11,7 @@ namespace {
 // digits, scale within a signed byte); clamping keeps the arithmetic small.
 constexpr long kExponentLimit = 100000;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; }
+bool isBlank(char c) { return isNumberTextBlank(c); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -146,3 +146,56 @@ void writeZoned(const DMHandle &handle, const ItemView &item, const DecimalNumbe
   size_t sign_index = item.sign_is_leading() ? 0 : count - 1;
   first_digit[sign_index] = writtenOverpunch(handle, digits[sign_index] - '0', negative);
 }
+
+bool writePlainDecimalZoned(const DMHandle &handle, const ItemView &item,
+                            const unsigned char *text, size_t length,
+                            unsigned char *destination) {
+  if (item.usage() != DM_USAGE_DISPLAY || item.is_signed() || item.is_edited()) return false;
+  // The text read in ASCII, as the general path maps it (a byte that is no
+  // ASCII character becomes 0x7F, which nothing below accepts).
+  auto ascii = [&](size_t at) {
+    const unsigned char c = handle.program_byte_to_ascii[text[at]];
+    return static_cast<char>(c == 0xFF ? 0x7F : c);
+  };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t at = 0;
+  while (at < length && isNumberTextBlank(ascii(at))) ++at;
+  const bool blank = at == length;  // blanks only: zero (a lone sign is no number)
+  // An unsigned item stores the digits whatever the sign.
+  if (at < length && (ascii(at) == '+' || ascii(at) == '-')) {
+    ++at;
+    while (at < length && isNumberTextBlank(ascii(at))) ++at;
+  }
+  const size_t integer_start = at;
+  while (at < length && isDigit(ascii(at))) ++at;
+  const size_t integer_end = at;
+  size_t fraction_start = at, fraction_end = at;
+  if (at < length && ascii(at) == handle.decimal_point) {
+    fraction_start = ++at;
+    while (at < length && isDigit(ascii(at))) ++at;
+    fraction_end = at;
+  }
+  const size_t integer_digits = integer_end - integer_start;
+  const size_t fraction_digits = fraction_end - fraction_start;
+  if (!blank && integer_digits + fraction_digits == 0) return false;
+  while (at < length && isNumberTextBlank(ascii(at))) ++at;
+  if (at != length) return false;
+  // The digit of each position as alignDigits places it: position i holds
+  // digit i + shift of the integer digits followed by the fraction digits.
+  const size_t count = digitCount(item);
+  const long long shift = static_cast<long long>(integer_digits) -
+                          static_cast<long long>(count) + item.scale();
+  for (size_t i = 0; i < count; ++i) {
+    const long long index = static_cast<long long>(i) + shift;
+    char digit = '0';
+    if (index >= 0) {
+      const size_t place = static_cast<size_t>(index);
+      if (place < integer_digits)
+        digit = ascii(integer_start + place);
+      else if (place < integer_digits + fraction_digits)
+        digit = ascii(fraction_start + place - integer_digits);
+    }
+    destination[i] = writtenDigit(handle, digit - '0');
+  }
+  return true;
+}

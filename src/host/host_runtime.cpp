@@ -321,6 +321,10 @@ extern "C" void host_use_conversion_fast_paths(int enabled) {
   fast_paths_on.store(enabled != 0, std::memory_order_relaxed);
 }
 
+extern "C" int host_conversion_fast_paths(void) {
+  return fast_paths_on.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
 extern "C" int32_t host_pending_exception(void) { return 0; }
 
 extern "C" int32_t host_exception_service(HostServiceEntry service, int32_t first,

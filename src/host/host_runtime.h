@@ -110,9 +110,12 @@ int host_program_set_kind(void);
 
 /* Test hook: with enabled 0, cobstringconvert runs every conversion through
  * iconv, leaving out the fast paths of charset_fast_paths.h (which give the
- * same results), and host_program_set_kind answers HOST_SET_GENERAL; 1 (the
- * default) uses them again.  Process-wide. */
+ * same results), host_program_set_kind answers HOST_SET_GENERAL, and the
+ * data conversion library stores every number through its general parse;
+ * 1 (the default) uses them again.  Process-wide. */
 void host_use_conversion_fast_paths(int enabled);
+/* Nonzero while the fast paths are on (the default). */
+int host_conversion_fast_paths(void);
 
 /* ---- Exception service ---------------------------------------------------- */
 
