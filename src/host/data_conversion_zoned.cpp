@@ -158,43 +158,44 @@ bool writePlainDecimalZoned(const DMHandle &handle, const ItemView &item,
     return static_cast<char>(c == 0xFF ? 0x7F : c);
   };
   auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  // The number's digits, integer part then fraction; a longer number than
+  // these hold is left to the general path.
+  char digits[64];
+  size_t digit_count = 0, integer_digits = 0;
   size_t at = 0;
-  while (at < length && isNumberTextBlank(ascii(at))) ++at;
+  char c = 0;
+  auto next = [&]() { c = at < length ? ascii(at) : '\0'; };
+  next();
+  while (at < length && isNumberTextBlank(c)) ++at, next();
   const bool blank = at == length;  // blanks only: zero (a lone sign is no number)
   // An unsigned item stores the digits whatever the sign.
-  if (at < length && (ascii(at) == '+' || ascii(at) == '-')) {
-    ++at;
-    while (at < length && isNumberTextBlank(ascii(at))) ++at;
+  if (at < length && (c == '+' || c == '-')) {
+    ++at, next();
+    while (at < length && isNumberTextBlank(c)) ++at, next();
   }
-  const size_t integer_start = at;
-  while (at < length && isDigit(ascii(at))) ++at;
-  const size_t integer_end = at;
-  size_t fraction_start = at, fraction_end = at;
-  if (at < length && ascii(at) == handle.decimal_point) {
-    fraction_start = ++at;
-    while (at < length && isDigit(ascii(at))) ++at;
-    fraction_end = at;
+  for (bool after_point = false; at < length; ++at, next()) {
+    if (isDigit(c)) {
+      if (digit_count == sizeof digits) return false;
+      digits[digit_count++] = c;
+      if (!after_point) ++integer_digits;
+    } else if (c == handle.decimal_point && !after_point) {
+      after_point = true;
+    } else {
+      break;
+    }
   }
-  const size_t integer_digits = integer_end - integer_start;
-  const size_t fraction_digits = fraction_end - fraction_start;
-  if (!blank && integer_digits + fraction_digits == 0) return false;
-  while (at < length && isNumberTextBlank(ascii(at))) ++at;
+  if (!blank && digit_count == 0) return false;
+  while (at < length && isNumberTextBlank(c)) ++at, next();
   if (at != length) return false;
   // The digit of each position as alignDigits places it: position i holds
-  // digit i + shift of the integer digits followed by the fraction digits.
+  // digit i + shift of the number's.
   const size_t count = digitCount(item);
   const long long shift = static_cast<long long>(integer_digits) -
                           static_cast<long long>(count) + item.scale();
   for (size_t i = 0; i < count; ++i) {
     const long long index = static_cast<long long>(i) + shift;
-    char digit = '0';
-    if (index >= 0) {
-      const size_t place = static_cast<size_t>(index);
-      if (place < integer_digits)
-        digit = ascii(integer_start + place);
-      else if (place < integer_digits + fraction_digits)
-        digit = ascii(fraction_start + place - integer_digits);
-    }
+    const char digit =
+        index >= 0 && index < static_cast<long long>(digit_count) ? digits[index] : '0';
     destination[i] = writtenDigit(handle, digit - '0');
   }
   return true;

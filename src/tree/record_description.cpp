@@ -303,23 +303,25 @@ uint8_t *xe_xml_itm_addr_get(RecordDescription *record, const ItemDescriptor *it
                              int by_subscript) {
   if (record == nullptr || item == nullptr || record->record_area == nullptr) return nullptr;
   uintptr_t address = reinterpret_cast<uintptr_t>(record->record_area) + item->offset;
-  if (!by_subscript && !hasRepeatingAncestor(item)) {
-    // No item of the chain has a repeating ancestor, so each one's counter
-    // lies at its own index (what counterAddress finds for each, in one
-    // pass).
-    if (record->counters == nullptr || record->root_item == nullptr) return nullptr;
+  if (!by_subscript && record->counters != nullptr && record->root_item != nullptr) {
+    // While no ancestor of the item repeats, each item of the chain has its
+    // counter at its own index (what counterAddress finds for each): one
+    // pass up.  Any other chain, or an address that fails, is left to the
+    // general walk below.
     const uint64_t counter_count = static_cast<uint64_t>(record->root_item->counter_span) + 1;
-    for (const ItemDescriptor *x = item; x != nullptr; x = x->parent_item) {
-      if (x->counter_index >= counter_count) return nullptr;
+    uintptr_t reached = address;
+    const ItemDescriptor *x = item;
+    for (; x != nullptr; x = x->parent_item) {
+      if ((x != item && x->occurs != 0) || x->counter_index >= counter_count) break;
       const uint32_t k = cblxml_load_le32(record->counters + x->counter_index);
       if (x->occurs != 0) {
-        if (k >= x->occurs) return nullptr;
-        address += static_cast<uintptr_t>(k) * x->size;
+        if (k >= x->occurs) break;
+        reached += static_cast<uintptr_t>(k) * x->size;
       } else if (static_cast<int32_t>(k) > 0) {
-        return nullptr;
+        break;
       }
     }
-    return reinterpret_cast<uint8_t *>(address);
+    if (x == nullptr) return reinterpret_cast<uint8_t *>(reached);
   }
   for (const ItemDescriptor *x = item; x != nullptr; x = x->parent_item) {
     uint32_t k;

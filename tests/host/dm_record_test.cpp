@@ -475,7 +475,7 @@ TEST(DataConversionRecord, PlainDecimalFastPathStoresWhatTheGeneralParseStores) 
       "", "   ", "0", "7", "12345", "123.45", "12345.678", ".5", "5.", ".", "+", "-", "+ ",
       "-12.5", "+7", "- 5", " 42 ", "\t9\n", std::string("3\0", 2), "1,234", "1.234,5", "1 234",
       "12 34", "1.2.3", "$5", "*5", "5-", "5 CR", "1E3", "12a", "0000000123", "99999999999999",
-      "12,5", ",5", "\xB9", "\xF1\xF2",
+      "12,5", ",5", "\xB9", "\xF1\xF2", std::string(70, '3'), "1." + std::string(66, '4'),
   };
   const std::vector<Item> items = {
       display(1, DM_SIGN_NONE, 1, 0),  display(5, DM_SIGN_NONE, 5, 0),
