@@ -134,10 +134,12 @@ class TextRun {
     }
     return buffer_.append(text, length);
   }
-  const char *data() const { return !gathered_ && piece_ != nullptr ? piece_ : buffer_.data(); }
-  uint32_t length() const { return !gathered_ && piece_ != nullptr ? piece_length_ : buffer_.length(); }
+  const char *data() const { return inPlace() ? piece_ : buffer_.data(); }
+  uint32_t length() const { return inPlace() ? piece_length_ : buffer_.length(); }
 
  private:
+  bool inPlace() const { return !gathered_ && piece_ != nullptr; }
+
   const char *piece_ = nullptr;  // the first piece, while it is the only one
   uint32_t piece_length_ = 0;
   bool gathered_ = false;  // the buffer holds every piece
