@@ -19,10 +19,11 @@
 //   DOM         a XercesDOMParser parses the file by its path into its DOM.
 // Each timed job repeats for its share of the budget (default 3 s in all),
 // at least three times (--quick: one run), and the fastest run counts; the
-// first run's time is shown below each document's row.  Output: per document the
-// nanoseconds per byte of each job, the XML file's time over SAX2's and
-// DOM's over the XML file's, the peak of each in MiB and the XML file's
-// peak above the floor in bytes per document byte; then the time per byte
+// first run's time is shown below each document's row, and the XML file's
+// fastest run split into open and load, reads, and close.  Output: per
+// document the nanoseconds per byte of each job, the XML file's time over
+// SAX2's and DOM's over the XML file's, the peak of each in MiB and the XML
+// file's peak above the floor in bytes per document byte; then the time per byte
 // of each job at each size over the smallest size.
 //
 // Exit status: 0 when every job ran to its end (the XML file read every
@@ -65,6 +66,9 @@ struct JobResult {
   double first_seconds;  // the first run, on the process's fresh heap
   uint32_t runs;
   uint64_t records;  // XML file: records read in one run
+  // XML file: open and load, the position and every read, and the close of
+  // the fastest run.
+  double phase_seconds[3];
   char detail[96];
 };
 
@@ -83,8 +87,9 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kMinimumRuns = 3;
 
 // One whole read of the file as an XML file; the records read, or -1 with
-// the failing status in detail.
-int64_t readAsXmlFile(const char *path, JobResult &result) {
+// the failing status in detail.  phases receives the seconds of open and
+// load, of the position and the reads, and of the close.
+int64_t readAsXmlFile(const char *path, JobResult &result, double (&phases)[3]) {
   cblxml_test::RecordLayout layout({"1 records", "2 record", "3 id PIC X(8) ATTRIBUTE",
                                     "3 type PIC X ATTRIBUTE", "3 name PIC X(24)",
                                     "3 amount PIC 9(5)V99", "3 city PIC X(16)"});
@@ -108,15 +113,24 @@ int64_t readAsXmlFile(const char *path, JobResult &result) {
     call(CBLXML_OPERATION_CLOSE);
     return int64_t(-1);
   };
+  auto since = [](Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
   block.open_mode = CBLXML_OPEN_INPUT;
+  Clock::time_point start = Clock::now();
   if (call(CBLXML_OPERATION_OPEN) != 0) return fail("open");
   if (call(CBLXML_OPERATION_LOAD) != 1) return fail("load");
+  phases[0] = since(start);
+  start = Clock::now();
   block.occurrence = 1;
   if (call(CBLXML_OPERATION_POSITION) != 0) return fail("position");
   int64_t records = 0;
   while (call(CBLXML_OPERATION_READ) == 0) ++records;
   if (block.status != CBLXML_STATUS_NO_CURSOR) return fail("read");
+  phases[1] = since(start);
+  start = Clock::now();
   if (call(CBLXML_OPERATION_CLOSE) != 0) return fail("close");
+  phases[2] = since(start);
   return records;
 }
 
@@ -153,8 +167,9 @@ void runJob(Job job, const char *path, bool quick, double budget, JobResult &res
   do {
     const auto start = Clock::now();
     bool ok;
+    double phases[3] = {};
     if (job == Job::kXmlFile) {
-      const int64_t records = readAsXmlFile(path, result);
+      const int64_t records = readAsXmlFile(path, result, phases);
       ok = records >= 0;
       if (ok) result.records = static_cast<uint64_t>(records);
     } else if (job == Job::kSax2) {
@@ -169,7 +184,10 @@ void runJob(Job job, const char *path, bool quick, double budget, JobResult &res
       return;
     }
     if (result.runs == 0) result.first_seconds = seconds;
-    if (result.runs == 0 || seconds < result.best_seconds) result.best_seconds = seconds;
+    if (result.runs == 0 || seconds < result.best_seconds) {
+      result.best_seconds = seconds;
+      memcpy(result.phase_seconds, phases, sizeof phases);
+    }
     ++result.runs;
     spent += seconds;
   } while (!quick && (spent < budget || result.runs < kMinimumRuns));
@@ -240,6 +258,10 @@ int main(int argc, char **argv) {
            nanosecondsPerByte(bytes, jobs[2].result.first_seconds),
            nanosecondsPerByte(bytes, jobs[3].result.first_seconds), jobs[1].result.runs,
            jobs[2].result.runs, jobs[3].result.runs);
+    const double *phases = jobs[1].result.phase_seconds;
+    printf("  XML file's fastest run: open+load %.2f ns/B, reads %.2f, close %.2f\n",
+           nanosecondsPerByte(bytes, phases[0]), nanosecondsPerByte(bytes, phases[1]),
+           nanosecondsPerByte(bytes, phases[2]));
     for (int job = 0; job < kJobs; ++job) {
       if (!jobs[job].result.ok) {
         printf("  ! %s: %s\n", kJobNames[job], jobs[job].result.detail);

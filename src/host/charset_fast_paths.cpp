@@ -164,6 +164,10 @@ int asciiAsItIs(const unsigned char *in, uint32_t length, unsigned char *out, ui
 
 }  // namespace
 
+extern "C" size_t host_ascii_prefix(const void *text, size_t length) {
+  return length != 0 ? asciiPrefix(static_cast<const unsigned char *>(text), length) : 0;
+}
+
 extern "C" int host_set_kind_of_name(const char *charset) {
   if (charset == nullptr) return HOST_SET_GENERAL;
   static const char *const kLatin1Names[] = {"ISO-8859-1", "ISO8859-1", "ISO_8859-1",

@@ -18,6 +18,7 @@
 #ifndef CBLXML_HOST_CHARSET_FAST_PATHS_H
 #define CBLXML_HOST_CHARSET_FAST_PATHS_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -37,6 +38,10 @@ enum HostSetKind {
  * HOST_SET_GENERAL for every other name (whose ASCII behaviour only a probe
  * of the converter can tell). */
 int host_set_kind_of_name(const char *charset);
+
+/* The number of bytes of text before its first byte that is not ASCII
+ * (length when all are ASCII). */
+size_t host_ascii_prefix(const void *text, size_t length);
 
 /* The results of host_fast_convert. */
 #define HOST_FAST_TAKEN   1 /* converted: *needed and *written are set */

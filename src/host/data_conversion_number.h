@@ -82,6 +82,11 @@ struct NumberPunctuation {
   char digit_separator;
 };
 
+/* The blanks that parseNumberText skips around a number. */
+inline bool isNumberTextBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0';
+}
+
 /*
  * Parses text that a person writes (rules: data_conversion.h) into number.
  * Blank or empty text is zero.  False when the text is not a number.
@@ -105,6 +110,18 @@ bool readZoned(const DMHandle &handle, const ItemView &item, const unsigned char
                DecimalNumber *number);
 void writeZoned(const DMHandle &handle, const ItemView &item, const DecimalNumber &number,
                 unsigned char *destination);
+/*
+ * The fast path of a store into an unsigned zoned item (DISPLAY, no sign,
+ * valid size): text in the program's set that is plain decimal (blanks, an
+ * optional sign, digits with at most one decimal point, blanks; at least one
+ * digit, or blanks only) is written as writeZoned writes the number that
+ * parseNumberText reads from it, without building that number.  Returns
+ * false, with nothing written, for any other text: the caller takes the
+ * general path.
+ */
+bool writePlainDecimalZoned(const DMHandle &handle, const ItemView &item,
+                            const unsigned char *text, size_t length,
+                            unsigned char *destination);
 bool readPacked(const ItemView &item, const unsigned char *data, DecimalNumber *number);
 void writePacked(const ItemView &item, const DecimalNumber &number, unsigned char *destination);
 bool readBinary(const ItemView &item, const unsigned char *data, DecimalNumber *number);

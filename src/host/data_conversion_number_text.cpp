@@ -11,7 +11,7 @@ namespace {
 // digits, scale within a signed byte); clamping keeps the arithmetic small.
 constexpr long kExponentLimit = 100000;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; }
+bool isBlank(char c) { return isNumberTextBlank(c); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -117,12 +117,16 @@ bool parseNumberText(const char *text, size_t length, NumberPunctuation punctuat
 
 std::string alignDigits(const DecimalNumber &number, int digit_count, int scale) {
   std::string aligned(digit_count > 0 ? static_cast<size_t>(digit_count) : 0, '0');
-  long long length = static_cast<long long>(number.digits.size());
-  for (long long i = 0; i < digit_count; ++i) {
-    long long power = (digit_count - 1 - i) - static_cast<long long>(scale);
-    long long index = length - 1 - static_cast<long long>(number.scale) - power;
-    if (index >= 0 && index < length) aligned[static_cast<size_t>(i)] = number.digits[index];
-  }
+  // Position i of the result holds the digit of 10^(digit_count - 1 - i -
+  // scale), which lies at index i + shift of the number's digits: the
+  // digits that both hold are one run, copied at once.
+  const long long length = static_cast<long long>(number.digits.size());
+  const long long shift = length - static_cast<long long>(number.scale) - digit_count + scale;
+  const long long first = shift < 0 ? -shift : 0;
+  const long long end = length - shift < digit_count ? length - shift : digit_count;
+  if (first < end)
+    number.digits.copy(&aligned[static_cast<size_t>(first)], static_cast<size_t>(end - first),
+                       static_cast<size_t>(first + shift));
   return aligned;
 }
 

@@ -11,6 +11,7 @@
 #include "host/data_conversion.h"
 #include "host/data_conversion_handle.h"
 #include "host/data_conversion_number.h"
+#include "host/host_runtime.h"
 
 namespace {
 
@@ -154,6 +155,9 @@ int storeNumber(DMHandle &handle, const ItemView &item, unsigned char *destinati
                 const unsigned char *text, size_t length) {
   if (!item.is_edited() && (!item.is_numeric() || !numericItemIsValid(item)))
     return DM_BAD_CALL;
+  if (host_conversion_fast_paths() &&
+      writePlainDecimalZoned(handle, item, text, length, destination))
+    return DM_OK;
 
   NumberPunctuation punctuation = punctuationOf(handle);
   std::string ascii = programToAscii(handle, text, length);

@@ -146,3 +146,57 @@ void writeZoned(const DMHandle &handle, const ItemView &item, const DecimalNumbe
   size_t sign_index = item.sign_is_leading() ? 0 : count - 1;
   first_digit[sign_index] = writtenOverpunch(handle, digits[sign_index] - '0', negative);
 }
+
+bool writePlainDecimalZoned(const DMHandle &handle, const ItemView &item,
+                            const unsigned char *text, size_t length,
+                            unsigned char *destination) {
+  if (item.usage() != DM_USAGE_DISPLAY || item.is_signed() || item.is_edited()) return false;
+  // The text read in ASCII, as the general path maps it (a byte that is no
+  // ASCII character becomes 0x7F, which nothing below accepts).
+  auto ascii = [&](size_t at) {
+    const unsigned char c = handle.program_byte_to_ascii[text[at]];
+    return static_cast<char>(c == 0xFF ? 0x7F : c);
+  };
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  // The number's digits, integer part then fraction; a longer number than
+  // these hold is left to the general path.
+  char digits[64];
+  size_t digit_count = 0, integer_digits = 0;
+  size_t at = 0;
+  char c = 0;
+  auto next = [&]() { c = at < length ? ascii(at) : '\0'; };
+  next();
+  while (at < length && isNumberTextBlank(c)) ++at, next();
+  const bool blank = at == length;  // blanks only: zero (a lone sign is no number)
+  // An unsigned item stores the digits whatever the sign.
+  if (at < length && (c == '+' || c == '-')) {
+    ++at, next();
+    while (at < length && isNumberTextBlank(c)) ++at, next();
+  }
+  for (bool after_point = false; at < length; ++at, next()) {
+    if (isDigit(c)) {
+      if (digit_count == sizeof digits) return false;
+      digits[digit_count++] = c;
+      if (!after_point) ++integer_digits;
+    } else if (c == handle.decimal_point && !after_point) {
+      after_point = true;
+    } else {
+      break;
+    }
+  }
+  if (!blank && digit_count == 0) return false;
+  while (at < length && isNumberTextBlank(c)) ++at, next();
+  if (at != length) return false;
+  // The digit of each position as alignDigits places it: position i holds
+  // digit i + shift of the number's.
+  const size_t count = digitCount(item);
+  const long long shift = static_cast<long long>(integer_digits) -
+                          static_cast<long long>(count) + item.scale();
+  for (size_t i = 0; i < count; ++i) {
+    const long long index = static_cast<long long>(i) + shift;
+    const char digit =
+        index >= 0 && index < static_cast<long long>(digit_count) ? digits[index] : '0';
+    destination[i] = writtenDigit(handle, digit - '0');
+  }
+  return true;
+}

@@ -120,6 +120,24 @@ thread_local Converter utf8_to_program;
 // Off only in tests that compare the fast paths with iconv.
 std::atomic<bool> fast_paths_on{true};
 
+// The program's character set while the thread has it pinned
+// (host_pin_program_charset): the setting as read at the outermost pin, and
+// the kind of its conversion from UTF-8 once asked.
+struct PinnedCharset {
+  static constexpr size_t kCapacity = 128;
+  int depth = 0;
+  bool held = false;  // name holds the setting (it fitted)
+  int kind = -1;      // host_program_set_kind's answer; -1 until asked
+  char name[kCapacity] = {};
+};
+thread_local PinnedCharset pinned_charset;
+
+const char *readProgramCharset() {
+  const char *setting = std::getenv(HOST_PROGRAM_CHARSET_VARIABLE);
+  if (setting == nullptr || setting[0] == '\0') return HOST_DEFAULT_PROGRAM_CHARSET;
+  return setting;
+}
+
 const char *charsetOfCode(int32_t code) {
   if (code == HOST_CODE_PROGRAM) return host_program_charset();
   if (code == HOST_CODE_UTF8) return "UTF-8";
@@ -182,9 +200,26 @@ extern "C" const char *host_environment_value(const char *name) {
 }
 
 extern "C" const char *host_program_charset(void) {
-  const char *setting = std::getenv(HOST_PROGRAM_CHARSET_VARIABLE);
-  if (setting == nullptr || setting[0] == '\0') return HOST_DEFAULT_PROGRAM_CHARSET;
-  return setting;
+  const PinnedCharset &pinned = pinned_charset;
+  if (pinned.depth > 0 && pinned.held) return pinned.name;
+  return readProgramCharset();
+}
+
+extern "C" void host_pin_program_charset(void) {
+  PinnedCharset &pinned = pinned_charset;
+  if (pinned.depth++ > 0) return;
+  const char *setting = readProgramCharset();
+  const size_t length = std::strlen(setting);
+  pinned.held = length < PinnedCharset::kCapacity;
+  if (pinned.held) std::memcpy(pinned.name, setting, length + 1);
+  pinned.kind = -1;
+}
+
+extern "C" void host_unpin_program_charset(void) {
+  PinnedCharset &pinned = pinned_charset;
+  if (pinned.depth == 0 || --pinned.depth > 0) return;
+  pinned.held = false;
+  pinned.kind = -1;
 }
 
 extern "C" int host_charset_is_ebcdic(const char *charset) {
@@ -270,8 +305,24 @@ extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
   return result;
 }
 
+extern "C" int host_program_set_kind(void) {
+  if (!fast_paths_on.load(std::memory_order_relaxed)) return HOST_SET_GENERAL;
+  PinnedCharset &pinned = pinned_charset;
+  const bool remembered = pinned.depth > 0 && pinned.held;
+  if (remembered && pinned.kind >= 0) return pinned.kind;
+  const int kind = utf8_to_program.get("UTF-8", host_program_charset()) != kNoConverter
+                       ? utf8_to_program.setKind()
+                       : HOST_SET_GENERAL;
+  if (remembered) pinned.kind = kind;
+  return kind;
+}
+
 extern "C" void host_use_conversion_fast_paths(int enabled) {
   fast_paths_on.store(enabled != 0, std::memory_order_relaxed);
+}
+
+extern "C" int host_conversion_fast_paths(void) {
+  return fast_paths_on.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 extern "C" int32_t host_pending_exception(void) { return 0; }

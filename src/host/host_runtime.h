@@ -41,10 +41,21 @@ const char *host_environment_value(const char *name);
 #define HOST_DEFAULT_PROGRAM_CHARSET "ISO-8859-1"
 
 /* The program's character set: the value of CBLXML_PROGRAM_CHARSET when it is
- * set and not empty, otherwise "ISO-8859-1".  Read on every call, so a
- * program sets it before its first call into the library.  Never null; the
- * string is NUL-terminated and must not be freed. */
+ * set and not empty, otherwise "ISO-8859-1".  Read on every call (but while
+ * the calling thread has it pinned, below), so a program sets it before its
+ * first call into the library.  Never null; the string is NUL-terminated and
+ * must not be freed. */
 const char *host_program_charset(void);
+/* Pins the program's character set for the calling thread: until the
+ * matching host_unpin_program_charset, host_program_charset returns the
+ * setting read once here instead of looking the environment up again, and
+ * host_program_set_kind remembers its answer.  One operation of an XML file
+ * pins it around itself, so that its record values, converted one by one,
+ * cost no environment lookup each.  Pins nest; the outermost unpin ends
+ * them.  A setting longer than 127 bytes is not pinned (it is read on every
+ * call, as without a pin).  Allocates nothing. */
+void host_pin_program_charset(void);
+void host_unpin_program_charset(void);
 /* Nonzero when the program's character set is an EBCDIC code page. */
 int host_program_charset_is_ebcdic(void);
 /* The character set of a program whose alphanumeric data is EBCDIC (XML
@@ -89,10 +100,22 @@ int32_t cobstringconvert(const void *source, uint32_t source_length, int32_t sou
                          void *destination, uint32_t *destination_length,
                          int32_t destination_code, int32_t reserved, uint32_t *work_word);
 
+/* How cobstringconvert's conversion from UTF-8 into the program's character
+ * set treats ASCII: one of the HostSetKind values of charset_fast_paths.h.
+ * Every kind but HOST_SET_GENERAL gives ASCII text back as the same bytes,
+ * so a caller may take such text as it stands, exactly as cobstringconvert
+ * would convert it.  HOST_SET_GENERAL when iconv cannot open the conversion
+ * or the fast paths are off (host_use_conversion_fast_paths). */
+int host_program_set_kind(void);
+
 /* Test hook: with enabled 0, cobstringconvert runs every conversion through
  * iconv, leaving out the fast paths of charset_fast_paths.h (which give the
- * same results); 1 (the default) uses them again.  Process-wide. */
+ * same results), host_program_set_kind answers HOST_SET_GENERAL, and the
+ * data conversion library stores every number through its general parse;
+ * 1 (the default) uses them again.  Process-wide. */
 void host_use_conversion_fast_paths(int enabled);
+/* Nonzero while the fast paths are on (the default). */
+int host_conversion_fast_paths(void);
 
 /* ---- Exception service ---------------------------------------------------- */
 

@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "host/charset_fast_paths.h"
 #include "host/data_conversion.h"
 #include "host/host_runtime.h"
 #include "host/memory.h"
@@ -107,6 +108,42 @@ class TextBuffer {
   char *bytes_ = inline_;
   size_t length_ = 0;
   size_t capacity_ = kInlineSize;
+};
+
+// The text of a run of text nodes.  The usual run is one node's text, which
+// is used where it lies; a second piece gathers both into the buffer.
+class TextRun {
+ public:
+  void clear() {
+    piece_ = nullptr;
+    piece_length_ = 0;
+    gathered_ = false;
+    buffer_.clear();
+  }
+  // false (the run unchanged) when the piece cannot be added.
+  bool append(const char *text, size_t length) {
+    if (!gathered_ && piece_ == nullptr) {
+      if (length > UINT32_MAX) return false;
+      piece_ = text;
+      piece_length_ = static_cast<uint32_t>(length);
+      return true;
+    }
+    if (!gathered_) {
+      if (!buffer_.append(piece_, piece_length_)) return false;
+      gathered_ = true;
+    }
+    return buffer_.append(text, length);
+  }
+  const char *data() const { return inPlace() ? piece_ : buffer_.data(); }
+  uint32_t length() const { return inPlace() ? piece_length_ : buffer_.length(); }
+
+ private:
+  bool inPlace() const { return !gathered_ && piece_ != nullptr; }
+
+  const char *piece_ = nullptr;  // the first piece, while it is the only one
+  uint32_t piece_length_ = 0;
+  bool gathered_ = false;  // the buffer holds every piece
+  TextBuffer buffer_;
 };
 
 // ---- Stores -----------------------------------------------------------------
@@ -430,18 +467,26 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
     storeNationalValue(address, item, text, length);
     return;
   }
+  // ASCII text, in a program set that keeps ASCII as it is, is its own
+  // conversion (the bytes cobstringconvert would give back): it goes to the
+  // conversion library as it stands, without a host call or a copy.
   TextBuffer converted;
-  ConversionResult conversion = convertToProgram(text, length, &converted);
-  if (conversion == NO_HOST_CONVERSION) {
-    moveTextDirectly(address, item, text, length);
-    return;
+  const char *value = text;
+  uint32_t value_length = length;
+  if (host_program_set_kind() == HOST_SET_GENERAL || host_ascii_prefix(text, length) != length) {
+    ConversionResult conversion = convertToProgram(text, length, &converted);
+    if (conversion == NO_HOST_CONVERSION) {
+      moveTextDirectly(address, item, text, length);
+      return;
+    }
+    if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
+    value = converted.data();
+    value_length = converted.length();
   }
-  if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
   ConversionDescription description;
   if (fillConversionDescription(item, &description) != 0) return;
-  DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, converted.data(),
-               converted.length());
-  releaseConversionDescription(&description);
+  DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, value, value_length);
+  if (description.format != nullptr) releaseConversionDescription(&description);
 }
 
 void storeNodeName(RecordDescription *record, ItemDescriptor *item, const char *name,
@@ -457,7 +502,7 @@ void storeNodeNamespace(RecordDescription *record, ItemDescriptor *item, const c
 void fillTextItems(DomNode *element, RecordDescription *record, ItemDescriptor *item,
                    DMHandle *dm_handle) {
   if (element == nullptr || item == nullptr) return;
-  TextBuffer run;
+  TextRun run;
   DomNode *cursor = element->first_child;
   ItemDescriptor *current = item;
   while (current != nullptr) {

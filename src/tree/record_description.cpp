@@ -143,6 +143,25 @@ const ItemDescriptor *outermostRepeatingAncestor(const ItemDescriptor *item, uin
   return found;
 }
 
+// Whether an item above item (its parent, or one of theirs) repeats.
+bool hasRepeatingAncestor(const ItemDescriptor *item) {
+  for (const ItemDescriptor *ancestor = item->parent_item; ancestor != nullptr;
+       ancestor = ancestor->parent_item) {
+    if (ancestor->occurs != 0) return true;
+  }
+  return false;
+}
+
+// Whether the NUL-terminated name is exactly the length bytes of text: the
+// same as strlen(name) == length && memcmp(name, text, length) == 0, in one
+// pass that reads no byte of name past its end.
+bool nameIs(const char *name, const char *text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (name[i] == '\0' || name[i] != text[i]) return false;
+  }
+  return name[length] == '\0';
+}
+
 // The address of the item's counter.  Starting from the record's counter
 // array, each repeating ancestor, outermost first, moves the base to the
 // block of its current occurrence: by its subscript, or by its own counter
@@ -154,6 +173,9 @@ uint32_t *counterAddress(RecordDescription *record, const ItemDescriptor *item, 
       record->root_item == nullptr)
     return nullptr;
   uint64_t counter_count = static_cast<uint64_t>(record->root_item->counter_span) + 1;
+  if (!hasRepeatingAncestor(item)) {  // the loop below would find no ancestor
+    return item->counter_index < counter_count ? record->counters + item->counter_index : nullptr;
+  }
   uint64_t base = 0;
   uint32_t threshold = 0;
   for (;;) {
@@ -281,6 +303,26 @@ uint8_t *xe_xml_itm_addr_get(RecordDescription *record, const ItemDescriptor *it
                              int by_subscript) {
   if (record == nullptr || item == nullptr || record->record_area == nullptr) return nullptr;
   uintptr_t address = reinterpret_cast<uintptr_t>(record->record_area) + item->offset;
+  if (!by_subscript && record->counters != nullptr && record->root_item != nullptr) {
+    // While no ancestor of the item repeats, each item of the chain has its
+    // counter at its own index (what counterAddress finds for each): one
+    // pass up.  Any other chain, or an address that fails, is left to the
+    // general walk below.
+    const uint64_t counter_count = static_cast<uint64_t>(record->root_item->counter_span) + 1;
+    uintptr_t reached = address;
+    const ItemDescriptor *x = item;
+    for (; x != nullptr; x = x->parent_item) {
+      if ((x != item && x->occurs != 0) || x->counter_index >= counter_count) break;
+      const uint32_t k = cblxml_load_le32(record->counters + x->counter_index);
+      if (x->occurs != 0) {
+        if (k >= x->occurs) break;
+        reached += static_cast<uintptr_t>(k) * x->size;
+      } else if (static_cast<int32_t>(k) > 0) {
+        break;
+      }
+    }
+    if (x == nullptr) return reinterpret_cast<uint8_t *>(reached);
+  }
   for (const ItemDescriptor *x = item; x != nullptr; x = x->parent_item) {
     uint32_t k;
     if (by_subscript) {
@@ -320,10 +362,9 @@ int matchNodeName(const DomNode *node, const ItemDescriptor *item, const RecordD
   if (node == nullptr || item == nullptr) return 0;
   if ((item->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) == 0) {
     if (node->name == nullptr) return 0;
-    size_t length = strlen(node->name);
-    if (length != item->name_length) return 0;
-    if (length > 0 && (item->name_text == nullptr || memcmp(node->name, item->name_text, length) != 0))
-      return 0;
+    const size_t length = item->name_length;
+    if (length > 0 && item->name_text == nullptr) return 0;
+    if (!nameIs(node->name, item->name_text, length)) return 0;
   }
   if ((item->item_flags & CBLXML_ITEM_NAMESPACE_FROM_CHILD) != 0 || item->namespace_length == 0)
     return 1;

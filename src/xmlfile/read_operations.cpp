@@ -59,11 +59,16 @@ DomNode *readingPoint(DomNode *cursor, ItemDescriptor *item, RecordDescription *
   return node;
 }
 
-DomNode *nextMatchingSibling(DomNode *from, ItemDescriptor *item, RecordDescription *record) {
+// The next sibling of from that stands for the item.  When from stands for
+// it (from_stands), so does the path of every sibling, which has the same
+// parent: only their names are compared then.
+DomNode *nextMatchingSibling(DomNode *from, ItemDescriptor *item, RecordDescription *record,
+                             bool from_stands) {
   if (from == nullptr) return nullptr;
   for (DomNode *sibling = from->next_sibling; sibling != nullptr; sibling = sibling->next_sibling) {
     if ((sibling->kind == DOM_ELEMENT || sibling->kind == DOM_ATTRIBUTE) &&
-        standsFor(sibling, item, record))
+        (from_stands ? matchNodeName(sibling, item, record) != 0
+                     : standsFor(sibling, item, record)))
       return sibling;
   }
   return nullptr;
@@ -77,10 +82,14 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
   uint32_t *counters = record->counters;
   const ItemDescriptor *root = record->root_item;
   const size_t count = root != nullptr ? size_t(root->counter_span) + 1 : 0;
+  // The usual record has few counters: they are saved on the stack.
+  uint32_t saved_here[64];
   uint32_t *saved = nullptr;
   size_t item_index = count;  // past the end: no counter of the item known
   if (counters != nullptr && count > 0) {
-    saved = static_cast<uint32_t *>(cblxml_allocate(count * sizeof(uint32_t)));
+    saved = count <= sizeof saved_here / sizeof saved_here[0]
+                ? saved_here
+                : static_cast<uint32_t *>(cblxml_allocate(count * sizeof(uint32_t)));
     if (saved == nullptr) return false;
     // The item's counter in the current occurrences of its ancestors; its
     // own index when those cannot be found.
@@ -103,7 +112,7 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
       if (i >= item_index && i <= last_of_item) continue;
       std::memcpy(counters + i, saved + i, sizeof(uint32_t));
     }
-    cblxml_free(saved);
+    if (saved != saved_here) cblxml_free(saved);
   }
   return true;
 }
@@ -171,14 +180,22 @@ void readXmlRecord(XmlFileControlBlock *block) {
     block->status = CBLXML_STATUS_NO_CURSOR;
     return;
   }
+  // For an element item, the reading point stands for the item (or is
+  // null), and so does the sibling found after it: a search from that
+  // sibling would find the sibling itself, so it is left out.
+  const bool element_item = (item->item_flags & CBLXML_ITEM_ATTRIBUTE) == 0;
   DomNode *candidate;
+  bool found_for_item = false;
   if (state->cursor_mark != 0) {
     state->cursor_mark = 0;
     candidate = state->cursor;  // positioned, not read yet
   } else {
-    candidate = nextMatchingSibling(readingPoint(state->cursor, item, record), item, record);
+    candidate = nextMatchingSibling(readingPoint(state->cursor, item, record), item, record,
+                                    element_item);
+    found_for_item = true;
   }
-  if (candidate != nullptr && candidate->kind != DOM_ATTRIBUTE)
+  if (candidate != nullptr && candidate->kind != DOM_ATTRIBUTE &&
+      !(found_for_item && element_item))
     candidate = xe_xml_dom_search(candidate, item, record, 0);
   if (candidate == nullptr || !readInto(block, record, item, candidate))
     block->status = CBLXML_STATUS_NO_CURSOR;

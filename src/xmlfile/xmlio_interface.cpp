@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "cblxml.h"
+#include "host/host_runtime.h"
 #include "tree/record_description.h"
 #include "xmlfile/xmlfile.h"
 
@@ -82,12 +83,16 @@ extern "C" void CBL_XMLIO_INTERFACE(XmlFileControlBlock *program_block, void *ar
   // The program's block may lie at any address: work on an aligned copy.
   XmlFileControlBlock block;
   std::memcpy(&block, program_block, sizeof block);
+  // One operation converts its record values under one reading of the
+  // program's character set.
+  host_pin_program_charset();
   try {
     dispatch(&block, argument);
   } catch (...) {
     // Handlers report through status and do not throw; should one throw
     // all the same, nothing escapes to the COBOL program.
   }
+  host_unpin_program_charset();
   std::memcpy(program_block, &block, sizeof block);
 }
 

@@ -10,6 +10,8 @@
 
 #include "host/data_conversion.h"
 #include "host/data_conversion_handle.h"
+#include "host/data_conversion_number.h"
+#include "host/host_runtime.h"
 
 namespace {
 
@@ -417,6 +419,101 @@ TEST(DataConversionRecord, InvalidCalls) {
   ConversionDescription huge = Item{5, DM_CATEGORY_NUMERIC_EDITED, DM_USAGE_DISPLAY, 0, 0, 0, "9(999999999999)"}.description();
   char area[5];
   EXPECT_EQ(DM_BAD_CALL, DMSetCblData(h.handle, &huge, area, DM_TEXT_PLAIN, "1", 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The MOVE alignment of a number's digits, position by position: the digit
+// of each power of ten that the item holds, or 0 where the number has none.
+std::string alignedByPower(const DecimalNumber &number, int digit_count, int scale) {
+  std::string aligned;
+  const long long length = static_cast<long long>(number.digits.size());
+  for (long long i = 0; i < digit_count; ++i) {
+    const long long power = (digit_count - 1 - i) - scale;
+    const long long index = length - 1 - number.scale - power;
+    aligned.push_back(index >= 0 && index < length ? number.digits[static_cast<size_t>(index)]
+                                                   : '0');
+  }
+  return aligned;
+}
+
+TEST(DataConversionRecord, AlignmentKeepsTheDigitOfEachPowerOfTen) {
+  for (const char *digits : {"", "0", "7", "12345", "9876543210123"}) {
+    for (int number_scale = -4; number_scale <= 6; ++number_scale) {
+      for (int digit_count = 0; digit_count <= 14; ++digit_count) {
+        for (int scale = -3; scale <= 5; ++scale) {
+          DecimalNumber number;
+          number.digits = digits;
+          number.scale = number_scale;
+          EXPECT_EQ(alignedByPower(number, digit_count, scale),
+                    alignDigits(number, digit_count, scale))
+              << digits << " scale " << number_scale << " into " << digit_count << " digits, scale "
+              << scale;
+        }
+      }
+    }
+  }
+  DecimalNumber number;
+  number.digits = "1234567";
+  number.scale = 2;  // 12345.67
+  EXPECT_EQ("0012345670", alignDigits(number, 10, 3));
+  EXPECT_EQ("345", alignDigits(number, 3, 0));
+  EXPECT_EQ("67", alignDigits(number, 2, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Every text stored in every unsigned and signed zoned shape, on the
+// default, decimal-comma and EBCDIC handles, with the fast path of plain
+// decimal text on and off: the same bytes and the same result.
+TEST(DataConversionRecord, PlainDecimalFastPathStoresWhatTheGeneralParseStores) {
+  const std::vector<std::string> texts = {
+      "", "   ", "0", "7", "12345", "123.45", "12345.678", ".5", "5.", ".", "+", "-", "+ ",
+      "-12.5", "+7", "- 5", " 42 ", "\t9\n", std::string("3\0", 2), "1,234", "1.234,5", "1 234",
+      "12 34", "1.2.3", "$5", "*5", "5-", "5 CR", "1E3", "12a", "0000000123", "99999999999999",
+      "12,5", ",5", "\xB9", "\xF1\xF2", std::string(70, '3'), "1." + std::string(66, '4'),
+  };
+  const std::vector<Item> items = {
+      display(1, DM_SIGN_NONE, 1, 0),  display(5, DM_SIGN_NONE, 5, 0),
+      display(7, DM_SIGN_NONE, 7, 2),  display(4, DM_SIGN_NONE, 4, -2),
+      display(3, DM_SIGN_NONE, 3, 5),  display(18, DM_SIGN_NONE, 18, 9),
+      display(5, DM_SIGN_TRAILING, 5, 2), display(6, DM_SIGN_LEADING_SEPARATE, 5, 1),
+  };
+  Handle plain, comma("ISO-8859-1", ',', '.'), ebcdic("IBM1140");
+  for (DMHandle *handle : {plain.handle, comma.handle, ebcdic.handle}) {
+    for (const Item &item : items) {
+      for (std::string value : texts) {
+        if (handle == ebcdic.handle) {  // the same characters in EBCDIC
+          for (char &c : value) {
+            const unsigned char byte = static_cast<unsigned char>(c);
+            if (byte < 128 && handle->ascii_byte_to_program[byte] != 0)
+              c = static_cast<char>(handle->ascii_byte_to_program[byte]);
+          }
+        }
+        ConversionDescription d = item.description();
+        std::string area[2];
+        int result[2];
+        for (int fast = 0; fast < 2; ++fast) {
+          host_use_conversion_fast_paths(fast);
+          area[fast].assign(item.size, '\x5A');
+          result[fast] = DMSetCblData(handle, &d, &area[fast][0], DM_TEXT_PLAIN, value.data(),
+                                      static_cast<uint32_t>(value.size()));
+        }
+        host_use_conversion_fast_paths(1);
+        EXPECT_EQ(result[0], result[1]) << "\"" << value << "\" into " << item.size;
+        EXPECT_EQ(area[0], area[1]) << "\"" << value << "\" into " << item.size << ", scale "
+                                    << item.scale;
+      }
+    }
+  }
+  EXPECT_EQ("0012345", store(plain.handle, display(7, DM_SIGN_NONE, 7, 2), "123.45"));
+  EXPECT_EQ("2345", store(comma.handle, display(4, DM_SIGN_NONE, 4, 1), "-1234,5"));
+  EXPECT_EQ(bytes({0xF0, 0xF0, 0xF4, 0xF2}),
+            store(ebcdic.handle, display(4, DM_SIGN_NONE, 4, 0), bytes({0x40, 0xF4, 0xF2})));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // iconv, the program character set, the lock and the exception service.
 #include "host/host_runtime.h"
 
+#include "host/charset_fast_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -591,6 +593,56 @@ TEST(ProgramCharsetTest, EmptySettingMeansTheDefault) {
   ProgramCharset charset("");
   EXPECT_STREQ(HOST_DEFAULT_PROGRAM_CHARSET, host_program_charset());
   EXPECT_EQ(0, host_program_charset_is_ebcdic());
+}
+
+TEST(ProgramCharsetTest, APinnedSettingHoldsUntilTheOutermostUnpin) {
+  ProgramCharset charset("IBM1140");
+  host_pin_program_charset();
+  EXPECT_EQ(HOST_SET_GENERAL, host_program_set_kind());
+  setenv(HOST_PROGRAM_CHARSET_VARIABLE, "UTF-8", 1);
+  host_pin_program_charset();  // nested: the outer pin's setting stays
+  EXPECT_STREQ("IBM1140", host_program_charset());
+  EXPECT_EQ(HOST_SET_GENERAL, host_program_set_kind());
+  host_unpin_program_charset();
+  EXPECT_STREQ("IBM1140", host_program_charset());
+  host_unpin_program_charset();
+  EXPECT_STREQ("UTF-8", host_program_charset());
+  EXPECT_EQ(HOST_SET_UTF8, host_program_set_kind());
+  host_unpin_program_charset();  // one too many: no effect
+  EXPECT_STREQ("UTF-8", host_program_charset());
+}
+
+TEST(ProgramCharsetTest, SetKindsOfTheProgramSets) {
+  const struct {
+    const char *charset;
+    int kind;
+  } cases[] = {
+      {nullptr, HOST_SET_LATIN1},         {"latin1", HOST_SET_LATIN1},
+      {"UTF-8", HOST_SET_UTF8},           {"CP1252", HOST_SET_ASCII_BASED},
+      {"IBM1140", HOST_SET_GENERAL},      {"UTF-7", HOST_SET_GENERAL},
+      {"NO-SUCH-SET", HOST_SET_GENERAL},
+  };
+  for (const auto &row : cases) {
+    ProgramCharset charset(row.charset);
+    EXPECT_EQ(row.kind, host_program_set_kind()) << (row.charset ? row.charset : "(unset)");
+    host_pin_program_charset();
+    EXPECT_EQ(row.kind, host_program_set_kind()) << "pinned";
+    host_use_conversion_fast_paths(0);
+    EXPECT_EQ(HOST_SET_GENERAL, host_program_set_kind()) << "fast paths off";
+    host_use_conversion_fast_paths(1);
+    EXPECT_EQ(row.kind, host_program_set_kind()) << "pinned, again";
+    host_unpin_program_charset();
+  }
+}
+
+TEST(ProgramCharsetTest, ASettingTooLongToPinIsReadOnEveryCall) {
+  const std::string long_name(200, 'X');
+  ProgramCharset charset(long_name.c_str());
+  host_pin_program_charset();
+  EXPECT_EQ(long_name, host_program_charset());
+  setenv(HOST_PROGRAM_CHARSET_VARIABLE, "UTF-8", 1);
+  EXPECT_STREQ("UTF-8", host_program_charset());
+  host_unpin_program_charset();
 }
 
 TEST(ProgramCharsetTest, EbcdicCodePagesAreRecognisedByTheirBytes) {

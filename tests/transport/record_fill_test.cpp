@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/host_runtime.h"
 #include "transport/mapping_context.h"
 #include "transport/mapping_test_support.hpp"
 #include "transport/record_fill.hpp"
@@ -327,6 +328,72 @@ TEST(FillRecord, NamesAndNamespacesAreInTheProgramsCharacterSet) {
     RecordTable table({&layout});
     fillFrom(table, document.root(), nullptr);
     EXPECT_EQ(mapping_test::areaBytes(layout), row.area) << row.charset;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A value filled with the conversion fast paths on and again with every
+// conversion through iconv: the same bytes in each program character set.
+struct FastPathCase {
+  const char *title;
+  std::string document;
+  std::vector<std::string> items;
+};
+
+TEST(FillRecord, ValuesTakenAsTheyStandFillWhatTheFullConversionFills) {
+  const std::string long_text(300, 'L');
+  const std::vector<FastPathCase> cases = {
+      {"AsciiTextsAndANumber",
+       "<r a=\"id-7\"><t>Hello, world</t><n>123.45</n></r>",
+       {"01 r", "05 a PIC X(6) ATTRIBUTE", "05 t PIC X(14)", "05 n PIC 9(5)V99"}},
+      {"EmptyAndBlankValues",
+       "<r a=\"\"><t></t><n> </n></r>",
+       {"01 r", "05 a PIC X(2) ATTRIBUTE", "05 t PIC X(3)", "05 n PIC 9(3)"}},
+      {"LatinLettersAndACharacterLatinOneLacks",
+       "<r><t>caf\xC3\xA9</t><u>a\xE2\x82\xAC" "b</u></r>",
+       {"01 r", "05 t PIC X(6)", "05 u PIC X(4)"}},
+      {"TextLongerThanTheInlineBuffer",
+       "<r><t>" + long_text + "</t></r>",
+       {"01 r", "05 t PIC X(310)"}},
+      {"TextRunOverItemsAndAnInstruction",
+       "<r>ABCDE<?p x?>FG</r>",
+       {"01 r", "05 - PIC X(3)", "05 - PIC X(3)", "05 - PIC X(4) PROCESSING-INSTRUCTION",
+        "05 - PIC X(2)"}},
+  };
+  for (const char *set : {"ISO-8859-1", "UTF-8", "CP1252", "IBM1140", "IBM500"}) {
+    mapping_test::ProgramCharset charset(set);
+    for (const FastPathCase &row : cases) {
+      ParsedDocument document(row.document);
+      ASSERT_NE(document.root(), nullptr) << row.title;
+      std::string area[2];
+      for (int fast = 0; fast < 2; ++fast) {
+        host_use_conversion_fast_paths(fast);
+        RecordLayout layout(row.items);
+        mapping_test::fillArea(layout, '#');
+        RecordTable table({&layout});
+        mapping_test::Handle handle = mapping_test::openHandle();
+        fillFrom(table, document.root(), handle.get());
+        area[fast] = mapping_test::areaBytes(layout);
+      }
+      host_use_conversion_fast_paths(1);
+      EXPECT_EQ(area[1], area[0]) << set << ": " << row.title;
+    }
+  }
+}
+
+TEST(FillRecord, AsciiValuesKeepTheirBytesInAnAsciiBasedSet) {
+  for (const char *set : {"ISO-8859-1", "UTF-8", "CP1252"}) {
+    mapping_test::ProgramCharset charset(set);
+    ParsedDocument document("<r a=\"id-7\"><t>Hello</t><n>123.45</n></r>");
+    RecordLayout layout({"01 r", "05 a PIC X(6) ATTRIBUTE", "05 t PIC X(6)", "05 n PIC 9(5)V99"});
+    mapping_test::fillArea(layout, '#');
+    RecordTable table({&layout});
+    mapping_test::Handle handle = mapping_test::openHandle();
+    fillFrom(table, document.root(), handle.get());
+    EXPECT_EQ(mapping_test::areaBytes(layout), "id-7  Hello 0012345") << set;
   }
 }
 

@@ -103,6 +103,28 @@ TEST_F(OrdersFile, LoadFillsTheFirstOrderAndEachReadTheNext) {
   EXPECT_EQ(file_.close(), 0);
 }
 
+// Each operation converts in the program's character set as it is set at
+// that call, not as it was at the open or the load.
+TEST_F(OrdersFile, EachReadConvertsInTheCharacterSetSetAtItsCall) {
+  const char *outside = getenv("CBLXML_PROGRAM_CHARSET");
+  const std::string saved = outside != nullptr ? outside : "";
+  setenv("CBLXML_PROGRAM_CHARSET", "ISO-8859-1", 1);
+  ASSERT_EQ(openPath("<orders><order id=\"1\"><item>Caf\xC3\xA9</item><qty>1</qty></order>"
+                     "<order id=\"2\"><item>Caf\xC3\xA9</item><qty>2</qty></order>"
+                     "<order id=\"3\"><item>Caf\xC3\xA9</item><qty>3</qty></order></orders>"),
+            0);
+  EXPECT_EQ(load(), 1);
+  EXPECT_EQ(area(), "001Caf\xE9    0001");
+  setenv("CBLXML_PROGRAM_CHARSET", "UTF-8", 1);
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(area(), "002Caf\xC3\xA9   0002");
+  setenv("CBLXML_PROGRAM_CHARSET", "ISO-8859-1", 1);
+  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(area(), "003Caf\xE9    0003");
+  if (outside != nullptr) setenv("CBLXML_PROGRAM_CHARSET", saved.c_str(), 1);
+  else unsetenv("CBLXML_PROGRAM_CHARSET");
+}
+
 TEST_F(OrdersFile, PositionChoosesTheOccurrenceTheNextReadReads) {
   ASSERT_EQ(openPath(kOrders), 0);
   ASSERT_EQ(load(), 1);
