@@ -19,8 +19,16 @@
 #define CBLXML_PARSER_EVENT_BLOCKS_HPP
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "parser/parse_types.h"
+
+namespace event_blocks_detail {
+// Everything carved is aligned for a record.
+constexpr size_t kAlignment = alignof(xd_parse_info) > 8 ? alignof(xd_parse_info) : 8;
+constexpr size_t alignUp(size_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
+}  // namespace event_blocks_detail
 
 // Bytes of an ordinary block.
 constexpr size_t kEventBlockBytes = 64 * 1024;
@@ -46,14 +54,71 @@ class EventBlocks {
   char *keepText(char *text, size_t used);
   // A copy of size bytes of source in the blocks; null when memory runs out.
   char *copyText(const void *source, size_t size);
+  // A zero-filled record with room for text_capacity bytes of its text
+  // right after it (*text; null when text_capacity is 0), carved at once
+  // from one block: the short texts of most events.  Null when memory runs
+  // out, and then nothing was carved.  The text is then kept with
+  // keepRecordText.  Nothing else is carved between the two calls.
+  xd_parse_info *newRecordWithText(size_t text_capacity, char **text) {
+    using event_blocks_detail::alignUp;
+    constexpr size_t kRecordBytes = alignUp(sizeof(xd_parse_info));
+    *text = nullptr;
+    if (text_capacity > SIZE_MAX / 2) return nullptr;
+    auto *record = static_cast<xd_parse_info *>(carve(kRecordBytes + alignUp(text_capacity)));
+    if (record == nullptr) return nullptr;
+    std::memset(record, 0, sizeof *record);
+    if (text_capacity != 0) *text = reinterpret_cast<char *>(record) + kRecordBytes;
+    return record;
+  }
+  // Keeps the first used bytes (at most text_capacity) of the text that
+  // newRecordWithText gave room for, and gives back the rest.
+  void keepRecordText(size_t text_capacity, size_t used) {
+    // The text is the last thing carved from the newest block.
+    using event_blocks_detail::alignUp;
+    newest_->used -= alignUp(text_capacity) - alignUp(used);
+  }
   // Gives back every block older than the one holding address (see the
   // invariants); nothing when no block holds it.
-  void releaseBefore(const void *address);
+  void releaseBefore(const void *address) {
+    // With one block there is nothing older to give back.
+    if (oldest_ != newest_) releaseOlderBlocks(address);
+  }
 
  private:
-  struct Block;
+  // A block: its header, then capacity bytes of which the first used are
+  // carved.  previous and next link the chain.
+  struct Block {
+    Block *previous;
+    Block *next;
+    size_t capacity;
+    size_t used;
+
+    static constexpr size_t kHeaderBytes =
+        event_blocks_detail::alignUp(sizeof(Block *) * 2 + sizeof(size_t) * 2);
+    char *bytes() { return reinterpret_cast<char *>(this) + kHeaderBytes; }
+    bool holds(const void *address) {
+      uintptr_t at = reinterpret_cast<uintptr_t>(address);
+      uintptr_t first = reinterpret_cast<uintptr_t>(bytes());
+      return at >= first && at < first + used;
+    }
+  };
   // size bytes, aligned for a record, from the newest block or a new one.
-  void *carve(size_t size);
+  void *carve(size_t size) {
+    if (size <= SIZE_MAX - event_blocks_detail::kAlignment) {
+      size_t aligned = event_blocks_detail::alignUp(size);
+      Block *block = newest_;
+      if (block != nullptr && block->capacity - block->used >= aligned) {
+        char *at = block->bytes() + block->used;
+        block->used += aligned;
+        return at;
+      }
+    }
+    return carveInNewBlock(size);
+  }
+  // carve when the newest block has no room.
+  void *carveInNewBlock(size_t size);
+  // releaseBefore with more than one block.
+  void releaseOlderBlocks(const void *address);
   Block *appendBlock(size_t capacity);
   void freeBlock(Block *block);
 

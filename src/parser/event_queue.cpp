@@ -44,6 +44,9 @@ constexpr size_t kMaximumBytesPerUnit = 4;
 constexpr size_t kUtf8BytesPerUnit = 3;
 // Converted texts up to this size go through the handler's work area.
 constexpr size_t kShortTextCapacity = 4096;
+// Texts of up to this many units, converted to UTF-8, are carved with their
+// record (queueShortUtf8Event).
+constexpr size_t kShortUtf8Units = 1024;
 // Entries of one block of the line-start table.
 constexpr uint32_t kLineBlockEntries = 2048;
 
@@ -116,6 +119,27 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
   return written;
 }
 
+// The leading units of source below 0x80, at most count, as bytes into
+// destination; returns how many.  Eight units at a time where the machine
+// has SSE2, so that the short texts of most events take a step or two.
+size_t narrowAscii(const XMLCh *source, size_t count, char *destination) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(block, block));
+  }
+#endif
+  while (i < count && source[i] < 0x80) {
+    destination[i] = static_cast<char>(source[i]);
+    ++i;
+  }
+  return i;
+}
+
 // UTF-8 of count UTF-16 units into at most capacity bytes of destination,
 // whole characters only, an unpaired surrogate as U+FFFD; returns the bytes
 // written.  The same bytes as the parser's UTF-8 transcoder gives for the
@@ -124,7 +148,7 @@ size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t
   size_t written = 0;
   XMLSize_t i = 0;
   // A run of ASCII, the bulk of most documents, is copied at once.
-  i = written = cblxml_narrow_ascii(source, count < capacity ? count : capacity, destination);
+  i = written = narrowAscii(source, count < capacity ? count : capacity, destination);
   for (; i < count; ++i) {
     uint32_t c = source[i];
     bool pair = false;
@@ -343,6 +367,65 @@ void XmlDomHandlers::setRecordText(xd_parse_info *record, char *event_text, size
   record->text_size = text_size;
 }
 
+inline const char *XmlDomHandlers::constantEventName(const char *name) {
+  // Every name the engine queues is a literal: a name costs a lookup the
+  // first time only.  The slots of a name are tried in turn from the one
+  // its address picks, so that two names in use together never keep
+  // evicting each other.
+  uintptr_t address = reinterpret_cast<uintptr_t>(name);
+  size_t first = ((address >> 3) ^ (address >> 9)) % kNameCacheEntries;
+  for (size_t probe = 0; probe < kNameCacheProbes; ++probe) {
+    NameCacheEntry &entry = name_cache[(first + probe) % kNameCacheEntries];
+    if (entry.queued == name) return entry.constant;
+    if (entry.queued == nullptr) {
+      entry.queued = name;
+      entry.constant = xd_constant_event_name(name);
+      return entry.constant;
+    }
+  }
+  NameCacheEntry &evicted = name_cache[first];
+  evicted.queued = name;
+  evicted.constant = xd_constant_event_name(name);
+  return evicted.constant;
+}
+
+inline bool XmlDomHandlers::textsAreUtf8() {
+  if (dm_handle != nullptr) return false;
+  xercesc::XMLTranscoder *text_transcoder =
+      utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
+  if (text_transcoder == nullptr) return false;
+  if (text_transcoder != text_transcoder_seen) {
+    text_transcoder_seen = text_transcoder;
+    text_transcoder_is_utf8 = isUtf8Transcoder(text_transcoder);
+  }
+  return text_transcoder_is_utf8;
+}
+
+inline xd_parse_info *XmlDomHandlers::queueShortUtf8Event(const char *constant, const XMLCh *event_text,
+                                                   XMLSize_t count, int32_t code) {
+  size_t capacity = event_text != nullptr ? count * kUtf8BytesPerUnit + kTerminatorBytes : 0;
+  char *converted = nullptr;
+  xd_parse_info *record = event_blocks->newRecordWithText(capacity, &converted);
+  if (record == nullptr) return nullptr;
+  record->event_name = const_cast<char *>(constant);
+  record->code = code;
+  if (converted != nullptr) {
+    size_t written = writeUtf8(event_text, count, converted, capacity - kTerminatorBytes);
+    memset(converted + written, 0, kTerminatorBytes);
+    size_t kept = written + kTerminatorBytes;
+    event_blocks->keepRecordText(capacity, kept);
+    record->text = converted;
+    record->text_size = kept;
+  }
+  // linkRecord for a record of its own with a constant name.
+  content_run_tail = nullptr;
+  if (constant == exception_name) ++exceptions_queued;
+  record->prev = tail;
+  tail->next = record;
+  tail = record;
+  return record;
+}
+
 // Without a queue, or after a hole in it, an event is not kept; a record
 // that cannot be made loses its report.  Either way an "EXCEPTION" still
 // counts.  The named record, linked at the tail, or null.
@@ -354,14 +437,9 @@ xd_parse_info *XmlDomHandlers::startRecord(const char *name, int32_t code) {
   xd_parse_info *record = newRecord();
   // Every name the engine queues is a constant one: naming costs nothing
   // once the name is in the cache.
-  NameCacheEntry &cached =
-      name_cache[(reinterpret_cast<uintptr_t>(name) / alignof(char *)) % kNameCacheEntries];
-  if (cached.queued != name) {
-    cached.queued = name;
-    cached.constant = xd_constant_event_name(name);
-  }
-  if (record != nullptr && cached.constant != nullptr) {
-    record->event_name = const_cast<char *>(cached.constant);
+  const char *constant = constantEventName(name);
+  if (record != nullptr && constant != nullptr) {
+    record->event_name = const_cast<char *>(constant);
   } else if (record == nullptr || !xd_set_record_event_name(record, name)) {
     if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
     memory_ran_out = true;
@@ -389,7 +467,20 @@ xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_tex
 xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_text,
                                           XMLSize_t count, int32_t code) {
   if (tail == nullptr) return nullptr;
-  if (event_blocks != nullptr) return queueEventInBlocks(name, event_text, count, code);
+  if (event_blocks != nullptr) {
+    // Most events: a constant name and a short text in UTF-8, carved with
+    // its record in one go and converted once at its final place.  Should
+    // memory run out there, the general path meets the failure as it
+    // always does (nothing was carved).
+    if (!memory_ran_out && (event_text == nullptr || count <= kShortUtf8Units)) {
+      const char *constant = constantEventName(name);
+      if (constant != nullptr && (event_text == nullptr || textsAreUtf8())) {
+        xd_parse_info *record = queueShortUtf8Event(constant, event_text, count, code);
+        if (record != nullptr) return record;
+      }
+    }
+    return queueEventInBlocks(name, event_text, count, code);
+  }
   char *converted = nullptr;
   size_t converted_size = 0;
   if (event_text != nullptr) {

@@ -155,8 +155,11 @@ struct HandlerEventQueue {
     const char *queued = nullptr;
     const char *constant = nullptr;
   };
-  static constexpr size_t kNameCacheEntries = 32;
+  static constexpr size_t kNameCacheEntries = 64;
+  static constexpr size_t kNameCacheProbes = 4;
   NameCacheEntry name_cache[kNameCacheEntries];
+  // The constant name of "EXCEPTION", which queued records are told by.
+  const char *exception_name = xd_constant_event_name("EXCEPTION");
 };
 
 // Tree mode: the tree being built and the caller's error report.
@@ -364,6 +367,16 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // queueEvent with event blocks.
   xd_parse_info *queueEventInBlocks(const char *name, const XMLCh *text, XMLSize_t count,
                                     int32_t code);
+  // queueEventInBlocks for a constant name and a short text (or none) in
+  // UTF-8: record and text carved at once.  Null, with nothing carved or
+  // queued, when memory runs out.
+  xd_parse_info *queueShortUtf8Event(const char *constant, const XMLCh *text, XMLSize_t count,
+                                     int32_t code);
+  // The constant name of a literal name (name_cache), or null.
+  const char *constantEventName(const char *name);
+  // Whether event texts are converted to UTF-8 by writeUtf8: no data
+  // conversion handle, and the text transcoder is the UTF-8 one.
+  bool textsAreUtf8();
   // Reports the nesting limit at the locator's position.
   void reportNestingLimit();
   // Reports the amplification bound at the locator's position.

@@ -327,9 +327,23 @@ void deliverEvent(XmlParseRun *run, void **handle, const EventRegisters &registe
                   bool first_call, bool national) {
   xd_parse_info *record = run->next;
   run->blocks.releaseBefore(record);
-  scanBeyond(run, record);
+  if (record->next == nullptr) scanBeyond(run, record);
   bool last = record->next == nullptr;
   copyEventName(record, registers.event_name);
+  if (!last && !first_call && !national && kindOf(record) == EventKind::kOther) {
+    // Most events: the record's own text, lent from the blocks, as
+    // eventText gives it.
+    const char *text = record->text;
+    size_t length = text != nullptr ? strnlen(text, record->text_size) : 0;
+    if (length == 0 && (text == nullptr || text[0] != 0)) text = kEmptyText;
+    if (registers.code != nullptr) put4ws(registers.code, record->code);
+    if (registers.text_length != nullptr) *registers.text_length = clampTextLength(length);
+    run->next = record->next;
+    run->borrowed_text = text;
+    *handle = run;
+    if (registers.text != nullptr) *registers.text = const_cast<char *>(text);
+    return;
+  }
   DeliveredText delivered =
       eventText(record, first_call, run->document, run->document_length, national, last);
   if (registers.code != nullptr) put4ws(registers.code, record->code);
