@@ -367,28 +367,6 @@ void XmlDomHandlers::setRecordText(xd_parse_info *record, char *event_text, size
   record->text_size = text_size;
 }
 
-inline const char *XmlDomHandlers::constantEventName(const char *name) {
-  // Every name the engine queues is a literal: a name costs a lookup the
-  // first time only.  The slots of a name are tried in turn from the one
-  // its address picks, so that two names in use together never keep
-  // evicting each other.
-  uintptr_t address = reinterpret_cast<uintptr_t>(name);
-  size_t first = ((address >> 3) ^ (address >> 9)) % kNameCacheEntries;
-  for (size_t probe = 0; probe < kNameCacheProbes; ++probe) {
-    NameCacheEntry &entry = name_cache[(first + probe) % kNameCacheEntries];
-    if (entry.queued == name) return entry.constant;
-    if (entry.queued == nullptr) {
-      entry.queued = name;
-      entry.constant = xd_constant_event_name(name);
-      return entry.constant;
-    }
-  }
-  NameCacheEntry &evicted = name_cache[first];
-  evicted.queued = name;
-  evicted.constant = xd_constant_event_name(name);
-  return evicted.constant;
-}
-
 inline bool XmlDomHandlers::textsAreUtf8() {
   if (dm_handle != nullptr) return false;
   xercesc::XMLTranscoder *text_transcoder =

@@ -127,8 +127,8 @@ struct HandlerEventQueue {
   xercesc::XMLTranscoder *text_transcoder_seen = nullptr;
   bool text_transcoder_is_utf8 = false;
   // Work area of the attribute events (element_events.cpp): the copy of a
-  // start tag and two buffers as long, reused from one tag to the next;
-  // owned.
+  // start tag and a buffer as long for reference names, reused from one
+  // tag to the next; owned.
   XMLCh *tag_scratch = nullptr;
   size_t tag_scratch_units = 0;
   // Document type declaration (document_events.cpp): the record whose text
@@ -393,6 +393,28 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   void decodeThroughDataConversion(const XMLByte *bytes, uint32_t length);
 
 };
+
+inline const char *XmlDomHandlers::constantEventName(const char *name) {
+  // Every name the engine queues is a literal: a name costs a lookup the
+  // first time only.  The slots of a name are tried in turn from the one
+  // its address picks, so that two names in use together never keep
+  // evicting each other.
+  uintptr_t address = reinterpret_cast<uintptr_t>(name);
+  size_t first = ((address >> 3) ^ (address >> 9)) % kNameCacheEntries;
+  for (size_t probe = 0; probe < kNameCacheProbes; ++probe) {
+    NameCacheEntry &entry = name_cache[(first + probe) % kNameCacheEntries];
+    if (entry.queued == name) return entry.constant;
+    if (entry.queued == nullptr) {
+      entry.queued = name;
+      entry.constant = xd_constant_event_name(name);
+      return entry.constant;
+    }
+  }
+  NameCacheEntry &evicted = name_cache[first];
+  evicted.queued = name;
+  evicted.constant = xd_constant_event_name(name);
+  return evicted.constant;
+}
 
 // The content handler of a validation-only parse, which reports no content:
 // it only keeps the nesting limit of its XmlDomHandlers.
