@@ -237,6 +237,9 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XM
         constant != nullptr ? event_blocks->newRecordWithText(size, &text) : nullptr;
     if (record != nullptr) {
       record->event_name = const_cast<char *>(constant);
+      record->code = 0;
+      record->prev = nullptr;
+      record->next = nullptr;
       for (int i = 0; i < count; ++i) cblxml_store_national_unit(text + 2 * i, units[i]);
       memset(text + 2 * count, 0, 2);
       event_blocks->keepRecordText(size, size);

@@ -54,11 +54,12 @@ class EventBlocks {
   char *keepText(char *text, size_t used);
   // A copy of size bytes of source in the blocks; null when memory runs out.
   char *copyText(const void *source, size_t size);
-  // A zero-filled record with room for text_capacity bytes of its text
+  // A record with room for text_capacity bytes of its text
   // right after it (*text; null when text_capacity is 0), carved at once
-  // from one block: the short texts of most events.  Null when memory runs
-  // out, and then nothing was carved.  The text is then kept with
-  // keepRecordText.  Nothing else is carved between the two calls.
+  // from one block: the short texts of most events.  The caller sets every
+  // field of the record.  Null when memory runs out, and then nothing was
+  // carved.  The text is then kept with keepRecordText.  Nothing else is
+  // carved between the two calls.
   xd_parse_info *newRecordWithText(size_t text_capacity, char **text) {
     using event_blocks_detail::alignUp;
     constexpr size_t kRecordBytes = alignUp(sizeof(xd_parse_info));
@@ -66,7 +67,6 @@ class EventBlocks {
     if (text_capacity > SIZE_MAX / 2) return nullptr;
     auto *record = static_cast<xd_parse_info *>(carve(kRecordBytes + alignUp(text_capacity)));
     if (record == nullptr) return nullptr;
-    std::memset(record, 0, sizeof *record);
     if (text_capacity != 0) *text = reinterpret_cast<char *>(record) + kRecordBytes;
     return record;
   }

@@ -132,6 +132,17 @@ size_t narrowAscii(const XMLCh *source, size_t count, char *destination) {
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) != 0xFFFF) break;
     _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(block, block));
   }
+  if (i < count && count >= 8 && i == (count & ~size_t(7))) {
+    // The last units, fewer than eight, as the eight that end the text:
+    // the ones already written are written again with the same bytes.
+    size_t last = count - 8;
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + last));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) == 0xFFFF) {
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + last),
+                       _mm_packus_epi16(block, block));
+      return count;
+    }
+  }
 #endif
   while (i < count && source[i] < 0x80) {
     destination[i] = static_cast<char>(source[i]);
@@ -379,14 +390,17 @@ inline bool XmlDomHandlers::textsAreUtf8() {
   return text_transcoder_is_utf8;
 }
 
-inline xd_parse_info *XmlDomHandlers::queueShortUtf8Event(const char *constant, const XMLCh *event_text,
+__attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortUtf8Event(const char *constant, const XMLCh *event_text,
                                                    XMLSize_t count, int32_t code) {
   size_t capacity = event_text != nullptr ? count * kUtf8BytesPerUnit + kTerminatorBytes : 0;
   char *converted = nullptr;
   xd_parse_info *record = event_blocks->newRecordWithText(capacity, &converted);
   if (record == nullptr) return nullptr;
   record->event_name = const_cast<char *>(constant);
+  record->text = nullptr;
   record->code = code;
+  record->next = nullptr;
+  record->text_size = 0;
   if (converted != nullptr) {
     size_t written = writeUtf8(event_text, count, converted, capacity - kTerminatorBytes);
     memset(converted + written, 0, kTerminatorBytes);

@@ -94,7 +94,7 @@ xd_parse_info kOutOfMemoryRecord = {const_cast<char *>(kExceptionName),
 // a constant name is told by its address alone.
 enum class EventKind { kOther, kStartOfDocument, kEndOfDocument, kNational };
 
-EventKind kindOf(const xd_parse_info *record) {
+inline EventKind kindOf(const xd_parse_info *record) {
   const char *name = record->event_name;
   if (xd_is_constant_event_name(name)) {
     if (name == kStartOfDocumentName) return EventKind::kStartOfDocument;
@@ -336,7 +336,8 @@ void deliverEvent(XmlParseRun *run, void **handle, const EventRegisters &registe
     const char *text = record->text;
     size_t length = text != nullptr ? strnlen(text, record->text_size) : 0;
     if (length == 0 && (text == nullptr || text[0] != 0)) text = kEmptyText;
-    if (registers.code != nullptr) put4ws(registers.code, record->code);
+    if (registers.code != nullptr)
+      cblxml_store_be32(registers.code, static_cast<uint32_t>(record->code));
     if (registers.text_length != nullptr) *registers.text_length = clampTextLength(length);
     run->next = record->next;
     run->borrowed_text = text;
