@@ -144,6 +144,16 @@ int64_t lastAmpersandOrTagEnd(const DocumentChars &text, int64_t first, int64_t 
           _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, tag_end)));
       if (hits != 0) return last - 15 + (31 - __builtin_clz(unsigned(hits)));
     }
+    if (last >= first && last >= 15) {
+      // Fewer than sixteen left: the sixteen bytes that end at last, those
+      // before first masked off.
+      int64_t start = last - 15;
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.ascii + start));
+      int hits = _mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, tag_end)));
+      hits &= ~((1 << (first - start)) - 1);
+      return hits != 0 ? start + (31 - __builtin_clz(unsigned(hits))) : -1;
+    }
   }
 #endif
   for (int64_t j = last; j >= first; --j) {

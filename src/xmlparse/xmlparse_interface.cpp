@@ -312,7 +312,7 @@ void endScan(XmlParseRun *run) {
 
 // Has the parse of run scan on until a record follows record, or the scan
 // has ended.
-void scanBeyond(XmlParseRun *run, const xd_parse_info *record) {
+__attribute__((noinline)) void scanBeyond(XmlParseRun *run, const xd_parse_info *record) {
   while (record->next == nullptr && run->parse != nullptr) {
     if (!continueProgressiveParse(run->parse)) endScan(run);
   }
@@ -323,8 +323,9 @@ void scanBeyond(XmlParseRun *run, const xd_parse_info *record) {
 // it), then the parse scans on until the record has a successor or the
 // scan has ended.  After the last record the run is freed and the handle
 // word cleared; otherwise the handle word holds the run.
-void deliverEvent(XmlParseRun *run, void **handle, const EventRegisters &registers,
-                  bool first_call, bool national) {
+__attribute__((always_inline)) inline void deliverEvent(XmlParseRun *run, void **handle,
+                                                        const EventRegisters &registers,
+                                                        bool first_call, bool national) {
   xd_parse_info *record = run->next;
   run->blocks.releaseBefore(record);
   if (record->next == nullptr) scanBeyond(run, record);
