@@ -242,19 +242,19 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XM
   if (event_blocks != nullptr && tail != nullptr && !memory_ran_out) {
     // Carved with its record, as queueEventOwned would copy it there.
     const char *constant = constantEventName(name);
-    char *text = nullptr;
     xd_parse_info *record =
-        constant != nullptr ? event_blocks->newRecordWithText(size, &text) : nullptr;
+        constant != nullptr ? event_blocks->reserveRecordWithText(size) : nullptr;
     if (record != nullptr) {
+      char *text = EventBlocks::reservedText(record);
       record->event_name = const_cast<char *>(constant);
       record->code = 0;
       record->prev = nullptr;
       record->next = nullptr;
       for (int i = 0; i < count; ++i) cblxml_store_national_unit(text + 2 * i, units[i]);
       memset(text + 2 * count, 0, 2);
-      event_blocks->keepRecordText(size, size);
       record->text = text;
       record->text_size = size;
+      event_blocks->keepRecordWithText(size);
       linkRecord(record);
       return record;
     }

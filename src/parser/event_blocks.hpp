@@ -54,28 +54,29 @@ class EventBlocks {
   char *keepText(char *text, size_t used);
   // A copy of size bytes of source in the blocks; null when memory runs out.
   char *copyText(const void *source, size_t size);
-  // A record with room for text_capacity bytes of its text
-  // right after it (*text; null when text_capacity is 0), carved at once
-  // from one block: the short texts of most events.  The caller sets every
-  // field of the record.  Null when memory runs out, and then nothing was
-  // carved.  The text is then kept with keepRecordText.  Nothing else is
-  // carved between the two calls.
-  xd_parse_info *newRecordWithText(size_t text_capacity, char **text) {
+  // Room for a record and text_capacity bytes of its text right after it,
+  // at the end of the newest block (or of a new one), not yet carved: the
+  // short texts of most events.  The caller sets every field of the record
+  // and writes the text, then carves both with keepRecordWithText; nothing
+  // else is carved in between.  Null when memory runs out.
+  xd_parse_info *reserveRecordWithText(size_t text_capacity) {
     using event_blocks_detail::alignUp;
-    constexpr size_t kRecordBytes = alignUp(sizeof(xd_parse_info));
-    *text = nullptr;
     if (text_capacity > SIZE_MAX / 2) return nullptr;
-    auto *record = static_cast<xd_parse_info *>(carve(kRecordBytes + alignUp(text_capacity)));
-    if (record == nullptr) return nullptr;
-    if (text_capacity != 0) *text = reinterpret_cast<char *>(record) + kRecordBytes;
-    return record;
+    size_t needed = kRecordBytes + alignUp(text_capacity);
+    Block *block = newest_;
+    if (block == nullptr || block->capacity - block->used < needed) {
+      block = appendBlock(needed);
+      if (block == nullptr) return nullptr;
+    }
+    return reinterpret_cast<xd_parse_info *>(block->bytes() + block->used);
   }
-  // Keeps the first used bytes (at most text_capacity) of the text that
-  // newRecordWithText gave room for, and gives back the rest.
-  void keepRecordText(size_t text_capacity, size_t used) {
-    // The text is the last thing carved from the newest block.
-    using event_blocks_detail::alignUp;
-    newest_->used -= alignUp(text_capacity) - alignUp(used);
+  // Where the text of the record reserved by reserveRecordWithText goes.
+  static char *reservedText(xd_parse_info *record) {
+    return reinterpret_cast<char *>(record) + kRecordBytes;
+  }
+  // Carves the record reserved last with the first used bytes of its text.
+  void keepRecordWithText(size_t used) {
+    newest_->used += kRecordBytes + event_blocks_detail::alignUp(used);
   }
   // Gives back every block older than the one holding address (see the
   // invariants); nothing when no block holds it.
@@ -85,6 +86,7 @@ class EventBlocks {
   }
 
  private:
+  static constexpr size_t kRecordBytes = event_blocks_detail::alignUp(sizeof(xd_parse_info));
   // A block: its header, then capacity bytes of which the first used are
   // carved.  previous and next link the chain.
   struct Block {

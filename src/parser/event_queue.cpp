@@ -151,16 +151,12 @@ size_t narrowAscii(const XMLCh *source, size_t count, char *destination) {
   return i;
 }
 
-// UTF-8 of count UTF-16 units into at most capacity bytes of destination,
-// whole characters only, an unpaired surrogate as U+FFFD; returns the bytes
-// written.  The same bytes as the parser's UTF-8 transcoder gives for the
-// repaired text, without its per-call overhead, which every event pays.
-size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity) {
-  size_t written = 0;
-  XMLSize_t i = 0;
-  // A run of ASCII, the bulk of most documents, is copied at once.
-  i = written = narrowAscii(source, count < capacity ? count : capacity, destination);
-  for (; i < count; ++i) {
+// writeUtf8 from unit from on, the from units before it being ASCII and
+// already written as the first from bytes of destination.
+size_t writeUtf8From(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity,
+                     size_t from) {
+  size_t written = from;
+  for (XMLSize_t i = from; i < count; ++i) {
     uint32_t c = source[i];
     bool pair = false;
     if (cblxml_is_high_surrogate(source[i]) && i + 1 < count &&
@@ -176,6 +172,16 @@ size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t
     written += cblxml_put_utf8(destination + written, c);
   }
   return written;
+}
+
+// UTF-8 of count UTF-16 units into at most capacity bytes of destination,
+// whole characters only, an unpaired surrogate as U+FFFD; returns the bytes
+// written.  The same bytes as the parser's UTF-8 transcoder gives for the
+// repaired text, without its per-call overhead, which every event pays.
+size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity) {
+  // A run of ASCII, the bulk of most documents, is copied at once.
+  size_t ascii = narrowAscii(source, count < capacity ? count : capacity, destination);
+  return writeUtf8From(source, count, destination, capacity, ascii);
 }
 
 // Bytes that writeUtf8 writes for the count units when nothing limits it.
@@ -390,29 +396,35 @@ inline bool XmlDomHandlers::textsAreUtf8() {
   return text_transcoder_is_utf8;
 }
 
-__attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortUtf8Event(const char *constant, const XMLCh *event_text,
-                                                   XMLSize_t count, int32_t code) {
+__attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortUtf8Event(
+    const char *constant, const XMLCh *event_text, XMLSize_t count, int32_t code) {
   size_t capacity = event_text != nullptr ? count * kUtf8BytesPerUnit + kTerminatorBytes : 0;
-  char *converted = nullptr;
-  xd_parse_info *record = event_blocks->newRecordWithText(capacity, &converted);
+  xd_parse_info *record = event_blocks->reserveRecordWithText(capacity);
   if (record == nullptr) return nullptr;
   record->event_name = const_cast<char *>(constant);
-  record->text = nullptr;
   record->code = code;
+  record->prev = tail;
   record->next = nullptr;
-  record->text_size = 0;
-  if (converted != nullptr) {
-    size_t written = writeUtf8(event_text, count, converted, capacity - kTerminatorBytes);
+  size_t kept = 0;
+  if (event_text != nullptr) {
+    char *converted = EventBlocks::reservedText(record);
+    // ASCII, the bulk of most texts, in place; anything else as writeUtf8
+    // writes it.
+    size_t written = narrowAscii(event_text, count, converted);
+    if (written < count)
+      written = writeUtf8From(event_text, count, converted, capacity - kTerminatorBytes, written);
     memset(converted + written, 0, kTerminatorBytes);
-    size_t kept = written + kTerminatorBytes;
-    event_blocks->keepRecordText(capacity, kept);
+    kept = written + kTerminatorBytes;
     record->text = converted;
     record->text_size = kept;
+  } else {
+    record->text = nullptr;
+    record->text_size = 0;
   }
+  event_blocks->keepRecordWithText(kept);
   // linkRecord for a record of its own with a constant name.
   content_run_tail = nullptr;
   if (constant == exception_name) ++exceptions_queued;
-  record->prev = tail;
   tail->next = record;
   tail = record;
   return record;

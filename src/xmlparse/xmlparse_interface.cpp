@@ -150,7 +150,8 @@ uint32_t clampTextLength(size_t length) {
   return UINT32_MAX - 1;
 }
 
-void copyEventName(const xd_parse_info *record, void *event_name) {
+__attribute__((always_inline)) inline void copyEventName(const xd_parse_info *record,
+                                                         void *event_name) {
   if (event_name == nullptr) return;
   if (record->event_name != nullptr) {
     std::memcpy(event_name, record->event_name, XD_EVENT_NAME_SIZE);
