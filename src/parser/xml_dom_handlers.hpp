@@ -140,6 +140,10 @@ struct HandlerEventQueue {
   // Kept here because the records before the last may be delivered and
   // gone by then.
   bool doctype_queued = false;
+  // startDTD was called: the document has a document type declaration,
+  // whose entities the declaration hook of the driver counts as they
+  // expand.
+  bool dtd_started = false;
   uint32_t doctype_mark = 0;
   uint32_t doctype_subset_end = 0;
   // The XML PARSE side's exception handlers, or null (see ExceptionHook).
