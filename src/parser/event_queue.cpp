@@ -122,7 +122,8 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
 // The leading units of source below 0x80, at most count, as bytes into
 // destination; returns how many.  Eight units at a time where the machine
 // has SSE2, so that the short texts of most events take a step or two.
-size_t narrowAscii(const XMLCh *source, size_t count, char *destination) {
+__attribute__((always_inline)) inline size_t narrowAscii(const XMLCh *source, size_t count,
+                                                       char *destination) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
