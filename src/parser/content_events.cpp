@@ -116,8 +116,7 @@ struct WrittenPiece {
 };
 
 WrittenPiece writtenPiece(const XmlDomHandlers &handlers, bool continues_run) {
-  uint32_t position = handlers.charOffset(handlers.locator->getColumnNumber(),
-                                          handlers.locator->getLineNumber());
+  uint32_t position = handlers.locatorOffset();
   WrittenPiece piece{0, int64_t(position) - 1, position};
   if (position > 0 && handlers.chars()[position - 1] == '&') {
     piece.last = int64_t(position) - 2;

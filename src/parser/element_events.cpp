@@ -216,10 +216,7 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
 void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &attributes) {
   XMLSize_t count = attributes.getLength();
   const DocumentChars text = handlers.chars();
-  uint32_t offset = handlers.locator != nullptr
-                        ? handlers.charOffset(handlers.locator->getColumnNumber(),
-                                              handlers.locator->getLineNumber())
-                        : 0;
+  uint32_t offset = handlers.locator != nullptr ? handlers.locatorOffset() : 0;
   // The parser stands just past the ">" of the tag: copy back to its "<".
   uint32_t tag_end = 0, tag_start = 0;
   bool have_tag = text && offset > 0;

@@ -22,6 +22,8 @@
 #include <cwchar>
 #include <typeinfo>
 
+#include <xercesc/internal/ReaderMgr.hpp>
+#include <xercesc/internal/XMLReader.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUTF8Transcoder.hpp>
 
@@ -571,6 +573,20 @@ uint32_t XmlDomHandlers::charOffset(XMLFileLoc column, XMLFileLoc line) const {
   uint64_t offset = uint64_t(line_starts[line - 1]) + (column - 1);
   if (offset >= text_length) return text_length;
   return static_cast<uint32_t>(offset);
+}
+
+uint32_t XmlDomHandlers::locatorOffset() const {
+  if (locator != locator_seen) {
+    locator_seen = locator;
+    reader_manager = dynamic_cast<const xercesc::ReaderMgr *>(locator);
+  }
+  // While the current reader reads the document itself (no entity), it is
+  // the reader whose position the locator reports.
+  if (reader_manager != nullptr && reader_manager->getCurrentEntity() == nullptr) {
+    const xercesc::XMLReader *reader = reader_manager->getCurrentReader();
+    if (reader != nullptr) return charOffset(reader->getColumnNumber(), reader->getLineNumber());
+  }
+  return charOffset(locator->getColumnNumber(), locator->getLineNumber());
 }
 
 bool isXmlSpace(XMLCh c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }

@@ -39,6 +39,9 @@
 
 struct DMHandle;
 class ParserErrorQuery;
+XERCES_CPP_NAMESPACE_BEGIN
+class ReaderMgr;
+XERCES_CPP_NAMESPACE_END
 class XmlDomHandlers;
 
 // Event mode: how a parser warning or fatal error gets a more specific
@@ -305,6 +308,11 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
 
   // Offset into text of the parser's (column, line); at most text_length.
   uint32_t charOffset(XMLFileLoc column, XMLFileLoc line) const;
+  // charOffset of the locator's column and line (locator not null).  While
+  // the parser reads the document itself, not an entity, they are read
+  // from its reader, without the locator's search for the last external
+  // entity that every piece of text would pay.
+  uint32_t locatorOffset() const;
 
   // The document's characters, decoded or not (see HandlerDecodedDocument).
   DocumentChars chars() const { return DocumentChars{text, ascii_text}; }
@@ -337,6 +345,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   uint32_t mode = 0;
   // The parser's position, as the last setDocumentLocator gave it.
   const xercesc::Locator *locator = nullptr;
+  // locatorOffset: the locator it last looked at, and that locator as the
+  // parser's reader manager (null when it is not one).
+  mutable const xercesc::Locator *locator_seen = nullptr;
+  mutable const xercesc::ReaderMgr *reader_manager = nullptr;
   // Open elements, for the nesting limit (CBLXML_MAX_NESTING_DEPTH).
   uint32_t depth = 0;
   // The nesting limit ended the parse: the driver counts it as a fatal error.
