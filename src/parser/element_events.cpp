@@ -92,23 +92,33 @@ void copyChars(const DocumentChars &text, size_t from, size_t count, XMLCh *out)
   for (; i < count; ++i) out[i] = XMLCh(bytes[i]);
 }
 
-// The written value of the attribute whose "=" precedes *cursor, in place
-// in the tag copy: its closing quote becomes the value's terminator, and
-// *cursor moves past it.  Null when the value is not quoted or not closed
-// (as readQuotedValue fails).
-XMLCh *writtenValueInPlace(XMLCh **cursor) {
+// The written value of an attribute, in place in the tag copy.
+struct WrittenValue {
+  const XMLCh *characters;  // zero-terminated
+  XMLSize_t length;
+  bool has_reference;  // an "&" among the characters
+};
+
+// The written value of the attribute whose "=" precedes *cursor: its
+// closing quote becomes the value's terminator, and *cursor moves past it.
+// False when the value is not quoted or not closed (as readQuotedValue
+// fails).
+bool writtenValueInPlace(XMLCh **cursor, WrittenValue *value) {
   XMLCh *at = *cursor;
   while (isXmlSpace(*at)) ++at;
   XMLCh quote = *at;
-  if (quote != u'"' && quote != u'\'') return nullptr;
-  XMLCh *value = ++at;
+  if (quote != u'"' && quote != u'\'') return false;
+  XMLCh *first = ++at;
+  bool has_reference = false;
   while (*at != quote) {
-    if (*at == 0) return nullptr;
+    if (*at == 0) return false;
+    if (*at == '&') has_reference = true;
     ++at;
   }
   *at = 0;
   *cursor = at + 1;
-  return value;
+  *value = WrittenValue{first, static_cast<XMLSize_t>(at - first), has_reference};
+  return true;
 }
 
 // The reported-value characters that count written characters produce: the
@@ -261,11 +271,19 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
     while (*found != 0 && *found != '=') ++found;
     if (*found == 0) break;
     cursor = found + 1;
-    const XMLCh *written = writtenValueInPlace(&cursor);
-    if (written == nullptr) break;
+    WrittenValue written;
+    if (!writtenValueInPlace(&cursor, &written)) break;
     const XMLCh *reported = attributes.getValue(i);
-    ValueOutcome outcome = queueValueEvents(
-        handlers, written, reported != nullptr ? reported : kEmptyText, reference_name);
+    if (reported == nullptr) reported = kEmptyText;
+    if (!written.has_reference) {
+      // What queueValueEvents queues for a value without references: the
+      // empty text for an empty reported value, then the written value.
+      if (reported[0] == 0) handlers.queueEvent("ATTRIBUTE-CHARACTERS", kEmptyText, 0, 0);
+      if (written.length > 0)
+        handlers.queueEvent("ATTRIBUTE-CHARACTERS", written.characters, written.length, 0);
+      continue;
+    }
+    ValueOutcome outcome = queueValueEvents(handlers, written.characters, reported, reference_name);
     if (outcome == ValueOutcome::kStopElement) break;
   }
 }

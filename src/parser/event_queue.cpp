@@ -589,8 +589,6 @@ uint32_t XmlDomHandlers::locatorOffset() const {
   return charOffset(locator->getColumnNumber(), locator->getLineNumber());
 }
 
-bool isXmlSpace(XMLCh c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }
-
 XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second) {
   switch (first) {
     case 'l': return '<';

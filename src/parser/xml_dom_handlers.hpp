@@ -449,7 +449,7 @@ class NestingLimitHandler : public xercesc::DefaultHandler {
 
 // The UTF-16 code units of the decoded document, for the readers of
 // declarations and attribute values.
-bool isXmlSpace(XMLCh c);
+inline bool isXmlSpace(XMLCh c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }
 // The character that a reference to a predefined entity stands for, told by
 // the first two characters of the name after its "&" ("lt", "gt", "quot",
 // "amp", "apos"); 0 for any other name.
