@@ -122,14 +122,22 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
 }
 
 // The leading units of source below 0x80, at most count, as bytes into
-// destination; returns how many.  Eight units at a time where the machine
-// has SSE2, so that the short texts of most events take a step or two.
+// destination; returns how many.  Sixteen, then eight units at a time where
+// the machine has SSE2, so that the short texts of most events take a step
+// or two.
 __attribute__((always_inline)) inline size_t narrowAscii(const XMLCh *source, size_t count,
                                                        char *destination) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
   const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i + 8));
+    __m128i beyond = _mm_and_si128(_mm_or_si128(first, second), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(first, second));
+  }
   for (; i + 8 <= count; i += 8) {
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) != 0xFFFF) break;
