@@ -332,11 +332,14 @@ __attribute__((always_inline)) inline void deliverEvent(XmlParseRun *run, void *
   if (record->next == nullptr) scanBeyond(run, record);
   bool last = record->next == nullptr;
   copyEventName(record, registers.event_name);
-  if (!last && !first_call && !national && kindOf(record) == EventKind::kOther) {
+  EventKind kind = !last && !first_call ? kindOf(record) : EventKind::kOther;
+  if (!last && !first_call && (kind == EventKind::kOther || kind == EventKind::kNational)) {
     // Most events: the record's own text, lent from the blocks, as
     // eventText gives it.
     const char *text = record->text;
-    size_t length = text != nullptr ? strnlen(text, record->text_size) : 0;
+    size_t length = national || kind == EventKind::kNational
+                        ? textLength(record, true)
+                        : (text != nullptr ? strnlen(text, record->text_size) : 0);
     if (length == 0 && (text == nullptr || text[0] != 0)) text = kEmptyText;
     if (registers.code != nullptr)
       cblxml_store_be32(registers.code, static_cast<uint32_t>(record->code));
