@@ -205,8 +205,7 @@ struct WrittenPiece {
 };
 
 WrittenPiece writtenPiece(const XmlDomHandlers &handlers, bool continues_run) {
-  uint32_t position = handlers.charOffset(handlers.locator->getColumnNumber(),
-                                          handlers.locator->getLineNumber());
+  uint32_t position = handlers.locatorOffset();
   WrittenPiece piece{0, int64_t(position) - 1, position};
   if (position > 0 && handlers.chars()[position - 1] == '&') {
     piece.last = int64_t(position) - 2;
@@ -218,6 +217,40 @@ WrittenPiece writtenPiece(const XmlDomHandlers &handlers, bool continues_run) {
   return piece;
 }
 
+// Event mode: the offset of the last "&" or ">" among the characters first
+// to last of the document, or -1 when there is none.  Document bytes are
+// searched sixteen at a time from the end where the machine has SSE2.
+int64_t lastAmpersandOrTagEnd(const DocumentChars &text, int64_t first, int64_t last) {
+#if defined(__SSE2__)
+  if (text.wide == nullptr) {
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i tag_end = _mm_set1_epi8('>');
+    for (; last - first + 1 >= 16; last -= 16) {
+      __m128i block =
+          _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.ascii + (last - 15)));
+      int hits = _mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, tag_end)));
+      if (hits != 0) return last - 15 + (31 - __builtin_clz(unsigned(hits)));
+    }
+    if (last >= first && last >= 15) {
+      // Fewer than sixteen left: the sixteen bytes that end at last, those
+      // before first masked off.
+      int64_t start = last - 15;
+      __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text.ascii + start));
+      int hits = _mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(block, ampersand), _mm_cmpeq_epi8(block, tag_end)));
+      hits &= ~((1 << (first - start)) - 1);
+      return hits != 0 ? start + (31 - __builtin_clz(unsigned(hits))) : -1;
+    }
+  }
+#endif
+  for (int64_t j = last; j >= first; --j) {
+    XMLCh c = text[j];
+    if (c == '>' || c == '&') return j;
+  }
+  return -1;
+}
+
 // Event mode: the offset of the "&" of the reference whose character starts
 // the piece, or -1 when the piece does not start with a reference: walking
 // back over the piece as written, the nearest "&" or ">".  A reference ends
@@ -227,12 +260,8 @@ int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, const WrittenPiece
                               bool start_known) {
   const DocumentChars text = handlers.chars();
   if (start_known && (piece.first > piece.last || text[piece.first] != '&')) return -1;
-  for (int64_t j = piece.last; j >= piece.first; --j) {
-    XMLCh c = text[j];
-    if (c == '>') return -1;
-    if (c == '&') return j;
-  }
-  return -1;
+  int64_t j = lastAmpersandOrTagEnd(text, piece.first, piece.last);
+  return j >= 0 && text[j] == '&' ? j : -1;
 }
 
 // Event mode: the events of one piece of character data.  The reference is
@@ -260,6 +289,16 @@ void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t
   if (taken < count) handlers.queueEvent("CONTENT-CHARACTERS", chars + taken, count - taken, 0);
 }
 
+// Whether record is "START-OF-CDATA-SECTION": a record named by a constant
+// is told by the address alone.
+bool isStartOfCdata(const xd_parse_info *record) {
+  static const char *const kStartOfCdata = xd_constant_event_name("START-OF-CDATA-SECTION");
+  const char *name = record != nullptr ? record->event_name : nullptr;
+  if (name == kStartOfCdata) return name != nullptr;
+  return name != nullptr && !xd_is_constant_event_name(name) &&
+         xd_event_is(record, "START-OF-CDATA-SECTION");
+}
+
 // Event mode: one piece of character data.  A run of text longer than the
 // parser's buffer comes in several pieces with no other event between them;
 // each piece after the first is located from where the previous one ended,
@@ -268,8 +307,7 @@ void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t
 void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
   bool continues_run =
       handlers.content_run_tail != nullptr && handlers.content_run_tail == handlers.tail;
-  bool cdata = xd_event_is(handlers.tail, "START-OF-CDATA-SECTION") ||
-               (continues_run && handlers.content_run_cdata);
+  bool cdata = isStartOfCdata(handlers.tail) || (continues_run && handlers.content_run_cdata);
   bool located = handlers.chars() && handlers.locator != nullptr;
   WrittenPiece piece{0, -1, 0};
   if (located) piece = writtenPiece(handlers, continues_run);
@@ -289,6 +327,26 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XM
                                                       int count) {
   // Low byte first, then one zero unit.
   const size_t size = static_cast<size_t>(count) * 2 + 2;
+  if (event_blocks != nullptr && tail != nullptr && !memory_ran_out) {
+    // Carved with its record, as queueEventOwned would copy it there.
+    const char *constant = constantEventName(name);
+    xd_parse_info *record =
+        constant != nullptr ? event_blocks->reserveRecordWithText(size) : nullptr;
+    if (record != nullptr) {
+      char *text = EventBlocks::reservedText(record);
+      record->event_name = const_cast<char *>(constant);
+      record->code = 0;
+      record->prev = nullptr;
+      record->next = nullptr;
+      for (int i = 0; i < count; ++i) cblxml_store_national_unit(text + 2 * i, units[i]);
+      memset(text + 2 * count, 0, 2);
+      record->text = text;
+      record->text_size = size;
+      event_blocks->keepRecordWithText(size);
+      linkRecord(record);
+      return record;
+    }
+  }
   char *bytes = static_cast<char *>(cblxml_allocate_zeroed(size));
   if (bytes == nullptr) {
     memory_ran_out = true;  // the event is lost: nothing may follow it

@@ -248,6 +248,7 @@ void XmlDomHandlers::processingInstruction(const XMLCh *const target, const XMLC
 void XmlDomHandlers::startDTD(const XMLCh *const, const XMLCh *const public_id,
                               const XMLCh *const system_id) {
   if (build_tree) return;
+  dtd_started = true;
   // The declaration's events and its check need the text as a whole.
   const XMLCh *decoded = decodedText();
   const XMLCh *document = decoded != nullptr ? decoded : kEmptyText;

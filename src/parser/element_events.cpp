@@ -23,6 +23,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "host/memory.h"
+#include "host/text_scan.hpp"
 #include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
@@ -42,25 +43,82 @@ int readReferenceName(XMLCh *destination, const XMLCh **cursor) {
   return 0;
 }
 
-// Characters that readQuotedValue can copy from cursor: up to the closing
-// quote, or to the end of the text when there is none.
-size_t quotedValueExtent(const XMLCh *cursor) {
-  while (isXmlSpace(*cursor)) ++cursor;
-  if (*cursor != '"' && *cursor != '\'') return 0;
-  XMLCh quote = *cursor++;
-  const XMLCh *end = cursor;
-  while (*end != 0 && *end != quote) ++end;
-  return static_cast<size_t>(end - cursor);
-}
-
 // First occurrence of pattern (zero-terminated) in the zero-terminated text
 // from, or null.
 const XMLCh *findText(const XMLCh *from, const XMLCh *pattern) {
   XMLSize_t pattern_length = xercesc::XMLString::stringLen(pattern);
   if (pattern_length == 0) return from;
-  for (; *from != 0; ++from)
-    if (xercesc::XMLString::compareNString(from, pattern, pattern_length) == 0) return from;
+  const XMLCh first = pattern[0];
+  for (; *from != 0; ++from) {
+    if (*from != first) continue;
+    // The pattern holds no zero unit, so a match never reads past the end
+    // of from.
+    XMLSize_t matched = 1;
+    while (matched < pattern_length && from[matched] == pattern[matched]) ++matched;
+    if (matched == pattern_length) return from;
+  }
   return nullptr;
+}
+
+// The start of the tag that ends at tag_end: the offset of the last "<" at
+// or before it, or 0 when there is none.
+uint32_t tagStart(const DocumentChars &text, uint32_t tag_end) {
+  if (text.wide == nullptr) {
+    const void *found = memrchr(text.ascii, '<', size_t(tag_end) + 1);
+    return found != nullptr ? uint32_t(static_cast<const XMLByte *>(found) - text.ascii) : 0;
+  }
+  uint32_t tag_start = tag_end;
+  while (tag_start > 0 && text[tag_start] != '<') --tag_start;
+  return tag_start;
+}
+
+// Copies count characters of text from offset from into out: document
+// bytes are widened sixteen at a time where the machine has SSE2.
+void copyChars(const DocumentChars &text, size_t from, size_t count, XMLCh *out) {
+  if (text.wide != nullptr) {
+    text.copy(from, count, out);
+    return;
+  }
+  const XMLByte *bytes = text.ascii + from;
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+  }
+#endif
+  for (; i < count; ++i) out[i] = XMLCh(bytes[i]);
+}
+
+// The written value of an attribute, in place in the tag copy.
+struct WrittenValue {
+  const XMLCh *characters;  // zero-terminated
+  XMLSize_t length;
+  bool has_reference;  // an "&" among the characters
+};
+
+// The written value of the attribute whose "=" precedes *cursor: its
+// closing quote becomes the value's terminator, and *cursor moves past it.
+// False when the value is not quoted or not closed (as readQuotedValue
+// fails).
+bool writtenValueInPlace(XMLCh **cursor, WrittenValue *value) {
+  XMLCh *at = *cursor;
+  while (isXmlSpace(*at)) ++at;
+  XMLCh quote = *at;
+  if (quote != u'"' && quote != u'\'') return false;
+  XMLCh *first = ++at;
+  bool has_reference = false;
+  while (*at != quote) {
+    if (*at == 0) return false;
+    if (*at == '&') has_reference = true;
+    ++at;
+  }
+  *at = 0;
+  *cursor = at + 1;
+  *value = WrittenValue{first, static_cast<XMLSize_t>(at - first), has_reference};
+  return true;
 }
 
 // The reported-value characters that count written characters produce: the
@@ -168,27 +226,24 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
 void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &attributes) {
   XMLSize_t count = attributes.getLength();
   const DocumentChars text = handlers.chars();
-  uint32_t offset = handlers.locator != nullptr
-                        ? handlers.charOffset(handlers.locator->getColumnNumber(),
-                                              handlers.locator->getLineNumber())
-                        : 0;
+  uint32_t offset = handlers.locator != nullptr ? handlers.locatorOffset() : 0;
   // The parser stands just past the ">" of the tag: copy back to its "<".
   uint32_t tag_end = 0, tag_start = 0;
   bool have_tag = text && offset > 0;
   if (have_tag) {
     tag_end = offset - 1;
-    tag_start = tag_end;
-    while (tag_start > 0 && text[tag_start] != '<') --tag_start;
+    tag_start = tagStart(text, tag_end);
     have_tag = text[tag_start] == '<';
   }
-  // One work area holds the zero-terminated copy of the tag and two
-  // buffers as long as it: the written value and the reference names.  It
-  // is the handler's, grown to the longest tag so far.
+  // One work area holds the zero-terminated copy of the tag and a buffer
+  // as long as it for the reference names.  It is the handler's, grown to
+  // the longest tag so far.  The written values are read in place in the
+  // copy.
   size_t tag_length = have_tag ? static_cast<size_t>(tag_end - tag_start) + 1 : 0;
   size_t slot = tag_length + 1;
-  if (slot > SIZE_MAX / (6 * sizeof(XMLCh))) return;
-  if (handlers.tag_scratch_units < 3 * slot) {
-    size_t units = 3 * slot > 2 * handlers.tag_scratch_units ? 3 * slot
+  if (slot > SIZE_MAX / (4 * sizeof(XMLCh))) return;
+  if (handlers.tag_scratch_units < 2 * slot) {
+    size_t units = 2 * slot > 2 * handlers.tag_scratch_units ? 2 * slot
                                                               : 2 * handlers.tag_scratch_units;
     auto *grown = static_cast<XMLCh *>(
         cblxml_reallocate(handlers.tag_scratch, units * sizeof(XMLCh)));
@@ -201,27 +256,34 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
     handlers.tag_scratch_units = units;
   }
   XMLCh *tag = handlers.tag_scratch;
-  if (tag_length > 0) text.copy(tag_start, tag_length, tag);
+  if (tag_length > 0) copyChars(text, tag_start, tag_length, tag);
   tag[tag_length] = 0;
-  XMLCh *written = tag + slot;
-  XMLCh *reference_name = tag + 2 * slot;
+  XMLCh *reference_name = tag + slot;
 
-  const XMLCh *cursor = tag;
+  XMLCh *cursor = tag;
   for (XMLSize_t i = 0; i < count; ++i) {
     const XMLCh *qname = attributes.getQName(i);
     handlers.queueEvent("ATTRIBUTE-NAME", qname, xercesc::XMLString::stringLen(qname), 0);
     // An attribute not written in the tag (a default from the DTD) is not
     // found, and ends the element's attribute events.
-    const XMLCh *found = findText(cursor, qname);
+    XMLCh *found = const_cast<XMLCh *>(findText(cursor, qname));
     if (found == nullptr) break;
     while (*found != 0 && *found != '=') ++found;
     if (*found == 0) break;
     cursor = found + 1;
-    memset(written, 0, (quotedValueExtent(cursor) + 1) * sizeof(XMLCh));
-    if (readQuotedValue(written, &cursor) != 0) break;
+    WrittenValue written;
+    if (!writtenValueInPlace(&cursor, &written)) break;
     const XMLCh *reported = attributes.getValue(i);
-    ValueOutcome outcome = queueValueEvents(
-        handlers, written, reported != nullptr ? reported : kEmptyText, reference_name);
+    if (reported == nullptr) reported = kEmptyText;
+    if (!written.has_reference) {
+      // What queueValueEvents queues for a value without references: the
+      // empty text for an empty reported value, then the written value.
+      if (reported[0] == 0) handlers.queueEvent("ATTRIBUTE-CHARACTERS", kEmptyText, 0, 0);
+      if (written.length > 0)
+        handlers.queueEvent("ATTRIBUTE-CHARACTERS", written.characters, written.length, 0);
+      continue;
+    }
+    ValueOutcome outcome = queueValueEvents(handlers, written.characters, reported, reference_name);
     if (outcome == ValueOutcome::kStopElement) break;
   }
 }

@@ -7,32 +7,8 @@
 
 #include "host/memory.h"
 
-namespace {
-
-// Everything carved is aligned for a record.
-constexpr size_t kAlignment = alignof(xd_parse_info) > 8 ? alignof(xd_parse_info) : 8;
-
-constexpr size_t alignUp(size_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
-
-}  // namespace
-
-// A block: its header, then capacity bytes of which the first used are
-// carved.  previous and next link the chain.
-struct EventBlocks::Block {
-  Block *previous;
-  Block *next;
-  size_t capacity;
-  size_t used;
-
-  static constexpr size_t kHeaderBytes = (sizeof(Block *) * 2 + sizeof(size_t) * 2 +
-                                          kAlignment - 1) & ~(kAlignment - 1);
-  char *bytes() { return reinterpret_cast<char *>(this) + kHeaderBytes; }
-  bool holds(const void *address) {
-    uintptr_t at = reinterpret_cast<uintptr_t>(address);
-    uintptr_t first = reinterpret_cast<uintptr_t>(bytes());
-    return at >= first && at < first + used;
-  }
-};
+using event_blocks_detail::alignUp;
+using event_blocks_detail::kAlignment;
 
 EventBlocks::~EventBlocks() {
   while (oldest_ != nullptr) {
@@ -88,17 +64,13 @@ void EventBlocks::freeBlock(Block *block) {
   }
 }
 
-void *EventBlocks::carve(size_t size) {
+void *EventBlocks::carveInNewBlock(size_t size) {
   if (size > SIZE_MAX - kAlignment) return nullptr;
   size = alignUp(size);
-  Block *block = newest_;
-  if (block == nullptr || block->capacity - block->used < size) {
-    block = appendBlock(size);
-    if (block == nullptr) return nullptr;
-  }
-  char *at = block->bytes() + block->used;
-  block->used += size;
-  return at;
+  Block *block = appendBlock(size);
+  if (block == nullptr) return nullptr;
+  block->used = size;
+  return block->bytes();
 }
 
 xd_parse_info *EventBlocks::newRecord() {
@@ -147,7 +119,7 @@ char *EventBlocks::copyText(const void *source, size_t size) {
   return copy;
 }
 
-void EventBlocks::releaseBefore(const void *address) {
+void EventBlocks::releaseOlderBlocks(const void *address) {
   // Searched from the oldest block: the next record to deliver is almost
   // always in the first or second, so a call costs the blocks it frees.
   Block *holder = oldest_;

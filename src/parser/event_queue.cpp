@@ -22,6 +22,8 @@
 #include <cwchar>
 #include <typeinfo>
 
+#include <xercesc/internal/ReaderMgr.hpp>
+#include <xercesc/internal/XMLReader.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUTF8Transcoder.hpp>
 
@@ -44,6 +46,9 @@ constexpr size_t kMaximumBytesPerUnit = 4;
 constexpr size_t kUtf8BytesPerUnit = 3;
 // Converted texts up to this size go through the handler's work area.
 constexpr size_t kShortTextCapacity = 4096;
+// Texts of up to this many units, converted to UTF-8, are carved with their
+// record (queueShortUtf8Event).
+constexpr size_t kShortUtf8Units = 1024;
 // Entries of one block of the line-start table.
 constexpr uint32_t kLineBlockEntries = 2048;
 
@@ -116,16 +121,53 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
   return written;
 }
 
-// UTF-8 of count UTF-16 units into at most capacity bytes of destination,
-// whole characters only, an unpaired surrogate as U+FFFD; returns the bytes
-// written.  The same bytes as the parser's UTF-8 transcoder gives for the
-// repaired text, without its per-call overhead, which every event pays.
-size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity) {
-  size_t written = 0;
-  XMLSize_t i = 0;
-  // A run of ASCII, the bulk of most documents, is copied at once.
-  i = written = cblxml_narrow_ascii(source, count < capacity ? count : capacity, destination);
-  for (; i < count; ++i) {
+// The leading units of source below 0x80, at most count, as bytes into
+// destination; returns how many.  Sixteen, then eight units at a time where
+// the machine has SSE2, so that the short texts of most events take a step
+// or two.
+__attribute__((always_inline)) inline size_t narrowAscii(const XMLCh *source, size_t count,
+                                                       char *destination) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 16 <= count; i += 16) {
+    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i + 8));
+    __m128i beyond = _mm_and_si128(_mm_or_si128(first, second), high);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(first, second));
+  }
+  for (; i + 8 <= count; i += 8) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(block, block));
+  }
+  if (i < count && count >= 8 && i == (count & ~size_t(7))) {
+    // The last units, fewer than eight, as the eight that end the text:
+    // the ones already written are written again with the same bytes.
+    size_t last = count - 8;
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + last));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) == 0xFFFF) {
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + last),
+                       _mm_packus_epi16(block, block));
+      return count;
+    }
+  }
+#endif
+  while (i < count && source[i] < 0x80) {
+    destination[i] = static_cast<char>(source[i]);
+    ++i;
+  }
+  return i;
+}
+
+// writeUtf8 from unit from on, the from units before it being ASCII and
+// already written as the first from bytes of destination.
+size_t writeUtf8From(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity,
+                     size_t from) {
+  size_t written = from;
+  for (XMLSize_t i = from; i < count; ++i) {
     uint32_t c = source[i];
     bool pair = false;
     if (cblxml_is_high_surrogate(source[i]) && i + 1 < count &&
@@ -141,6 +183,16 @@ size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t
     written += cblxml_put_utf8(destination + written, c);
   }
   return written;
+}
+
+// UTF-8 of count UTF-16 units into at most capacity bytes of destination,
+// whole characters only, an unpaired surrogate as U+FFFD; returns the bytes
+// written.  The same bytes as the parser's UTF-8 transcoder gives for the
+// repaired text, without its per-call overhead, which every event pays.
+size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity) {
+  // A run of ASCII, the bulk of most documents, is copied at once.
+  size_t ascii = narrowAscii(source, count < capacity ? count : capacity, destination);
+  return writeUtf8From(source, count, destination, capacity, ascii);
 }
 
 // Bytes that writeUtf8 writes for the count units when nothing limits it.
@@ -343,6 +395,52 @@ void XmlDomHandlers::setRecordText(xd_parse_info *record, char *event_text, size
   record->text_size = text_size;
 }
 
+inline bool XmlDomHandlers::textsAreUtf8() {
+  if (dm_handle != nullptr) return false;
+  xercesc::XMLTranscoder *text_transcoder =
+      utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
+  if (text_transcoder == nullptr) return false;
+  if (text_transcoder != text_transcoder_seen) {
+    text_transcoder_seen = text_transcoder;
+    text_transcoder_is_utf8 = isUtf8Transcoder(text_transcoder);
+  }
+  return text_transcoder_is_utf8;
+}
+
+__attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortUtf8Event(
+    const char *constant, const XMLCh *event_text, XMLSize_t count, int32_t code) {
+  size_t capacity = event_text != nullptr ? count * kUtf8BytesPerUnit + kTerminatorBytes : 0;
+  xd_parse_info *record = event_blocks->reserveRecordWithText(capacity);
+  if (record == nullptr) return nullptr;
+  record->event_name = const_cast<char *>(constant);
+  record->code = code;
+  record->prev = tail;
+  record->next = nullptr;
+  size_t kept = 0;
+  if (event_text != nullptr) {
+    char *converted = EventBlocks::reservedText(record);
+    // ASCII, the bulk of most texts, in place; anything else as writeUtf8
+    // writes it.
+    size_t written = narrowAscii(event_text, count, converted);
+    if (written < count)
+      written = writeUtf8From(event_text, count, converted, capacity - kTerminatorBytes, written);
+    memset(converted + written, 0, kTerminatorBytes);
+    kept = written + kTerminatorBytes;
+    record->text = converted;
+    record->text_size = kept;
+  } else {
+    record->text = nullptr;
+    record->text_size = 0;
+  }
+  event_blocks->keepRecordWithText(kept);
+  // linkRecord for a record of its own with a constant name.
+  content_run_tail = nullptr;
+  if (constant == exception_name) ++exceptions_queued;
+  tail->next = record;
+  tail = record;
+  return record;
+}
+
 // Without a queue, or after a hole in it, an event is not kept; a record
 // that cannot be made loses its report.  Either way an "EXCEPTION" still
 // counts.  The named record, linked at the tail, or null.
@@ -354,14 +452,9 @@ xd_parse_info *XmlDomHandlers::startRecord(const char *name, int32_t code) {
   xd_parse_info *record = newRecord();
   // Every name the engine queues is a constant one: naming costs nothing
   // once the name is in the cache.
-  NameCacheEntry &cached =
-      name_cache[(reinterpret_cast<uintptr_t>(name) / alignof(char *)) % kNameCacheEntries];
-  if (cached.queued != name) {
-    cached.queued = name;
-    cached.constant = xd_constant_event_name(name);
-  }
-  if (record != nullptr && cached.constant != nullptr) {
-    record->event_name = const_cast<char *>(cached.constant);
+  const char *constant = constantEventName(name);
+  if (record != nullptr && constant != nullptr) {
+    record->event_name = const_cast<char *>(constant);
   } else if (record == nullptr || !xd_set_record_event_name(record, name)) {
     if (strcmp(name, "EXCEPTION") == 0) ++exceptions_queued;
     memory_ran_out = true;
@@ -389,7 +482,20 @@ xd_parse_info *XmlDomHandlers::queueEventOwned(const char *name, char *event_tex
 xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_text,
                                           XMLSize_t count, int32_t code) {
   if (tail == nullptr) return nullptr;
-  if (event_blocks != nullptr) return queueEventInBlocks(name, event_text, count, code);
+  if (event_blocks != nullptr) {
+    // Most events: a constant name and a short text in UTF-8, carved with
+    // its record in one go and converted once at its final place.  Should
+    // memory run out there, the general path meets the failure as it
+    // always does (nothing was carved).
+    if (!memory_ran_out && (event_text == nullptr || count <= kShortUtf8Units)) {
+      const char *constant = constantEventName(name);
+      if (constant != nullptr && (event_text == nullptr || textsAreUtf8())) {
+        xd_parse_info *record = queueShortUtf8Event(constant, event_text, count, code);
+        if (record != nullptr) return record;
+      }
+    }
+    return queueEventInBlocks(name, event_text, count, code);
+  }
   char *converted = nullptr;
   size_t converted_size = 0;
   if (event_text != nullptr) {
@@ -477,7 +583,19 @@ uint32_t XmlDomHandlers::charOffset(XMLFileLoc column, XMLFileLoc line) const {
   return static_cast<uint32_t>(offset);
 }
 
-bool isXmlSpace(XMLCh c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }
+uint32_t XmlDomHandlers::locatorOffset() const {
+  if (locator != locator_seen) {
+    locator_seen = locator;
+    reader_manager = dynamic_cast<const xercesc::ReaderMgr *>(locator);
+  }
+  // While the current reader reads the document itself (no entity), it is
+  // the reader whose position the locator reports.
+  if (reader_manager != nullptr && reader_manager->getCurrentEntity() == nullptr) {
+    const xercesc::XMLReader *reader = reader_manager->getCurrentReader();
+    if (reader != nullptr) return charOffset(reader->getColumnNumber(), reader->getLineNumber());
+  }
+  return charOffset(locator->getColumnNumber(), locator->getLineNumber());
+}
 
 XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second) {
   switch (first) {

@@ -305,6 +305,8 @@ class DocumentParse {
     bool more = false;
     guarded([&] { more = reader_->parseNext(token_); });
     scanning_ = more && !failed_;
+    if (scanning_ && declaration_hook_installed_ && handlers_.depth > 0 && !handlers_.dtd_started)
+      releaseDeclarationHook();
     return scanning_;
   }
 
@@ -332,6 +334,17 @@ class DocumentParse {
   }
 
  private:
+  // Event mode, once the document element has started without a document
+  // type declaration: the declaration hook has nothing left to report (the
+  // XML declaration came first, and without declared entities no entity
+  // expands), so the reader stops calling it for every element and run of
+  // text.
+  void releaseDeclarationHook() {
+    declaration_hook_installed_ = false;
+    if ((mode_ & (XE_PARSE_BUILD_TREE | XE_PARSE_VALIDATE_ONLY)) != 0) return;
+    guarded([&] { reader_->removeAdvDocHandler(&declaration_hook_); });
+  }
+
   // Runs step; an exception stops the parse.  A handler's quiet stop that
   // escaped the scanner (thrown while an error of the exception domain was
   // being reported) is the same as the stop the scanner catches itself;
@@ -378,6 +391,7 @@ class DocumentParse {
     }
     reader_->setErrorHandler(&handlers_);
     reader_->installAdvDocHandler(&declaration_hook_);
+    declaration_hook_installed_ = true;
     handlers_.resetErrors();
     if ((mode_ & XE_PARSE_SYSTEM_ID) == 0) makeInput();
   }
@@ -449,6 +463,7 @@ class DocumentParse {
   bool scanning_ = false;
   bool failed_ = false;
   bool broken_ = false;  // reportBrokenParse has run
+  bool declaration_hook_installed_ = false;
 };
 
 }  // namespace

@@ -39,6 +39,9 @@
 
 struct DMHandle;
 class ParserErrorQuery;
+XERCES_CPP_NAMESPACE_BEGIN
+class ReaderMgr;
+XERCES_CPP_NAMESPACE_END
 class XmlDomHandlers;
 
 // Event mode: how a parser warning or fatal error gets a more specific
@@ -127,8 +130,8 @@ struct HandlerEventQueue {
   xercesc::XMLTranscoder *text_transcoder_seen = nullptr;
   bool text_transcoder_is_utf8 = false;
   // Work area of the attribute events (element_events.cpp): the copy of a
-  // start tag and two buffers as long, reused from one tag to the next;
-  // owned.
+  // start tag and a buffer as long for reference names, reused from one
+  // tag to the next; owned.
   XMLCh *tag_scratch = nullptr;
   size_t tag_scratch_units = 0;
   // Document type declaration (document_events.cpp): the record whose text
@@ -140,6 +143,10 @@ struct HandlerEventQueue {
   // Kept here because the records before the last may be delivered and
   // gone by then.
   bool doctype_queued = false;
+  // startDTD was called: the document has a document type declaration,
+  // whose entities the declaration hook of the driver counts as they
+  // expand.
+  bool dtd_started = false;
   uint32_t doctype_mark = 0;
   uint32_t doctype_subset_end = 0;
   // The XML PARSE side's exception handlers, or null (see ExceptionHook).
@@ -155,8 +162,11 @@ struct HandlerEventQueue {
     const char *queued = nullptr;
     const char *constant = nullptr;
   };
-  static constexpr size_t kNameCacheEntries = 32;
+  static constexpr size_t kNameCacheEntries = 64;
+  static constexpr size_t kNameCacheProbes = 4;
   NameCacheEntry name_cache[kNameCacheEntries];
+  // The constant name of "EXCEPTION", which queued records are told by.
+  const char *exception_name = xd_constant_event_name("EXCEPTION");
 };
 
 // Tree mode: the tree being built and the caller's error report.
@@ -303,6 +313,11 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
 
   // Offset into text of the parser's (column, line); at most text_length.
   uint32_t charOffset(XMLFileLoc column, XMLFileLoc line) const;
+  // charOffset of the locator's column and line (locator not null).  While
+  // the parser reads the document itself, not an entity, they are read
+  // from its reader, without the locator's search for the last external
+  // entity that every piece of text would pay.
+  uint32_t locatorOffset() const;
 
   // The document's characters, decoded or not (see HandlerDecodedDocument).
   DocumentChars chars() const { return DocumentChars{text, ascii_text}; }
@@ -335,6 +350,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   uint32_t mode = 0;
   // The parser's position, as the last setDocumentLocator gave it.
   const xercesc::Locator *locator = nullptr;
+  // locatorOffset: the locator it last looked at, and that locator as the
+  // parser's reader manager (null when it is not one).
+  mutable const xercesc::Locator *locator_seen = nullptr;
+  mutable const xercesc::ReaderMgr *reader_manager = nullptr;
   // Open elements, for the nesting limit (CBLXML_MAX_NESTING_DEPTH).
   uint32_t depth = 0;
   // The nesting limit ended the parse: the driver counts it as a fatal error.
@@ -369,6 +388,16 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // queueEvent with event blocks.
   xd_parse_info *queueEventInBlocks(const char *name, const XMLCh *text, XMLSize_t count,
                                     int32_t code);
+  // queueEventInBlocks for a constant name and a short text (or none) in
+  // UTF-8: record and text carved at once.  Null, with nothing carved or
+  // queued, when memory runs out.
+  xd_parse_info *queueShortUtf8Event(const char *constant, const XMLCh *text, XMLSize_t count,
+                                     int32_t code);
+  // The constant name of a literal name (name_cache), or null.
+  const char *constantEventName(const char *name);
+  // Whether event texts are converted to UTF-8 by writeUtf8: no data
+  // conversion handle, and the text transcoder is the UTF-8 one.
+  bool textsAreUtf8();
   // Reports the nesting limit at the locator's position.
   void reportNestingLimit();
   // Reports the amplification bound at the locator's position.
@@ -385,6 +414,28 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   void decodeThroughDataConversion(const XMLByte *bytes, uint32_t length);
 
 };
+
+inline const char *XmlDomHandlers::constantEventName(const char *name) {
+  // Every name the engine queues is a literal: a name costs a lookup the
+  // first time only.  The slots of a name are tried in turn from the one
+  // its address picks, so that two names in use together never keep
+  // evicting each other.
+  uintptr_t address = reinterpret_cast<uintptr_t>(name);
+  size_t first = ((address >> 3) ^ (address >> 9)) % kNameCacheEntries;
+  for (size_t probe = 0; probe < kNameCacheProbes; ++probe) {
+    NameCacheEntry &entry = name_cache[(first + probe) % kNameCacheEntries];
+    if (entry.queued == name) return entry.constant;
+    if (entry.queued == nullptr) {
+      entry.queued = name;
+      entry.constant = xd_constant_event_name(name);
+      return entry.constant;
+    }
+  }
+  NameCacheEntry &evicted = name_cache[first];
+  evicted.queued = name;
+  evicted.constant = xd_constant_event_name(name);
+  return evicted.constant;
+}
 
 // The content handler of a validation-only parse, which reports no content:
 // it only keeps the nesting limit of its XmlDomHandlers.
@@ -403,12 +454,13 @@ class NestingLimitHandler : public xercesc::DefaultHandler {
 
 // The UTF-16 code units of the decoded document, for the readers of
 // declarations and attribute values.
-bool isXmlSpace(XMLCh c);
+inline bool isXmlSpace(XMLCh c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }
 
 // Tree mode: the text under the current node ends here (a node follows it,
 // its element ends, or the parse does): its held white space is added as
 // spaces, or dropped with the text when the text is white space only.
 void endTreeText(XmlDomHandlers &handlers);
+
 // The character that a reference to a predefined entity stands for, told by
 // the first two characters of the name after its "&" ("lt", "gt", "quot",
 // "amp", "apos"); 0 for any other name.

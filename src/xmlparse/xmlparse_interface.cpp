@@ -94,7 +94,7 @@ xd_parse_info kOutOfMemoryRecord = {const_cast<char *>(kExceptionName),
 // a constant name is told by its address alone.
 enum class EventKind { kOther, kStartOfDocument, kEndOfDocument, kNational };
 
-EventKind kindOf(const xd_parse_info *record) {
+inline EventKind kindOf(const xd_parse_info *record) {
   const char *name = record->event_name;
   if (xd_is_constant_event_name(name)) {
     if (name == kStartOfDocumentName) return EventKind::kStartOfDocument;
@@ -150,7 +150,8 @@ uint32_t clampTextLength(size_t length) {
   return UINT32_MAX - 1;
 }
 
-void copyEventName(const xd_parse_info *record, void *event_name) {
+__attribute__((always_inline)) inline void copyEventName(const xd_parse_info *record,
+                                                         void *event_name) {
   if (event_name == nullptr) return;
   if (record->event_name != nullptr) {
     std::memcpy(event_name, record->event_name, XD_EVENT_NAME_SIZE);
@@ -312,7 +313,7 @@ void endScan(XmlParseRun *run) {
 
 // Has the parse of run scan on until a record follows record, or the scan
 // has ended.
-void scanBeyond(XmlParseRun *run, const xd_parse_info *record) {
+__attribute__((noinline)) void scanBeyond(XmlParseRun *run, const xd_parse_info *record) {
   while (record->next == nullptr && run->parse != nullptr) {
     if (!continueProgressiveParse(run->parse)) endScan(run);
   }
@@ -323,13 +324,32 @@ void scanBeyond(XmlParseRun *run, const xd_parse_info *record) {
 // it), then the parse scans on until the record has a successor or the
 // scan has ended.  After the last record the run is freed and the handle
 // word cleared; otherwise the handle word holds the run.
-void deliverEvent(XmlParseRun *run, void **handle, const EventRegisters &registers,
-                  bool first_call, bool national) {
+__attribute__((always_inline)) inline void deliverEvent(XmlParseRun *run, void **handle,
+                                                        const EventRegisters &registers,
+                                                        bool first_call, bool national) {
   xd_parse_info *record = run->next;
   run->blocks.releaseBefore(record);
-  scanBeyond(run, record);
+  if (record->next == nullptr) scanBeyond(run, record);
   bool last = record->next == nullptr;
   copyEventName(record, registers.event_name);
+  EventKind kind = !last && !first_call ? kindOf(record) : EventKind::kOther;
+  if (!last && !first_call && (kind == EventKind::kOther || kind == EventKind::kNational)) {
+    // Most events: the record's own text, lent from the blocks, as
+    // eventText gives it.
+    const char *text = record->text;
+    size_t length = national || kind == EventKind::kNational
+                        ? textLength(record, true)
+                        : (text != nullptr ? strnlen(text, record->text_size) : 0);
+    if (length == 0 && (text == nullptr || text[0] != 0)) text = kEmptyText;
+    if (registers.code != nullptr)
+      cblxml_store_be32(registers.code, static_cast<uint32_t>(record->code));
+    if (registers.text_length != nullptr) *registers.text_length = clampTextLength(length);
+    run->next = record->next;
+    run->borrowed_text = text;
+    *handle = run;
+    if (registers.text != nullptr) *registers.text = const_cast<char *>(text);
+    return;
+  }
   DeliveredText delivered =
       eventText(record, first_call, run->document, run->document_length, national, last);
   if (registers.code != nullptr) put4ws(registers.code, record->code);

@@ -110,6 +110,36 @@ TEST(EventBlocks, ATextLongerThanALargeBlockHasABlockOfItsOwnThatShrinksToIt) {
   blocks.releaseBefore(after);
 }
 
+TEST(EventBlocks, AReservedRecordIsCarvedWithTheTextItKeeps) {
+  EventBlocks blocks;
+  xd_parse_info *record = blocks.reserveRecordWithText(64);
+  ASSERT_NE(record, nullptr);
+  char *text = EventBlocks::reservedText(record);
+  EXPECT_GT(text, reinterpret_cast<char *>(record));
+  std::memcpy(text, "abc\0", 4);
+  blocks.keepRecordWithText(4);
+  // What follows is carved after the four bytes kept, not after the 64
+  // reserved, and the record and its text stay as written.
+  xd_parse_info *next = blocks.newRecord();
+  ASSERT_NE(next, nullptr);
+  EXPECT_GE(reinterpret_cast<char *>(next), text + 4);
+  EXPECT_LT(reinterpret_cast<char *>(next), text + 64);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(next) % alignof(xd_parse_info), 0u);
+  EXPECT_STREQ(text, "abc");
+  // A reservation the newest block has no room for opens the next block;
+  // the one before it is given back once the queue has moved past it.
+  const long live_before = cblxml_live_blocks();
+  xd_parse_info *in_next_block = nullptr;
+  for (size_t i = 0; i < kEventBlockBytes / 64 + 1; ++i) {
+    in_next_block = blocks.reserveRecordWithText(64);
+    ASSERT_NE(in_next_block, nullptr);
+    blocks.keepRecordWithText(64);
+  }
+  EXPECT_EQ(cblxml_live_blocks(), live_before + 1);
+  blocks.releaseBefore(in_next_block);
+  EXPECT_EQ(cblxml_live_blocks(), live_before + 1);  // the first is kept as the spare
+}
+
 TEST(EventBlocks, FailedAllocationsReturnNullAndLeakNothing) {
   const long live_at_start = cblxml_live_blocks();
   {
@@ -119,6 +149,10 @@ TEST(EventBlocks, FailedAllocationsReturnNullAndLeakNothing) {
     // The first block still has room; a text too big for it does not.
     EXPECT_NE(blocks.newRecord(), nullptr);
     EXPECT_EQ(blocks.reserveText(2 * kEventBlockBytes), nullptr);
+    // A reservation that needs a new block fails and carves nothing: the
+    // next record still comes from the room left in the first block.
+    EXPECT_EQ(blocks.reserveRecordWithText(2 * kEventBlockBytes), nullptr);
+    EXPECT_NE(blocks.newRecord(), nullptr);
     cblxml_fail_allocations_after(-1);
   }
   EXPECT_EQ(cblxml_live_blocks(), live_at_start);
