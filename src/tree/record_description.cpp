@@ -358,7 +358,7 @@ void xe_xml_rec_reset_maximum(RecordDescription *records, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) resetCounters(&records[i], CBLXML_COUNTER_MAXIMUM);
 }
 
-int matchNodeName(const DomNode *node, const ItemDescriptor *item, const RecordDescription *) {
+int matchNodeNameInFull(const DomNode *node, const ItemDescriptor *item) {
   if (node == nullptr || item == nullptr) return 0;
   if ((item->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) == 0) {
     if (node->name == nullptr) return 0;

@@ -87,9 +87,28 @@ void xe_xml_rec_reset_maximum(RecordDescription *records, uint32_t count);
  * must equal the stored name exactly (any name matches when the item
  * takes its name from a child); the node's namespace URI must begin with
  * the stored one, unless none is stored or it comes from a child.  Node
- * strings are NUL-terminated; stored ones are not.  record is not used. */
-int matchNodeName(const DomNode *node, const ItemDescriptor *item,
-                  const RecordDescription *record);
+ * strings are NUL-terminated; stored ones are not.  record is not used.
+ * The walks call it for every candidate node, so the usual case (a fixed
+ * name, no namespace) is answered here, inline: most candidates differ
+ * from the item's name in their first byte. */
+int matchNodeNameInFull(const DomNode *node, const ItemDescriptor *item);
+static inline int matchNodeName(const DomNode *node, const ItemDescriptor *item,
+                                const RecordDescription *record) {
+  (void)record;
+  if (node == 0 || item == 0) return 0;
+  if ((item->item_flags & (CBLXML_ITEM_NAME_FROM_CHILD | CBLXML_ITEM_NAMESPACE_FROM_CHILD)) != 0 ||
+      item->namespace_length != 0)
+    return matchNodeNameInFull(node, item);
+  const char *name = node->name;
+  const char *text = item->name_text;
+  const uint32_t length = item->name_length;
+  if (name == 0 || (length > 0 && text == 0)) return 0;
+  /* name equals the length bytes of text and ends there; no byte of name
+   * past its NUL is read. */
+  for (uint32_t i = 0; i < length; ++i)
+    if (name[i] != text[i] || name[i] == '\0') return 0;
+  return name[length] == '\0';
+}
 
 /* 1 when the node's ancestors up to the document node stand for the
  * item's ancestors level for level, so that the node lies exactly as deep
