@@ -214,6 +214,27 @@ void storeNationalValue(uint8_t *address, const ItemDescriptor *item, const char
   if (written < size) address[written] = 0x20;
 }
 
+// Text in the program's character set stored into the item at address, in
+// the item's own format, by the conversion library.
+void storeDescribedValue(uint8_t *address, const ItemDescriptor *item, const char *text,
+                         uint32_t length, DMHandle *dm_handle) {
+  ConversionDescription description;
+  if (fillConversionDescription(item, &description) != 0) return;
+  DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, text, length);
+  if (description.format != nullptr) releaseConversionDescription(&description);
+}
+
+// The same, where text items (most of a record's) take the text as it
+// stands, padded, without a description to build.
+inline void storeProgramText(uint8_t *address, const ItemDescriptor *item, const char *text,
+                             uint32_t length, DMHandle *dm_handle) {
+  int justified;
+  if (host_conversion_fast_paths() && itemStoresText(item, &justified))
+    DMSetCblText(dm_handle, address, item->size, justified, text, length);
+  else
+    storeDescribedValue(address, item, text, length, dm_handle);
+}
+
 enum ConversionResult {
   CONVERTED,           // the text is in the program's character set
   NO_HOST_CONVERSION,  // the host cannot convert strings at all
@@ -470,23 +491,18 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
   // ASCII text, in a program set that keeps ASCII as it is, is its own
   // conversion (the bytes cobstringconvert would give back): it goes to the
   // conversion library as it stands, without a host call or a copy.
-  TextBuffer converted;
-  const char *value = text;
-  uint32_t value_length = length;
-  if (host_program_set_kind() == HOST_SET_GENERAL || host_ascii_prefix(text, length) != length) {
-    ConversionResult conversion = convertToProgram(text, length, &converted);
-    if (conversion == NO_HOST_CONVERSION) {
-      moveTextDirectly(address, item, text, length);
-      return;
-    }
-    if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
-    value = converted.data();
-    value_length = converted.length();
+  if (host_program_set_kind() != HOST_SET_GENERAL && host_ascii_prefix(text, length) == length) {
+    storeProgramText(address, item, text, length, dm_handle);
+    return;
   }
-  ConversionDescription description;
-  if (fillConversionDescription(item, &description) != 0) return;
-  DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, value, value_length);
-  if (description.format != nullptr) releaseConversionDescription(&description);
+  TextBuffer converted;
+  ConversionResult conversion = convertToProgram(text, length, &converted);
+  if (conversion == NO_HOST_CONVERSION) {
+    moveTextDirectly(address, item, text, length);
+    return;
+  }
+  if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
+  storeProgramText(address, item, converted.data(), converted.length(), dm_handle);
 }
 
 void storeNodeName(RecordDescription *record, ItemDescriptor *item, const char *name,

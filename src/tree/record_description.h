@@ -126,6 +126,13 @@ int matchNodePath(const DomNode *node, const ItemDescriptor *item,
  * be allocated.  Release with releaseConversionDescription. */
 int fillConversionDescription(const ItemDescriptor *item, ConversionDescription *out);
 
+/* Nonzero when the conversion library stores the item's values as text
+ * (DMSetCblText): a category code that maps to alphanumeric, group,
+ * alphabetic, alphanumeric-edited or JUSTIFIED RIGHT, neither national
+ * nor COMP-X usage, and no format string.  *justified receives whether it
+ * is JUSTIFIED RIGHT. */
+int itemStoresText(const ItemDescriptor *item, int *justified);
+
 /* Frees the format copy of a filled description and nulls it. */
 void releaseConversionDescription(ConversionDescription *description);
 
