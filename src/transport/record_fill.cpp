@@ -413,7 +413,14 @@ void readOccurrences(RecordDescription *record, ItemDescriptor *item, DomNode *e
        child = child->next_sibling) {
     if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, record)) continue;
     item->subscript = ++matched;
-    readMatchedElement(record, item, child, dm_handle);
+    if (item->first_child_item == nullptr) {
+      // An elementary item (most of a record's) is its element's text:
+      // what readMatchedElement comes to for it, in one step.
+      fillTextItems(child, record, item, dm_handle);
+      xe_xml_itm_count_add(record, item, 1);
+    } else {
+      readMatchedElement(record, item, child, dm_handle);
+    }
   }
   item->subscript = count;
 }
