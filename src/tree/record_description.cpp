@@ -416,18 +416,6 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
   return 0;
 }
 
-int itemStoresText(const ItemDescriptor *item, int *justified) {
-  if (item == nullptr || item->format_length != 0 || itemIsNational(item)) return 0;
-  // As the converter decides from the words fillConversionDescription maps.
-  const uint32_t category = mapCode(kCategoryWord, item->category_code, kUnmapped);
-  const uint32_t usage = mapCode(kUsageWord, item->usage_code, kUnmappedUsage);
-  if (usage == DM_USAGE_BYTE_BINARY || category < DM_CATEGORY_ALPHANUMERIC ||
-      category > DM_CATEGORY_ALPHANUMERIC_JUSTIFIED)
-    return 0;
-  *justified = category == DM_CATEGORY_ALPHANUMERIC_JUSTIFIED ? 1 : 0;
-  return 1;
-}
-
 void releaseConversionDescription(ConversionDescription *description) {
   if (description == nullptr) return;
   cblxml_free(const_cast<char *>(description->format));

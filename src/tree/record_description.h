@@ -127,11 +127,33 @@ int matchNodePath(const DomNode *node, const ItemDescriptor *item,
 int fillConversionDescription(const ItemDescriptor *item, ConversionDescription *out);
 
 /* Nonzero when the conversion library stores the item's values as text
- * (DMSetCblText): a category code that maps to alphanumeric, group,
- * alphabetic, alphanumeric-edited or JUSTIFIED RIGHT, neither national
- * nor COMP-X usage, and no format string.  *justified receives whether it
- * is JUSTIFIED RIGHT. */
-int itemStoresText(const ItemDescriptor *item, int *justified);
+ * (DMSetCblText): a category code that fillConversionDescription maps to
+ * alphanumeric, group, alphabetic, alphanumeric-edited or JUSTIFIED RIGHT
+ * (2, 3, 5, 6, 7), neither national (usage code 2, 3) nor COMP-X usage
+ * (12, numeric whatever its category), and no format string.  *justified
+ * receives whether it is JUSTIFIED RIGHT.  Inline: it is asked for every
+ * value a read stores. */
+enum {
+  ITEM_CATEGORY_ALPHANUMERIC = 2,
+  ITEM_CATEGORY_GROUP = 3,
+  ITEM_CATEGORY_ALPHABETIC = 5,
+  ITEM_CATEGORY_ALPHANUMERIC_EDITED = 6,
+  ITEM_CATEGORY_JUSTIFIED = 7,
+  ITEM_USAGE_COMP_X = 12
+};
+static inline int itemStoresText(const ItemDescriptor *item, int *justified) {
+  const uint8_t category = item->category_code;
+  const uint8_t usage = item->usage_code;
+  if (item->format_length != 0 || usage == CBLXML_USAGE_NATIONAL ||
+      usage == CBLXML_USAGE_NATIONAL_HIGH_FIRST || usage == ITEM_USAGE_COMP_X)
+    return 0;
+  if (category != ITEM_CATEGORY_ALPHANUMERIC && category != ITEM_CATEGORY_GROUP &&
+      category != ITEM_CATEGORY_ALPHABETIC && category != ITEM_CATEGORY_ALPHANUMERIC_EDITED &&
+      category != ITEM_CATEGORY_JUSTIFIED)
+    return 0;
+  *justified = category == ITEM_CATEGORY_JUSTIFIED;
+  return 1;
+}
 
 /* Frees the format copy of a filled description and nulls it. */
 void releaseConversionDescription(ConversionDescription *description);
