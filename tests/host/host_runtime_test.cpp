@@ -635,6 +635,65 @@ TEST(ProgramCharsetTest, SetKindsOfTheProgramSets) {
   }
 }
 
+// Each outermost pin finds the setting as the environment holds it then,
+// whatever changed it since the pin before: setenv, unsetenv, putenv of a
+// program's own string, a write into that string's value or name, other
+// variables added and removed around it.  (A string that putenv made some
+// other variable, written in place into this one, is the one change left
+// to the next change of the environment's entries.)
+TEST(ProgramCharsetTest, EachPinFindsTheSettingOfItsMoment) {
+  ProgramCharset charset(nullptr);
+  auto pinned = []() {
+    host_pin_program_charset();
+    std::string setting = host_program_charset();
+    host_unpin_program_charset();
+    return setting;
+  };
+  static char own_entry[] = "CBLXML_PROGRAM_CHARSET=UTF-8\0\0\0\0\0\0\0\0";
+  const struct {
+    const char *title;
+    void (*change)();
+    const char *expected;
+  } steps[] = {
+      {"unset", [] {}, HOST_DEFAULT_PROGRAM_CHARSET},
+      {"unset, again", [] {}, HOST_DEFAULT_PROGRAM_CHARSET},
+      {"set", [] { setenv(HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 1); }, "CP1252"},
+      {"set, again", [] {}, "CP1252"},
+      {"overwritten", [] { setenv(HOST_PROGRAM_CHARSET_VARIABLE, "IBM1140", 1); }, "IBM1140"},
+      {"another variable added",
+       [] { setenv("CBLXML_TEST_OTHER_VARIABLE", "1", 1); }, "IBM1140"},
+      {"another variable removed", [] { unsetenv("CBLXML_TEST_OTHER_VARIABLE"); }, "IBM1140"},
+      {"removed", [] { unsetenv(HOST_PROGRAM_CHARSET_VARIABLE); }, HOST_DEFAULT_PROGRAM_CHARSET},
+      {"the program's own string", [] { putenv(own_entry); }, "UTF-8"},
+      {"that string written into",
+       [] { std::memcpy(own_entry + sizeof HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 7); },
+       "CP1252"},
+      {"that string renamed", [] { own_entry[0] = 'X'; }, HOST_DEFAULT_PROGRAM_CHARSET},
+      {"that string named again, and the setting set",
+       [] {
+         own_entry[0] = 'C';
+         setenv(HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 1);
+       },
+       "CP1252"},
+      {"a string of the program's once more", [] { putenv(own_entry); }, "CP1252"},
+      {"emptied", [] { own_entry[sizeof HOST_PROGRAM_CHARSET_VARIABLE] = '\0'; },
+       HOST_DEFAULT_PROGRAM_CHARSET},
+      {"removed after a variable before it went",
+       [] {
+         unsetenv(HOST_PROGRAM_CHARSET_VARIABLE);
+         setenv("CBLXML_TEST_OTHER_VARIABLE", "1", 1);
+         unsetenv("CBLXML_TEST_OTHER_VARIABLE");
+         setenv(HOST_PROGRAM_CHARSET_VARIABLE, "latin1", 1);
+       },
+       "latin1"},
+  };
+  for (const auto &step : steps) {
+    step.change();
+    EXPECT_EQ(step.expected, pinned()) << step.title;
+    EXPECT_STREQ(step.expected, host_program_charset()) << step.title << ", unpinned";
+  }
+}
+
 TEST(ProgramCharsetTest, ASettingTooLongToPinIsReadOnEveryCall) {
   const std::string long_name(200, 'X');
   ProgramCharset charset(long_name.c_str());
