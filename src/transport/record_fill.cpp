@@ -395,6 +395,32 @@ uint32_t processSubItems(MappingContext *context, DomNode *element, ItemDescript
 
 // ---- Reading ----------------------------------------------------------------
 
+// An element item without sub-items, its own text item: what fillTextItems
+// stores for it, where the usual text, one node's, is used where it lies
+// without a text run to gather it.
+void fillOwnText(DomNode *element, RecordDescription *record, ItemDescriptor *item,
+                 DMHandle *dm_handle) {
+  const char *text = nullptr;
+  size_t length = 0;
+  for (DomNode *cursor = element->first_child;
+       cursor != nullptr && cursor->kind != DOM_PROCESSING_INSTRUCTION;
+       cursor = cursor->next_sibling) {
+    if (cursor->kind != DOM_TEXT || cursor->value == nullptr || isBlank(cursor->value)) continue;
+    if (text != nullptr) {  // a second piece: the run gathers them
+      fillTextItems(element, record, item, dm_handle);
+      return;
+    }
+    text = cursor->value;
+    length = strlen(text);
+    if (length > UINT32_MAX) {  // more than a value holds: stored empty, as the run does
+      text = nullptr;
+      length = 0;
+      break;
+    }
+  }
+  storeFieldValue(record, text, item, static_cast<uint32_t>(length), dm_handle);
+}
+
 void readSubordinates(RecordDescription *record, ItemDescriptor *item, DomNode *element,
                       DMHandle *dm_handle);
 
@@ -416,7 +442,7 @@ void readOccurrences(RecordDescription *record, ItemDescriptor *item, DomNode *e
     if (item->first_child_item == nullptr) {
       // An elementary item (most of a record's) is its element's text:
       // what readMatchedElement comes to for it, in one step.
-      fillTextItems(child, record, item, dm_handle);
+      fillOwnText(child, record, item, dm_handle);
       xe_xml_itm_count_add(record, item, 1);
     } else {
       readMatchedElement(record, item, child, dm_handle);
