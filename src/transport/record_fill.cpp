@@ -697,6 +697,12 @@ void fillRecord(MappingContext *context, DomNode *element, ItemDescriptor *item,
   }
 }
 
+void readElementOfItem(RecordDescription *record, ItemDescriptor *item, DomNode *element,
+                       DMHandle *dm_handle) {
+  item->subscript = 1;
+  readMatchedElement(record, item, element, dm_handle);
+}
+
 extern "C" void xe_xml_dom_readnext(RecordDescription *record, ItemDescriptor *item,
                                     DomNode *node, DMHandle *dm_handle, int32_t top) {
   if (record == nullptr || item == nullptr || node == nullptr) return;

@@ -104,7 +104,11 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
 
   block->document->cursor = candidate;
   xe_xml_rec_count_reset_zeroes(record);
-  xe_xml_dom_readnext(record, item, candidate, block->dm_handle, 1);
+  // Every candidate element stands for an element item (found by its name).
+  if (candidate->kind == DOM_ELEMENT && (item->item_flags & CBLXML_ITEM_ATTRIBUTE) == 0)
+    readElementOfItem(record, item, candidate, block->dm_handle);
+  else
+    xe_xml_dom_readnext(record, item, candidate, block->dm_handle, 1);
 
   if (saved != nullptr) {
     const size_t last_of_item = item_index + item->counter_span;
