@@ -523,6 +523,22 @@ CallOutcome callConvert(const std::string &source, int32_t from, int32_t to,
 // both directions, into no destination (the length probe), one of the exact
 // size and every smaller one, for the names with a fast path, an
 // ASCII-based set without one, a set that fails the ASCII probe and EBCDIC.
+// The ASCII prefix of texts of every length up to three words, with no
+// high byte and with one at each position (any byte of 0x80 or more).
+TEST(CharsetFastPathsTest, AsciiPrefixEndsAtTheFirstHighByte) {
+  for (size_t length = 0; length <= 24; ++length) {
+    std::string text(length, 'a');
+    EXPECT_EQ(length, host_ascii_prefix(text.data(), length)) << length;
+    for (size_t high = 0; high < length; ++high) {
+      for (unsigned char byte : {0x80, 0xC3, 0xFF}) {
+        std::string marked = text;
+        marked[high] = static_cast<char>(byte);
+        EXPECT_EQ(high, host_ascii_prefix(marked.data(), length)) << length << " at " << high;
+      }
+    }
+  }
+}
+
 TEST(CobStringConvertTest, FastPathsGiveWhatIconvGives) {
   const char *const charsets[] = {"ISO-8859-1", "latin1", "UTF-8", "utf8", "CP1252",
                                   "ISO-8859-15", "ASCII", "UTF-7", "IBM037"};
