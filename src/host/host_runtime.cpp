@@ -369,16 +369,26 @@ extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
   return result;
 }
 
-extern "C" int host_program_set_kind(void) {
-  if (!fast_paths_on.load(std::memory_order_relaxed)) return HOST_SET_GENERAL;
-  PinnedCharset &pinned = pinned_charset;
+namespace {
+
+// host_program_set_kind when the pin holds no answer yet: the converter's.
+__attribute__((noinline)) int learnProgramSetKind(PinnedCharset &pinned) {
   const bool remembered = pinned.depth > 0 && pinned.held;
-  if (remembered && pinned.kind >= 0) return pinned.kind;
   const int kind = utf8_to_program.get("UTF-8", host_program_charset()) != kNoConverter
                        ? utf8_to_program.setKind()
                        : HOST_SET_GENERAL;
   if (remembered) pinned.kind = kind;
   return kind;
+}
+
+}  // namespace
+
+extern "C" int host_program_set_kind(void) {
+  if (!fast_paths_on.load(std::memory_order_relaxed)) return HOST_SET_GENERAL;
+  // Asked for every value an operation stores: the pinned answer first.
+  PinnedCharset &pinned = pinned_charset;
+  if (pinned.depth > 0 && pinned.held && pinned.kind >= 0) return pinned.kind;
+  return learnProgramSetKind(pinned);
 }
 
 extern "C" void host_use_conversion_fast_paths(int enabled) {
