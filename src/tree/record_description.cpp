@@ -346,19 +346,24 @@ uint8_t *xe_xml_itm_addr_get(RecordDescription *record, const ItemDescriptor *it
     // pass up.  Any other chain, or an address that fails, is left to the
     // general walk.
     const uint64_t counter_count = static_cast<uint64_t>(record->root_item->counter_span) + 1;
-    uintptr_t reached = address;
-    const ItemDescriptor *x = item;
-    for (; x != nullptr; x = x->parent_item) {
-      if ((x != item && x->occurs != 0) || x->counter_index >= counter_count) break;
-      const uint32_t k = cblxml_load_le32(record->counters + x->counter_index);
-      if (x->occurs != 0) {
-        if (k >= x->occurs) break;
-        reached += static_cast<uintptr_t>(k) * x->size;
-      } else if (static_cast<int32_t>(k) > 0) {
-        break;
+    const uint32_t *counters = record->counters;
+    if (item->counter_index < counter_count) {
+      const uint32_t k = cblxml_load_le32(counters + item->counter_index);
+      uintptr_t reached = address;
+      bool fits;
+      if (item->occurs != 0) {
+        fits = k < item->occurs;
+        reached += static_cast<uintptr_t>(k) * item->size;
+      } else {
+        fits = static_cast<int32_t>(k) <= 0;
       }
+      const ItemDescriptor *x = item->parent_item;
+      for (; fits && x != nullptr; x = x->parent_item) {
+        fits = x->occurs == 0 && x->counter_index < counter_count &&
+               static_cast<int32_t>(cblxml_load_le32(counters + x->counter_index)) <= 0;
+      }
+      if (fits && x == nullptr) return reinterpret_cast<uint8_t *>(reached);
     }
-    if (x == nullptr) return reinterpret_cast<uint8_t *>(reached);
   }
   return walkedItemAddress(record, item, by_subscript, address);
 }
