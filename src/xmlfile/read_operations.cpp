@@ -111,11 +111,16 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
     xe_xml_dom_readnext(record, item, candidate, block->dm_handle, 1);
 
   if (saved != nullptr) {
+    // Every counter but the item's, item_index to last_of_item, comes back:
+    // the ones before them and the ones after them, each run in one copy.
     const size_t last_of_item = item_index + item->counter_span;
-    for (size_t i = 0; i < count; ++i) {
-      if (i >= item_index && i <= last_of_item) continue;
-      std::memcpy(counters + i, saved + i, sizeof(uint32_t));
+    size_t skip_from = count, skip_to = count;  // the item's counters: [skip_from, skip_to)
+    if (item_index < count && last_of_item >= item_index) {
+      skip_from = item_index;
+      skip_to = last_of_item < count ? last_of_item + 1 : count;
     }
+    std::memcpy(counters, saved, skip_from * sizeof(uint32_t));
+    std::memcpy(counters + skip_to, saved + skip_to, (count - skip_to) * sizeof(uint32_t));
     if (saved != saved_here) cblxml_free(saved);
   }
   return true;
