@@ -129,6 +129,11 @@ struct PinnedCharset {
   int depth = 0;
   bool held = false;  // name holds the setting (it fitted)
   int kind = -1;      // host_program_set_kind's answer; -1 until asked
+  // The answer of the last pin, for the name it held (name keeps it after
+  // the unpin): the kind follows from the name alone (by the name, or by
+  // how iconv converts ASCII into that set), so a pin of the same name
+  // starts with it.  -1 when there is none.
+  int kept_kind = -1;
   char name[kCapacity] = {};
 };
 thread_local PinnedCharset pinned_charset;
@@ -275,13 +280,19 @@ extern "C" void host_pin_program_charset(void) {
   const char *setting = settingOrDefault(lookUpSetting());
   const size_t length = std::strlen(setting);
   pinned.held = length < PinnedCharset::kCapacity;
-  if (pinned.held) std::memcpy(pinned.name, setting, length + 1);
   pinned.kind = -1;
+  if (!pinned.held) return;
+  if (pinned.kept_kind >= 0 && std::memcmp(pinned.name, setting, length + 1) == 0) {
+    pinned.kind = pinned.kept_kind;
+    return;
+  }
+  std::memcpy(pinned.name, setting, length + 1);
 }
 
 extern "C" void host_unpin_program_charset(void) {
   PinnedCharset &pinned = pinned_charset;
   if (pinned.depth == 0 || --pinned.depth > 0) return;
+  pinned.kept_kind = pinned.held ? pinned.kind : -1;
   pinned.held = false;
   pinned.kind = -1;
 }

@@ -659,9 +659,11 @@ TEST(ProgramCharsetTest, SetKindsOfTheProgramSets) {
 // to the next change of the environment's entries.)
 TEST(ProgramCharsetTest, EachPinFindsTheSettingOfItsMoment) {
   ProgramCharset charset(nullptr);
+  // The setting and the set kind that a pin finds.
   auto pinned = []() {
     host_pin_program_charset();
-    std::string setting = host_program_charset();
+    std::string setting = host_program_charset() + std::string(" ") +
+                          std::to_string(host_program_set_kind());
     host_unpin_program_charset();
     return setting;
   };
@@ -670,30 +672,37 @@ TEST(ProgramCharsetTest, EachPinFindsTheSettingOfItsMoment) {
     const char *title;
     void (*change)();
     const char *expected;
+    int kind;
   } steps[] = {
-      {"unset", [] {}, HOST_DEFAULT_PROGRAM_CHARSET},
-      {"unset, again", [] {}, HOST_DEFAULT_PROGRAM_CHARSET},
-      {"set", [] { setenv(HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 1); }, "CP1252"},
-      {"set, again", [] {}, "CP1252"},
-      {"overwritten", [] { setenv(HOST_PROGRAM_CHARSET_VARIABLE, "IBM1140", 1); }, "IBM1140"},
+      {"unset", [] {}, HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
+      {"unset, again", [] {}, HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
+      {"set", [] { setenv(HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 1); },
+       "CP1252", HOST_SET_ASCII_BASED},
+      {"set, again", [] {}, "CP1252", HOST_SET_ASCII_BASED},
+      {"overwritten", [] { setenv(HOST_PROGRAM_CHARSET_VARIABLE, "IBM1140", 1); },
+       "IBM1140", HOST_SET_GENERAL},
       {"another variable added",
-       [] { setenv("CBLXML_TEST_OTHER_VARIABLE", "1", 1); }, "IBM1140"},
-      {"another variable removed", [] { unsetenv("CBLXML_TEST_OTHER_VARIABLE"); }, "IBM1140"},
-      {"removed", [] { unsetenv(HOST_PROGRAM_CHARSET_VARIABLE); }, HOST_DEFAULT_PROGRAM_CHARSET},
-      {"the program's own string", [] { putenv(own_entry); }, "UTF-8"},
+       [] { setenv("CBLXML_TEST_OTHER_VARIABLE", "1", 1); }, "IBM1140", HOST_SET_GENERAL},
+      {"another variable removed", [] { unsetenv("CBLXML_TEST_OTHER_VARIABLE"); },
+       "IBM1140", HOST_SET_GENERAL},
+      {"removed", [] { unsetenv(HOST_PROGRAM_CHARSET_VARIABLE); },
+       HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
+      {"the program's own string", [] { putenv(own_entry); }, "UTF-8", HOST_SET_UTF8},
       {"that string written into",
        [] { std::memcpy(own_entry + sizeof HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 7); },
-       "CP1252"},
-      {"that string renamed", [] { own_entry[0] = 'X'; }, HOST_DEFAULT_PROGRAM_CHARSET},
+       "CP1252", HOST_SET_ASCII_BASED},
+      {"that string renamed", [] { own_entry[0] = 'X'; },
+       HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
       {"that string named again, and the setting set",
        [] {
          own_entry[0] = 'C';
          setenv(HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 1);
        },
-       "CP1252"},
-      {"a string of the program's once more", [] { putenv(own_entry); }, "CP1252"},
+       "CP1252", HOST_SET_ASCII_BASED},
+      {"a string of the program's once more", [] { putenv(own_entry); },
+       "CP1252", HOST_SET_ASCII_BASED},
       {"emptied", [] { own_entry[sizeof HOST_PROGRAM_CHARSET_VARIABLE] = '\0'; },
-       HOST_DEFAULT_PROGRAM_CHARSET},
+       HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
       {"removed after a variable before it went",
        [] {
          unsetenv(HOST_PROGRAM_CHARSET_VARIABLE);
@@ -701,11 +710,11 @@ TEST(ProgramCharsetTest, EachPinFindsTheSettingOfItsMoment) {
          unsetenv("CBLXML_TEST_OTHER_VARIABLE");
          setenv(HOST_PROGRAM_CHARSET_VARIABLE, "latin1", 1);
        },
-       "latin1"},
+       "latin1", HOST_SET_LATIN1},
   };
   for (const auto &step : steps) {
     step.change();
-    EXPECT_EQ(step.expected, pinned()) << step.title;
+    EXPECT_EQ(step.expected + (" " + std::to_string(step.kind)), pinned()) << step.title;
     EXPECT_STREQ(step.expected, host_program_charset()) << step.title << ", unpinned";
   }
 }
