@@ -111,9 +111,10 @@ int itemText(DMHandle &handle, const ItemView &item, const unsigned char *data, 
 }
 
 // A text item's bytes: the text cut or padded with the program's spaces,
-// on the right, or on the left when justified.
-void storeText(const DMHandle &handle, size_t size, bool justified, unsigned char *destination,
-               const unsigned char *text, size_t length) {
+// on the right, or on the left when justified.  Inline: DMSetCblText, the
+// record filling's store of nearly every value, is little else.
+inline void storeText(const DMHandle &handle, size_t size, bool justified,
+                      unsigned char *destination, const unsigned char *text, size_t length) {
   unsigned char space = handle.ascii_byte_to_program[static_cast<unsigned char>(' ')];
   size_t kept = length < size ? length : size;
   if (justified) {
