@@ -51,9 +51,25 @@ size_t validSequenceLength(const unsigned char *in, size_t remaining, uint32_t *
 size_t asciiPrefix(const unsigned char *in, size_t length) {
   size_t i = 0;
   // Eight bytes at a time while no high bit is set.
-  for (uint64_t word; i + 8 <= length; i += 8) {
+  uint64_t word;
+  for (; i + 8 <= length; i += 8) {
     memcpy(&word, in + i, 8);
     if (word & 0x8080808080808080ull) break;
+  }
+  // The bytes left after whole words are tested as the word (or, in a text
+  // shorter than a word, the two halves) that ends the text, overlapping
+  // bytes already tested: all ASCII in the usual text.  A high bit there
+  // is found byte by byte below.
+  if (i + 8 > length) {
+    if (length >= 8) {
+      memcpy(&word, in + length - 8, 8);
+      if ((word & 0x8080808080808080ull) == 0) return length;
+    } else if (length >= 4) {
+      uint32_t first, last;
+      memcpy(&first, in, 4);
+      memcpy(&last, in + length - 4, 4);
+      if (((first | last) & 0x80808080u) == 0) return length;
+    }
   }
   while (i < length && in[i] < 0x80) ++i;
   return i;

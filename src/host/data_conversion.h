@@ -261,4 +261,16 @@ int DMSetCblData(DMHandle *handle, const ConversionDescription *description,
                  void *destination, uint32_t text_code, const void *text,
                  uint32_t text_length);
 
+/*
+ * What DMSetCblData stores into a text item (alphanumeric, group,
+ * alphabetic, alphanumeric-edited or JUSTIFIED RIGHT; not national) of
+ * size bytes, given only its size and whether it is JUSTIFIED RIGHT
+ * (justified nonzero): the same bytes, without a description to build and
+ * map for every value.  The record filling uses it for its most common
+ * items.  Results as DMSetCblData's (DM_BAD_CALL for a null handle or
+ * destination, or null text with a nonzero length).
+ */
+int DMSetCblText(DMHandle *handle, void *destination, uint32_t size, int justified,
+                 const void *text, uint32_t text_length);
+
 #endif

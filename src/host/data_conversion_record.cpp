@@ -110,12 +110,14 @@ int itemText(DMHandle &handle, const ItemView &item, const unsigned char *data, 
   return DM_OK;
 }
 
-void storeText(DMHandle &handle, const ItemView &item, unsigned char *destination,
-               const unsigned char *text, size_t length) {
-  size_t size = item.size();
+// A text item's bytes: the text cut or padded with the program's spaces,
+// on the right, or on the left when justified.  Inline: DMSetCblText, the
+// record filling's store of nearly every value, is little else.
+inline void storeText(const DMHandle &handle, size_t size, bool justified,
+                      unsigned char *destination, const unsigned char *text, size_t length) {
   unsigned char space = handle.ascii_byte_to_program[static_cast<unsigned char>(' ')];
   size_t kept = length < size ? length : size;
-  if (item.is_justified()) {
+  if (justified) {
     memset(destination, space, size - kept);
     memcpy(destination + size - kept, text + length - kept, kept);
   } else {
@@ -241,13 +243,24 @@ int setItemText(DMHandle *handle, const ConversionDescription *description, void
     return DM_OK;
   }
   if (item.is_text()) {
-    storeText(*handle, item, out, in, text_length);
+    storeText(*handle, item.size(), item.is_justified(), out, in, text_length);
     return DM_OK;
   }
   return storeNumber(*handle, item, out, in, text_length);
 }
 
 }  // namespace
+
+int DMSetCblText(DMHandle *handle, void *destination, uint32_t size, int justified,
+                 const void *text, uint32_t text_length) {
+  if (handle == nullptr || destination == nullptr || (text == nullptr && text_length != 0))
+    return DM_BAD_CALL;
+  const unsigned char *in = text_length != 0 ? static_cast<const unsigned char *>(text)
+                                             : reinterpret_cast<const unsigned char *>("");
+  storeText(*handle, size, justified != 0, static_cast<unsigned char *>(destination), in,
+            text_length);
+  return DM_OK;
+}
 
 int DMGetCblData(DMHandle *handle, const ConversionDescription *description, const void *data,
                  uint32_t text_code, void *destination, uint32_t *size) {

@@ -153,30 +153,28 @@ bool writePlainDecimalZoned(const DMHandle &handle, const ItemView &item,
   if (item.usage() != DM_USAGE_DISPLAY || item.is_signed() || item.is_edited()) return false;
   // The text read in ASCII, as the general path maps it (a byte that is no
   // ASCII character becomes 0x7F, which nothing below accepts).
-  auto ascii = [&](size_t at) {
-    const unsigned char c = handle.program_byte_to_ascii[text[at]];
+  const unsigned char *to_ascii = handle.program_byte_to_ascii;
+  auto ascii = [to_ascii, text](size_t at) {
+    const unsigned char c = to_ascii[text[at]];
     return static_cast<char>(c == 0xFF ? 0x7F : c);
   };
-  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
-  // The number's digits, integer part then fraction; a longer number than
-  // these hold is left to the general path.
-  char digits[64];
+  // The number's digit values, integer part then fraction; a longer number
+  // than these hold is left to the general path.
+  unsigned char digits[64];
   size_t digit_count = 0, integer_digits = 0;
   size_t at = 0;
-  char c = 0;
-  auto next = [&]() { c = at < length ? ascii(at) : '\0'; };
-  next();
-  while (at < length && isNumberTextBlank(c)) ++at, next();
+  while (at < length && isNumberTextBlank(ascii(at))) ++at;
   const bool blank = at == length;  // blanks only: zero (a lone sign is no number)
   // An unsigned item stores the digits whatever the sign.
-  if (at < length && (c == '+' || c == '-')) {
-    ++at, next();
-    while (at < length && isNumberTextBlank(c)) ++at, next();
+  if (at < length && (ascii(at) == '+' || ascii(at) == '-')) {
+    ++at;
+    while (at < length && isNumberTextBlank(ascii(at))) ++at;
   }
-  for (bool after_point = false; at < length; ++at, next()) {
-    if (isDigit(c)) {
+  for (bool after_point = false; at < length; ++at) {
+    const char c = ascii(at);
+    if (c >= '0' && c <= '9') {
       if (digit_count == sizeof digits) return false;
-      digits[digit_count++] = c;
+      digits[digit_count++] = static_cast<unsigned char>(c - '0');
       if (!after_point) ++integer_digits;
     } else if (c == handle.decimal_point && !after_point) {
       after_point = true;
@@ -185,18 +183,21 @@ bool writePlainDecimalZoned(const DMHandle &handle, const ItemView &item,
     }
   }
   if (!blank && digit_count == 0) return false;
-  while (at < length && isNumberTextBlank(c)) ++at, next();
+  while (at < length && isNumberTextBlank(ascii(at))) ++at;
   if (at != length) return false;
-  // The digit of each position as alignDigits places it: position i holds
-  // digit i + shift of the number's.
+  // The digits as alignDigits places them: position i holds digit
+  // i + shift of the number's, zeros where the number has none.
   const size_t count = digitCount(item);
   const long long shift = static_cast<long long>(integer_digits) -
                           static_cast<long long>(count) + item.scale();
-  for (size_t i = 0; i < count; ++i) {
-    const long long index = static_cast<long long>(i) + shift;
-    const char digit =
-        index >= 0 && index < static_cast<long long>(digit_count) ? digits[index] : '0';
-    destination[i] = writtenDigit(handle, digit - '0');
-  }
+  const unsigned char zero = writtenDigit(handle, 0);
+  size_t position = 0;
+  for (; position < count && static_cast<long long>(position) + shift < 0; ++position)
+    destination[position] = zero;
+  for (; position < count &&
+         static_cast<long long>(position) + shift < static_cast<long long>(digit_count);
+       ++position)
+    destination[position] = static_cast<unsigned char>(zero + digits[position + shift]);
+  for (; position < count; ++position) destination[position] = zero;
   return true;
 }

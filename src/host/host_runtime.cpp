@@ -9,6 +9,7 @@
 #include <atomic>
 #include <iconv.h>
 #include <mutex>
+#include <unistd.h>
 
 #include "host/charset_fast_paths.h"
 #include "host/program_memory.h"
@@ -128,14 +129,82 @@ struct PinnedCharset {
   int depth = 0;
   bool held = false;  // name holds the setting (it fitted)
   int kind = -1;      // host_program_set_kind's answer; -1 until asked
+  // The answer of the last pin, for the name it held (name keeps it after
+  // the unpin): the kind follows from the name alone (by the name, or by
+  // how iconv converts ASCII into that set), so a pin of the same name
+  // starts with it.  -1 when there is none.
+  int kept_kind = -1;
   char name[kCapacity] = {};
 };
 thread_local PinnedCharset pinned_charset;
 
-const char *readProgramCharset() {
-  const char *setting = std::getenv(HOST_PROGRAM_CHARSET_VARIABLE);
+const char *settingOrDefault(const char *setting) {
   if (setting == nullptr || setting[0] == '\0') return HOST_DEFAULT_PROGRAM_CHARSET;
   return setting;
+}
+
+const char *readProgramCharset() {
+  return settingOrDefault(std::getenv(HOST_PROGRAM_CHARSET_VARIABLE));
+}
+
+// The setting as the last outermost pin of the thread found it, with the
+// environment it was found in: the environ array, a copy of its entry
+// pointers and of the bytes of the entry that held the setting.  Every
+// setenv, putenv, unsetenv or clearenv changes the array or one of its
+// pointers, and a program that writes into the string it gave putenv for
+// the setting changes the entry's bytes, so an environment whose array,
+// pointers and entry are as they were holds the same setting: one
+// operation after another finds it by comparing them (some 50
+// instructions) instead of looking through every variable's name.  The
+// one change this does not see is a string that putenv made some other
+// variable, written in place into this one: it counts from the next
+// change of the entries.  Environments of more than kEntries variables,
+// and an entry longer than kEntryCapacity, are looked up each time.
+struct SettingLookup {
+  static constexpr size_t kEntries = 256;
+  static constexpr size_t kEntryCapacity = 192;
+  bool valid = false;
+  char **array = nullptr;
+  size_t count = 0;
+  char *entries[kEntries] = {};
+  const char *entry = nullptr;  // the entry that holds the setting, or null
+  char entry_bytes[kEntryCapacity] = {};
+};
+thread_local SettingLookup setting_lookup;
+
+const size_t kVariableNameLength = sizeof HOST_PROGRAM_CHARSET_VARIABLE - 1;
+
+// The setting's value (null when it is not set), as getenv gives it.
+const char *lookUpSetting() {
+  SettingLookup &lookup = setting_lookup;
+  char **array = environ;
+  if (lookup.valid && array == lookup.array && array != nullptr &&
+      array[lookup.count] == nullptr &&
+      std::memcmp(array, lookup.entries, lookup.count * sizeof(char *)) == 0 &&
+      (lookup.entry == nullptr || std::strcmp(lookup.entry, lookup.entry_bytes) == 0))
+    return lookup.entry != nullptr ? lookup.entry + kVariableNameLength + 1 : nullptr;
+  const char *value = std::getenv(HOST_PROGRAM_CHARSET_VARIABLE);
+  lookup.valid = false;
+  if (array == nullptr) return value;
+  // The entry that getenv found the value in: one of the array's.
+  const char *entry = value != nullptr ? value - kVariableNameLength - 1 : nullptr;
+  bool entry_seen = false;
+  size_t count = 0;
+  for (; count < SettingLookup::kEntries && array[count] != nullptr; ++count)
+    entry_seen = entry_seen || array[count] == entry;
+  if (array[count] != nullptr) return value;  // too many to keep
+  if (entry != nullptr) {
+    if (!entry_seen) return value;
+    const size_t length = std::strlen(entry);
+    if (length >= SettingLookup::kEntryCapacity) return value;
+    std::memcpy(lookup.entry_bytes, entry, length + 1);
+  }
+  std::memcpy(lookup.entries, array, count * sizeof(char *));
+  lookup.array = array;
+  lookup.count = count;
+  lookup.entry = entry;
+  lookup.valid = true;
+  return value;
 }
 
 const char *charsetOfCode(int32_t code) {
@@ -208,16 +277,22 @@ extern "C" const char *host_program_charset(void) {
 extern "C" void host_pin_program_charset(void) {
   PinnedCharset &pinned = pinned_charset;
   if (pinned.depth++ > 0) return;
-  const char *setting = readProgramCharset();
+  const char *setting = settingOrDefault(lookUpSetting());
   const size_t length = std::strlen(setting);
   pinned.held = length < PinnedCharset::kCapacity;
-  if (pinned.held) std::memcpy(pinned.name, setting, length + 1);
   pinned.kind = -1;
+  if (!pinned.held) return;
+  if (pinned.kept_kind >= 0 && std::memcmp(pinned.name, setting, length + 1) == 0) {
+    pinned.kind = pinned.kept_kind;
+    return;
+  }
+  std::memcpy(pinned.name, setting, length + 1);
 }
 
 extern "C" void host_unpin_program_charset(void) {
   PinnedCharset &pinned = pinned_charset;
   if (pinned.depth == 0 || --pinned.depth > 0) return;
+  pinned.kept_kind = pinned.held ? pinned.kind : -1;
   pinned.held = false;
   pinned.kind = -1;
 }
@@ -305,16 +380,26 @@ extern "C" int32_t cobstringconvert(const void *source, uint32_t source_length,
   return result;
 }
 
-extern "C" int host_program_set_kind(void) {
-  if (!fast_paths_on.load(std::memory_order_relaxed)) return HOST_SET_GENERAL;
-  PinnedCharset &pinned = pinned_charset;
+namespace {
+
+// host_program_set_kind when the pin holds no answer yet: the converter's.
+__attribute__((noinline)) int learnProgramSetKind(PinnedCharset &pinned) {
   const bool remembered = pinned.depth > 0 && pinned.held;
-  if (remembered && pinned.kind >= 0) return pinned.kind;
   const int kind = utf8_to_program.get("UTF-8", host_program_charset()) != kNoConverter
                        ? utf8_to_program.setKind()
                        : HOST_SET_GENERAL;
   if (remembered) pinned.kind = kind;
   return kind;
+}
+
+}  // namespace
+
+extern "C" int host_program_set_kind(void) {
+  if (!fast_paths_on.load(std::memory_order_relaxed)) return HOST_SET_GENERAL;
+  // Asked for every value an operation stores: the pinned answer first.
+  PinnedCharset &pinned = pinned_charset;
+  if (pinned.depth > 0 && pinned.held && pinned.kind >= 0) return pinned.kind;
+  return learnProgramSetKind(pinned);
 }
 
 extern "C" void host_use_conversion_fast_paths(int enabled) {

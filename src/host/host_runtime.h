@@ -49,9 +49,11 @@ const char *host_program_charset(void);
 /* Pins the program's character set for the calling thread: until the
  * matching host_unpin_program_charset, host_program_charset returns the
  * setting read once here instead of looking the environment up again, and
- * host_program_set_kind remembers its answer.  One operation of an XML file
- * pins it around itself, so that its record values, converted one by one,
- * cost no environment lookup each.  Pins nest; the outermost unpin ends
+ * host_program_set_kind remembers its answer (the next pin of the same
+ * setting starts with it).  One operation of an XML file pins it around
+ * itself, so that its record values, converted one by one, cost no
+ * environment lookup each; the pin itself finds the setting by comparing
+ * the environment with the one the thread's last pin read it from.  Pins nest; the outermost unpin ends
  * them.  A setting longer than 127 bytes is not pinned (it is read on every
  * call, as without a pin).  Allocates nothing. */
 void host_pin_program_charset(void);

@@ -214,6 +214,27 @@ void storeNationalValue(uint8_t *address, const ItemDescriptor *item, const char
   if (written < size) address[written] = 0x20;
 }
 
+// Text in the program's character set stored into the item at address, in
+// the item's own format, by the conversion library.
+void storeDescribedValue(uint8_t *address, const ItemDescriptor *item, const char *text,
+                         uint32_t length, DMHandle *dm_handle) {
+  ConversionDescription description;
+  if (fillConversionDescription(item, &description) != 0) return;
+  DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, text, length);
+  if (description.format != nullptr) releaseConversionDescription(&description);
+}
+
+// The same, where text items (most of a record's) take the text as it
+// stands, padded, without a description to build.
+inline void storeProgramText(uint8_t *address, const ItemDescriptor *item, const char *text,
+                             uint32_t length, DMHandle *dm_handle) {
+  int justified;
+  if (host_conversion_fast_paths() && itemStoresText(item, &justified))
+    DMSetCblText(dm_handle, address, item->size, justified, text, length);
+  else
+    storeDescribedValue(address, item, text, length, dm_handle);
+}
+
 enum ConversionResult {
   CONVERTED,           // the text is in the program's character set
   NO_HOST_CONVERSION,  // the host cannot convert strings at all
@@ -374,6 +395,32 @@ uint32_t processSubItems(MappingContext *context, DomNode *element, ItemDescript
 
 // ---- Reading ----------------------------------------------------------------
 
+// An element item without sub-items, its own text item: what fillTextItems
+// stores for it, where the usual text, one node's, is used where it lies
+// without a text run to gather it.
+void fillOwnText(DomNode *element, RecordDescription *record, ItemDescriptor *item,
+                 DMHandle *dm_handle) {
+  const char *text = nullptr;
+  size_t length = 0;
+  for (DomNode *cursor = element->first_child;
+       cursor != nullptr && cursor->kind != DOM_PROCESSING_INSTRUCTION;
+       cursor = cursor->next_sibling) {
+    if (cursor->kind != DOM_TEXT || cursor->value == nullptr || isBlank(cursor->value)) continue;
+    if (text != nullptr) {  // a second piece: the run gathers them
+      fillTextItems(element, record, item, dm_handle);
+      return;
+    }
+    text = cursor->value;
+    length = strlen(text);
+    if (length > UINT32_MAX) {  // more than a value holds: stored empty, as the run does
+      text = nullptr;
+      length = 0;
+      break;
+    }
+  }
+  storeFieldValue(record, text, item, static_cast<uint32_t>(length), dm_handle);
+}
+
 void readSubordinates(RecordDescription *record, ItemDescriptor *item, DomNode *element,
                       DMHandle *dm_handle);
 
@@ -392,7 +439,14 @@ void readOccurrences(RecordDescription *record, ItemDescriptor *item, DomNode *e
        child = child->next_sibling) {
     if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, record)) continue;
     item->subscript = ++matched;
-    readMatchedElement(record, item, child, dm_handle);
+    if (item->first_child_item == nullptr) {
+      // An elementary item (most of a record's) is its element's text:
+      // what readMatchedElement comes to for it, in one step.
+      fillOwnText(child, record, item, dm_handle);
+      xe_xml_itm_count_add(record, item, 1);
+    } else {
+      readMatchedElement(record, item, child, dm_handle);
+    }
   }
   item->subscript = count;
 }
@@ -470,23 +524,18 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
   // ASCII text, in a program set that keeps ASCII as it is, is its own
   // conversion (the bytes cobstringconvert would give back): it goes to the
   // conversion library as it stands, without a host call or a copy.
-  TextBuffer converted;
-  const char *value = text;
-  uint32_t value_length = length;
-  if (host_program_set_kind() == HOST_SET_GENERAL || host_ascii_prefix(text, length) != length) {
-    ConversionResult conversion = convertToProgram(text, length, &converted);
-    if (conversion == NO_HOST_CONVERSION) {
-      moveTextDirectly(address, item, text, length);
-      return;
-    }
-    if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
-    value = converted.data();
-    value_length = converted.length();
+  if (host_program_set_kind() != HOST_SET_GENERAL && host_ascii_prefix(text, length) == length) {
+    storeProgramText(address, item, text, length, dm_handle);
+    return;
   }
-  ConversionDescription description;
-  if (fillConversionDescription(item, &description) != 0) return;
-  DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, value, value_length);
-  if (description.format != nullptr) releaseConversionDescription(&description);
+  TextBuffer converted;
+  ConversionResult conversion = convertToProgram(text, length, &converted);
+  if (conversion == NO_HOST_CONVERSION) {
+    moveTextDirectly(address, item, text, length);
+    return;
+  }
+  if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
+  storeProgramText(address, item, converted.data(), converted.length(), dm_handle);
 }
 
 void storeNodeName(RecordDescription *record, ItemDescriptor *item, const char *name,
@@ -646,6 +695,12 @@ void fillRecord(MappingContext *context, DomNode *element, ItemDescriptor *item,
       return;
     }
   }
+}
+
+void readElementOfItem(RecordDescription *record, ItemDescriptor *item, DomNode *element,
+                       DMHandle *dm_handle) {
+  item->subscript = 1;
+  readMatchedElement(record, item, element, dm_handle);
 }
 
 extern "C" void xe_xml_dom_readnext(RecordDescription *record, ItemDescriptor *item,

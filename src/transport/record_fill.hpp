@@ -76,6 +76,12 @@ void storeNodeName(RecordDescription *record, ItemDescriptor *item, const char *
 void storeNodeNamespace(RecordDescription *record, ItemDescriptor *item, const char *uri,
                         uint32_t length);
 
+/* What xe_xml_dom_readnext does with top 1 for an element that the caller
+ * has already found to stand for the element item by name (the sequential
+ * read's candidate): the same, without comparing the name again. */
+void readElementOfItem(RecordDescription *record, ItemDescriptor *item, DomNode *element,
+                       struct DMHandle *dm_handle);
+
 extern "C" {
 
 /* Moves the values of node (an element or an attribute) and what lies

@@ -168,14 +168,26 @@ bool nameIs(const char *name, const char *text, size_t length) {
 // (the occurrences present so far, which is where the next one goes; a
 // counter at maximum stays in block 0).  Null when an ancestor's
 // occurrence lies outside its occurs or the index outside the array.
+uint32_t *counterAddressBelowRepeats(RecordDescription *record, const ItemDescriptor *item,
+                                     bool by_subscript, uint64_t counter_count);
+
 uint32_t *counterAddress(RecordDescription *record, const ItemDescriptor *item, bool by_subscript) {
   if (record == nullptr || item == nullptr || record->counters == nullptr ||
       record->root_item == nullptr)
     return nullptr;
   uint64_t counter_count = static_cast<uint64_t>(record->root_item->counter_span) + 1;
-  if (!hasRepeatingAncestor(item)) {  // the loop below would find no ancestor
+  if (!hasRepeatingAncestor(item)) {  // the walk would find no ancestor
     return item->counter_index < counter_count ? record->counters + item->counter_index : nullptr;
   }
+  return counterAddressBelowRepeats(record, item, by_subscript, counter_count);
+}
+
+// counterAddress's walk for an item with a repeating ancestor (kept apart,
+// so that the usual item's call stays short).
+__attribute__((noinline)) uint32_t *counterAddressBelowRepeats(RecordDescription *record,
+                                                               const ItemDescriptor *item,
+                                                               bool by_subscript,
+                                                               uint64_t counter_count) {
   uint64_t base = 0;
   uint32_t threshold = 0;
   for (;;) {
@@ -205,6 +217,31 @@ void resetCounters(RecordDescription *record, uint32_t value) {
   if (record == nullptr || record->counters == nullptr || record->root_item == nullptr) return;
   uint64_t counter_count = static_cast<uint64_t>(record->root_item->counter_span) + 1;
   for (uint64_t i = 0; i < counter_count; ++i) cblxml_store_le32(record->counters + i, value);
+}
+
+// xe_xml_itm_addr_get's walk: each item of the chain adds its occurrence,
+// by its subscript or found through counterAddress (kept apart, so that
+// the usual item's call stays short).
+__attribute__((noinline)) uint8_t *walkedItemAddress(RecordDescription *record,
+                                                     const ItemDescriptor *item,
+                                                     int by_subscript, uintptr_t address) {
+  for (const ItemDescriptor *x = item; x != nullptr; x = x->parent_item) {
+    uint32_t k;
+    if (by_subscript) {
+      k = x->subscript - 1;
+    } else {
+      const uint32_t *counter = counterAddress(record, x, false);
+      if (counter == nullptr) return nullptr;
+      k = cblxml_load_le32(counter);
+    }
+    if (x->occurs != 0) {
+      if (k >= x->occurs) return nullptr;
+      address += static_cast<uintptr_t>(k) * x->size;
+    } else if (static_cast<int32_t>(k) > 0) {
+      return nullptr;
+    }
+  }
+  return reinterpret_cast<uint8_t *>(address);
 }
 
 // The conversion words of the compiler's codes, indexed by the code (the
@@ -307,39 +344,28 @@ uint8_t *xe_xml_itm_addr_get(RecordDescription *record, const ItemDescriptor *it
     // While no ancestor of the item repeats, each item of the chain has its
     // counter at its own index (what counterAddress finds for each): one
     // pass up.  Any other chain, or an address that fails, is left to the
-    // general walk below.
+    // general walk.
     const uint64_t counter_count = static_cast<uint64_t>(record->root_item->counter_span) + 1;
-    uintptr_t reached = address;
-    const ItemDescriptor *x = item;
-    for (; x != nullptr; x = x->parent_item) {
-      if ((x != item && x->occurs != 0) || x->counter_index >= counter_count) break;
-      const uint32_t k = cblxml_load_le32(record->counters + x->counter_index);
-      if (x->occurs != 0) {
-        if (k >= x->occurs) break;
-        reached += static_cast<uintptr_t>(k) * x->size;
-      } else if (static_cast<int32_t>(k) > 0) {
-        break;
+    const uint32_t *counters = record->counters;
+    if (item->counter_index < counter_count) {
+      const uint32_t k = cblxml_load_le32(counters + item->counter_index);
+      uintptr_t reached = address;
+      bool fits;
+      if (item->occurs != 0) {
+        fits = k < item->occurs;
+        reached += static_cast<uintptr_t>(k) * item->size;
+      } else {
+        fits = static_cast<int32_t>(k) <= 0;
       }
-    }
-    if (x == nullptr) return reinterpret_cast<uint8_t *>(reached);
-  }
-  for (const ItemDescriptor *x = item; x != nullptr; x = x->parent_item) {
-    uint32_t k;
-    if (by_subscript) {
-      k = x->subscript - 1;
-    } else {
-      const uint32_t *counter = counterAddress(record, x, false);
-      if (counter == nullptr) return nullptr;
-      k = cblxml_load_le32(counter);
-    }
-    if (x->occurs != 0) {
-      if (k >= x->occurs) return nullptr;
-      address += static_cast<uintptr_t>(k) * x->size;
-    } else if (static_cast<int32_t>(k) > 0) {
-      return nullptr;
+      const ItemDescriptor *x = item->parent_item;
+      for (; fits && x != nullptr; x = x->parent_item) {
+        fits = x->occurs == 0 && x->counter_index < counter_count &&
+               static_cast<int32_t>(cblxml_load_le32(counters + x->counter_index)) <= 0;
+      }
+      if (fits && x == nullptr) return reinterpret_cast<uint8_t *>(reached);
     }
   }
-  return reinterpret_cast<uint8_t *>(address);
+  return walkedItemAddress(record, item, by_subscript, address);
 }
 
 void xe_xml_rec_count_reset_zeroes(RecordDescription *record) { resetCounters(record, 0); }
@@ -358,7 +384,7 @@ void xe_xml_rec_reset_maximum(RecordDescription *records, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) resetCounters(&records[i], CBLXML_COUNTER_MAXIMUM);
 }
 
-int matchNodeName(const DomNode *node, const ItemDescriptor *item, const RecordDescription *) {
+int matchNodeNameInFull(const DomNode *node, const ItemDescriptor *item) {
   if (node == nullptr || item == nullptr) return 0;
   if ((item->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) == 0) {
     if (node->name == nullptr) return 0;

@@ -87,9 +87,28 @@ void xe_xml_rec_reset_maximum(RecordDescription *records, uint32_t count);
  * must equal the stored name exactly (any name matches when the item
  * takes its name from a child); the node's namespace URI must begin with
  * the stored one, unless none is stored or it comes from a child.  Node
- * strings are NUL-terminated; stored ones are not.  record is not used. */
-int matchNodeName(const DomNode *node, const ItemDescriptor *item,
-                  const RecordDescription *record);
+ * strings are NUL-terminated; stored ones are not.  record is not used.
+ * The walks call it for every candidate node, so the usual case (a fixed
+ * name, no namespace) is answered here, inline: most candidates differ
+ * from the item's name in their first byte. */
+int matchNodeNameInFull(const DomNode *node, const ItemDescriptor *item);
+static inline int matchNodeName(const DomNode *node, const ItemDescriptor *item,
+                                const RecordDescription *record) {
+  (void)record;
+  if (node == 0 || item == 0) return 0;
+  if ((item->item_flags & (CBLXML_ITEM_NAME_FROM_CHILD | CBLXML_ITEM_NAMESPACE_FROM_CHILD)) != 0 ||
+      item->namespace_length != 0)
+    return matchNodeNameInFull(node, item);
+  const char *name = node->name;
+  const char *text = item->name_text;
+  const uint32_t length = item->name_length;
+  if (name == 0 || (length > 0 && text == 0)) return 0;
+  /* name equals the length bytes of text and ends there; no byte of name
+   * past its NUL is read. */
+  for (uint32_t i = 0; i < length; ++i)
+    if (name[i] != text[i] || name[i] == '\0') return 0;
+  return name[length] == '\0';
+}
 
 /* 1 when the node's ancestors up to the document node stand for the
  * item's ancestors level for level, so that the node lies exactly as deep
@@ -106,6 +125,35 @@ int matchNodePath(const DomNode *node, const ItemDescriptor *item,
  * has none).  Returns 0, or 1 with *out zero-filled when the copy cannot
  * be allocated.  Release with releaseConversionDescription. */
 int fillConversionDescription(const ItemDescriptor *item, ConversionDescription *out);
+
+/* Nonzero when the conversion library stores the item's values as text
+ * (DMSetCblText): a category code that fillConversionDescription maps to
+ * alphanumeric, group, alphabetic, alphanumeric-edited or JUSTIFIED RIGHT
+ * (2, 3, 5, 6, 7), neither national (usage code 2, 3) nor COMP-X usage
+ * (12, numeric whatever its category), and no format string.  *justified
+ * receives whether it is JUSTIFIED RIGHT.  Inline: it is asked for every
+ * value a read stores. */
+enum {
+  ITEM_CATEGORY_ALPHANUMERIC = 2,
+  ITEM_CATEGORY_GROUP = 3,
+  ITEM_CATEGORY_ALPHABETIC = 5,
+  ITEM_CATEGORY_ALPHANUMERIC_EDITED = 6,
+  ITEM_CATEGORY_JUSTIFIED = 7,
+  ITEM_USAGE_COMP_X = 12
+};
+static inline int itemStoresText(const ItemDescriptor *item, int *justified) {
+  const uint8_t category = item->category_code;
+  const uint8_t usage = item->usage_code;
+  if (item->format_length != 0 || usage == CBLXML_USAGE_NATIONAL ||
+      usage == CBLXML_USAGE_NATIONAL_HIGH_FIRST || usage == ITEM_USAGE_COMP_X)
+    return 0;
+  if (category != ITEM_CATEGORY_ALPHANUMERIC && category != ITEM_CATEGORY_GROUP &&
+      category != ITEM_CATEGORY_ALPHABETIC && category != ITEM_CATEGORY_ALPHANUMERIC_EDITED &&
+      category != ITEM_CATEGORY_JUSTIFIED)
+    return 0;
+  *justified = category == ITEM_CATEGORY_JUSTIFIED;
+  return 1;
+}
 
 /* Frees the format copy of a filled description and nulls it. */
 void releaseConversionDescription(ConversionDescription *description);

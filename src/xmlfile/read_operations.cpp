@@ -104,14 +104,23 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
 
   block->document->cursor = candidate;
   xe_xml_rec_count_reset_zeroes(record);
-  xe_xml_dom_readnext(record, item, candidate, block->dm_handle, 1);
+  // Every candidate element stands for an element item (found by its name).
+  if (candidate->kind == DOM_ELEMENT && (item->item_flags & CBLXML_ITEM_ATTRIBUTE) == 0)
+    readElementOfItem(record, item, candidate, block->dm_handle);
+  else
+    xe_xml_dom_readnext(record, item, candidate, block->dm_handle, 1);
 
   if (saved != nullptr) {
+    // Every counter but the item's, item_index to last_of_item, comes back:
+    // the ones before them and the ones after them, each run in one copy.
     const size_t last_of_item = item_index + item->counter_span;
-    for (size_t i = 0; i < count; ++i) {
-      if (i >= item_index && i <= last_of_item) continue;
-      std::memcpy(counters + i, saved + i, sizeof(uint32_t));
+    size_t skip_from = count, skip_to = count;  // the item's counters: [skip_from, skip_to)
+    if (item_index < count && last_of_item >= item_index) {
+      skip_from = item_index;
+      skip_to = last_of_item < count ? last_of_item + 1 : count;
     }
+    std::memcpy(counters, saved, skip_from * sizeof(uint32_t));
+    std::memcpy(counters + skip_to, saved + skip_to, (count - skip_to) * sizeof(uint32_t));
     if (saved != saved_here) cblxml_free(saved);
   }
   return true;

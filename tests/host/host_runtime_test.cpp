@@ -523,6 +523,22 @@ CallOutcome callConvert(const std::string &source, int32_t from, int32_t to,
 // both directions, into no destination (the length probe), one of the exact
 // size and every smaller one, for the names with a fast path, an
 // ASCII-based set without one, a set that fails the ASCII probe and EBCDIC.
+// The ASCII prefix of texts of every length up to three words, with no
+// high byte and with one at each position (any byte of 0x80 or more).
+TEST(CharsetFastPathsTest, AsciiPrefixEndsAtTheFirstHighByte) {
+  for (size_t length = 0; length <= 24; ++length) {
+    std::string text(length, 'a');
+    EXPECT_EQ(length, host_ascii_prefix(text.data(), length)) << length;
+    for (size_t high = 0; high < length; ++high) {
+      for (unsigned char byte : {0x80, 0xC3, 0xFF}) {
+        std::string marked = text;
+        marked[high] = static_cast<char>(byte);
+        EXPECT_EQ(high, host_ascii_prefix(marked.data(), length)) << length << " at " << high;
+      }
+    }
+  }
+}
+
 TEST(CobStringConvertTest, FastPathsGiveWhatIconvGives) {
   const char *const charsets[] = {"ISO-8859-1", "latin1", "UTF-8", "utf8", "CP1252",
                                   "ISO-8859-15", "ASCII", "UTF-7", "IBM037"};
@@ -632,6 +648,74 @@ TEST(ProgramCharsetTest, SetKindsOfTheProgramSets) {
     host_use_conversion_fast_paths(1);
     EXPECT_EQ(row.kind, host_program_set_kind()) << "pinned, again";
     host_unpin_program_charset();
+  }
+}
+
+// Each outermost pin finds the setting as the environment holds it then,
+// whatever changed it since the pin before: setenv, unsetenv, putenv of a
+// program's own string, a write into that string's value or name, other
+// variables added and removed around it.  (A string that putenv made some
+// other variable, written in place into this one, is the one change left
+// to the next change of the environment's entries.)
+TEST(ProgramCharsetTest, EachPinFindsTheSettingOfItsMoment) {
+  ProgramCharset charset(nullptr);
+  // The setting and the set kind that a pin finds.
+  auto pinned = []() {
+    host_pin_program_charset();
+    std::string setting = host_program_charset() + std::string(" ") +
+                          std::to_string(host_program_set_kind());
+    host_unpin_program_charset();
+    return setting;
+  };
+  static char own_entry[] = "CBLXML_PROGRAM_CHARSET=UTF-8\0\0\0\0\0\0\0\0";
+  const struct {
+    const char *title;
+    void (*change)();
+    const char *expected;
+    int kind;
+  } steps[] = {
+      {"unset", [] {}, HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
+      {"unset, again", [] {}, HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
+      {"set", [] { setenv(HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 1); },
+       "CP1252", HOST_SET_ASCII_BASED},
+      {"set, again", [] {}, "CP1252", HOST_SET_ASCII_BASED},
+      {"overwritten", [] { setenv(HOST_PROGRAM_CHARSET_VARIABLE, "IBM1140", 1); },
+       "IBM1140", HOST_SET_GENERAL},
+      {"another variable added",
+       [] { setenv("CBLXML_TEST_OTHER_VARIABLE", "1", 1); }, "IBM1140", HOST_SET_GENERAL},
+      {"another variable removed", [] { unsetenv("CBLXML_TEST_OTHER_VARIABLE"); },
+       "IBM1140", HOST_SET_GENERAL},
+      {"removed", [] { unsetenv(HOST_PROGRAM_CHARSET_VARIABLE); },
+       HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
+      {"the program's own string", [] { putenv(own_entry); }, "UTF-8", HOST_SET_UTF8},
+      {"that string written into",
+       [] { std::memcpy(own_entry + sizeof HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 7); },
+       "CP1252", HOST_SET_ASCII_BASED},
+      {"that string renamed", [] { own_entry[0] = 'X'; },
+       HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
+      {"that string named again, and the setting set",
+       [] {
+         own_entry[0] = 'C';
+         setenv(HOST_PROGRAM_CHARSET_VARIABLE, "CP1252", 1);
+       },
+       "CP1252", HOST_SET_ASCII_BASED},
+      {"a string of the program's once more", [] { putenv(own_entry); },
+       "CP1252", HOST_SET_ASCII_BASED},
+      {"emptied", [] { own_entry[sizeof HOST_PROGRAM_CHARSET_VARIABLE] = '\0'; },
+       HOST_DEFAULT_PROGRAM_CHARSET, HOST_SET_LATIN1},
+      {"removed after a variable before it went",
+       [] {
+         unsetenv(HOST_PROGRAM_CHARSET_VARIABLE);
+         setenv("CBLXML_TEST_OTHER_VARIABLE", "1", 1);
+         unsetenv("CBLXML_TEST_OTHER_VARIABLE");
+         setenv(HOST_PROGRAM_CHARSET_VARIABLE, "latin1", 1);
+       },
+       "latin1", HOST_SET_LATIN1},
+  };
+  for (const auto &step : steps) {
+    step.change();
+    EXPECT_EQ(step.expected + (" " + std::to_string(step.kind)), pinned()) << step.title;
+    EXPECT_STREQ(step.expected, host_program_charset()) << step.title << ", unpinned";
   }
 }
 

@@ -51,6 +51,10 @@ const std::vector<FillCase> kFillCases = {
      "<r>AB<x/>CD<?p some data?>EF</r>",
      {"01 r", "05 - PIC X(4)", "05 - PIC X(11) PROCESSING-INSTRUCTION", "05 - PIC X(2)"},
      "ABCDp some dataEF"},
+    {"AnElementsOwnTextIsItsRunUpToItsFirstInstruction",
+     "<r><t>AB<x/>CD<?p d?>EF</t><u> <x/>GH</u><v><?p?>IJ</v></r>",
+     {"01 r", "05 t PIC X(6)", "05 u PIC X(3)", "05 v PIC X(2)"},
+     "ABCD  GH   "},
     {"InstructionWithoutDataGivesItsTarget",
      "<r><?only?></r>",
      {"01 r", "05 - PIC X(6) PROCESSING-INSTRUCTION"},
@@ -261,6 +265,13 @@ TEST_F(ReadNext, AnElementWithItsRepeatedChildren) {
   EXPECT_EQ(area(), "08###");
 }
 
+TEST_F(ReadNext, EachElementsOwnTextIsItsRunUpToItsFirstInstruction) {
+  read("<r><o><t>AB<x/>CD<?p d?>EF</t><u> <x/>GH</u><v><?p?>IJ</v><w/></o></r>",
+       {"01 r", "05 o", "10 t PIC X(6)", "10 u PIC X(3)", "10 v PIC X(2)", "10 w PIC X(2)"}, "o",
+       firstChild);
+  EXPECT_EQ(area(), "ABCD  GH     ");
+}
+
 TEST_F(ReadNext, AnAttributeValueSplitOverThreeItems) {
   std::vector<std::string> items = {"01 r", "05 a ATTRIBUTE", "10 - PIC X(2)", "10 - PIC X(2)",
                                     "10 - PIC X(2)"};
@@ -358,6 +369,10 @@ TEST(FillRecord, ValuesTakenAsTheyStandFillWhatTheFullConversionFills) {
       {"TextLongerThanTheInlineBuffer",
        "<r><t>" + long_text + "</t></r>",
        {"01 r", "05 t PIC X(310)"}},
+      {"TextItemsOfEveryKind",
+       "<r j=\"abcdefgh\"><k>ab</k><a>xyz</a><e>abc</e><c>AB</c><p>12</p></r>",
+       {"01 r", "05 j PIC X(3) JUSTIFIED ATTRIBUTE", "05 k PIC X(4) JUSTIFIED", "05 a PIC A(4)",
+        "05 e PIC XBXX", "05 c PIC X(2) COMP-X", "05 p PIC 9(3) COMP-3"}},
       {"TextRunOverItemsAndAnInstruction",
        "<r>ABCDE<?p x?>FG</r>",
        {"01 r", "05 - PIC X(3)", "05 - PIC X(3)", "05 - PIC X(4) PROCESSING-INSTRUCTION",

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/data_conversion.h"
 #include "tree/dom_node.h"
 #include "tree/record_description.h"
 #include "tree/record_layout_builder.hpp"
@@ -494,6 +495,48 @@ TEST(ConversionDescriptionOfAnItem, WordsFromTheCodes) {
     EXPECT_EQ(description.format, nullptr);
     releaseConversionDescription(&description);
   }
+}
+
+// Every category and usage code, with and without a format: the items
+// that itemStoresText hands to DMSetCblText receive there the bytes that
+// DMSetCblData gives them through their description.
+TEST(ConversionDescriptionOfAnItem, TextItemsStoreWhatTheirDescriptionStores) {
+  DMHandle *handle = DMInit(DM_KIND_ALPHANUMERIC, 0, 0, 0, 0);
+  ASSERT_NE(handle, nullptr);
+  int text_items = 0;
+  for (int category = 0; category <= 9; ++category) {
+    for (int usage = 0; usage <= 13; ++usage) {
+      for (const char *format : {"", " FORMAT XX"}) {
+        std::string line = "05 i PIC X(5) SIZE 5 CATEGORY " + std::to_string(category) +
+                           " USAGE-CODE " + std::to_string(usage) + format;
+        RecordLayout layout{"01 r", line};
+        RecordDescription record = layout.description();
+        xe_xml_rec_link(&record, 1);
+        const ItemDescriptor *item = layout.item("i");
+        int justified = -1;
+        if (!itemStoresText(item, &justified)) continue;
+        ++text_items;
+        EXPECT_EQ(justified, category == 7 ? 1 : 0) << line;
+        for (const std::string text : {"", "ab", "abcde", "abcdefgh"}) {
+          ConversionDescription description;
+          ASSERT_EQ(fillConversionDescription(item, &description), 0);
+          std::string described(7, '#'), direct(7, '#');
+          const uint32_t length = static_cast<uint32_t>(text.size());
+          EXPECT_EQ(DMSetCblData(handle, &description, &described[0], DM_TEXT_PLAIN, text.data(),
+                                 length),
+                    DM_OK)
+              << line;
+          EXPECT_EQ(DMSetCblText(handle, &direct[0], 5, justified, text.data(), length), DM_OK);
+          EXPECT_EQ(direct, described) << line << ": \"" << text << "\"";
+          releaseConversionDescription(&description);
+        }
+      }
+    }
+  }
+  // Categories 2, 3, 5, 6 and 7 under the eleven usages that are neither
+  // national nor COMP-X, without a format.
+  EXPECT_EQ(text_items, 5 * 11);
+  DMTerm(handle);
 }
 
 TEST(ConversionDescriptionOfAnItem, FormatBytesFlagAndString) {

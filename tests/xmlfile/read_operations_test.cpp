@@ -373,7 +373,8 @@ TEST_F(OrdersFile, FileByPathIsLoadedOncePerOpen) {
 
 TEST_F(OrdersFile, CountersOutsideTheItemKeepTheirValuesAcrossARead) {
   RecordTable records({{"1 orders", "2 note PIC X(5) OCCURS 3", "2 order",
-                        "3 id PIC 9(3) ATTRIBUTE", "3 item PIC X(8)", "3 qty PIC 9(4)"}});
+                        "3 id PIC 9(3) ATTRIBUTE", "3 item PIC X(8)", "3 qty PIC 9(4)",
+                        "2 tail PIC X(2) OCCURS 2"}});
   FileBlock file;
   file.block.records = records.records();
   file.block.record_count = 1;
@@ -381,21 +382,26 @@ TEST_F(OrdersFile, CountersOutsideTheItemKeepTheirValuesAcrossARead) {
   file.setName(folder_.write("notes.xml",
                              "<orders><note>a</note><note>b</note>"
                              "<order id=\"1\"><item>Apple</item><qty>3</qty></order>"
-                             "<order id=\"2\"><item>Pear</item><qty>10</qty></order></orders>"));
+                             "<order id=\"2\"><item>Pear</item><qty>10</qty></order>"
+                             "<tail>t</tail></orders>"));
   ASSERT_EQ(file.open(CBLXML_OPEN_INPUT), 0);
   ASSERT_EQ(file.call(CBLXML_OPERATION_LOAD), 1);
   RecordDescription *record = records.records();
   ItemDescriptor *note = records.layout(0).item("note");
   ItemDescriptor *order = records.layout(0).item("order");
+  ItemDescriptor *tail = records.layout(0).item("tail");
   const uint32_t notes_loaded = *xe_xml_itm_countadd_get(record, note);
+  const uint32_t tails_loaded = *xe_xml_itm_countadd_get(record, tail);
   EXPECT_EQ(notes_loaded, 2u);
+  EXPECT_EQ(tails_loaded, 1u);
   file.block.item = order;
   ASSERT_EQ(file.call(CBLXML_OPERATION_READ), 0);
   EXPECT_EQ(*xe_xml_itm_countadd_get(record, note), notes_loaded);
+  EXPECT_EQ(*xe_xml_itm_countadd_get(record, tail), tails_loaded);
   EXPECT_EQ(*xe_xml_itm_countadd_get(record, order), 1u);
   const std::string area(reinterpret_cast<const char *>(records.layout(0).area()),
                          records.layout(0).areaSize());
-  EXPECT_EQ(area.substr(15), "002Pear    0010");
+  EXPECT_EQ(area.substr(15, 15), "002Pear    0010");
   EXPECT_TRUE(records.layout(0).countersIntact());
   EXPECT_EQ(file.close(), 0);
 }
