@@ -53,8 +53,8 @@ const char *host_program_charset(void);
  * setting starts with it).  One operation of an XML file pins it around
  * itself, so that its record values, converted one by one, cost no
  * environment lookup each; the pin itself finds the setting by comparing
- * the environment with the one the thread's last pin read it from.  Pins nest; the outermost unpin ends
- * them.  A setting longer than 127 bytes is not pinned (it is read on every
+ * the environment with the one the thread's last pin read it from.  Pins
+ * nest; the outermost unpin ends them.  A setting longer than 127 bytes is not pinned (it is read on every
  * call, as without a pin).  Allocates nothing. */
 void host_pin_program_charset(void);
 void host_unpin_program_charset(void);
