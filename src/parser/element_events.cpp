@@ -61,11 +61,22 @@ const XMLCh *findText(const XMLCh *from, const XMLCh *pattern) {
 }
 
 // The start of the tag that ends at tag_end: the offset of the last "<" at
-// or before it, or 0 when there is none.
+// or before it, or 0 when there is none.  The bytes are searched back in
+// windows that double from 256, so a search costs the tag's length, never
+// the document's before it (a checked build looks at every byte a search
+// is given).
 uint32_t tagStart(const DocumentChars &text, uint32_t tag_end) {
   if (text.wide == nullptr) {
-    const void *found = memrchr(text.ascii, '<', size_t(tag_end) + 1);
-    return found != nullptr ? uint32_t(static_cast<const XMLByte *>(found) - text.ascii) : 0;
+    size_t end = size_t(tag_end) + 1;
+    size_t window = 256;
+    while (end > 0) {
+      const size_t from = end > window ? end - window : 0;
+      if (const void *found = memrchr(text.ascii + from, '<', end - from))
+        return uint32_t(static_cast<const XMLByte *>(found) - text.ascii);
+      end = from;
+      if (window < (size_t(1) << 20)) window *= 2;
+    }
+    return 0;
   }
   uint32_t tag_start = tag_end;
   while (tag_start > 0 && text[tag_start] != '<') --tag_start;
