@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/utf16.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -79,17 +81,37 @@ inline size_t cblxml_ascii_units(const char16_t *units, size_t count) {
 }
 
 // Copies the leading UTF-16 units below 0x80, at most count of them, into
-// destination as one byte each; returns how many it copied.
-inline size_t cblxml_narrow_ascii(const char16_t *source, size_t count, char *destination) {
+// destination as one byte each; returns how many it copied.  Sixteen, then
+// eight units at a time where the machine has SSE2, so that the short texts
+// of most events take a step or two.
+__attribute__((always_inline)) inline size_t cblxml_narrow_ascii(const char16_t *source,
+                                                                size_t count, char *destination) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
   for (; i + 16 <= count; i += 16) {
     __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
     __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i + 8));
     __m128i beyond = _mm_and_si128(_mm_or_si128(first, second), high);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) != 0xFFFF) break;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF) break;
     _mm_storeu_si128(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(first, second));
+  }
+  for (; i + 8 <= count; i += 8) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) != 0xFFFF) break;
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(block, block));
+  }
+  if (i < count && count >= 8 && i == (count & ~size_t(7))) {
+    // The last units, fewer than eight, as the eight that end the text:
+    // the ones already written are written again with the same bytes.
+    size_t last = count - 8;
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + last));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) == 0xFFFF) {
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + last),
+                       _mm_packus_epi16(block, block));
+      return count;
+    }
   }
 #endif
   while (i < count && source[i] < 0x80) {
@@ -97,6 +119,66 @@ inline size_t cblxml_narrow_ascii(const char16_t *source, size_t count, char *de
     ++i;
   }
   return i;
+}
+
+// The UTF-8 of count UTF-16 units into at most capacity bytes of
+// destination, whole characters only, an unpaired surrogate as U+FFFD (as
+// the parser's UTF-8 transcoder makes of the repaired text); returns the
+// bytes written.  Every run of ASCII, the first and each one after another
+// character, is narrowed as cblxml_narrow_ascii narrows it, so that a text
+// with a character beyond ASCII here and there still goes at that speed.
+inline size_t cblxml_write_utf8(const char16_t *source, size_t count, char *destination,
+                                size_t capacity) {
+  size_t i = 0;
+  size_t written = 0;
+  while (i < count) {
+    size_t room = capacity - written;
+    size_t ascii = cblxml_narrow_ascii(source + i, count - i < room ? count - i : room,
+                                       destination + written);
+    i += ascii;
+    written += ascii;
+    if (i < count && source[i] < 0x80) break;  // no room left
+    while (i < count && source[i] >= 0x80) {
+      uint32_t c = source[i];
+      size_t units = 1;
+      if (cblxml_is_high_surrogate(c) && i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
+        c = cblxml_code_point_of_pair(c, source[i + 1]);
+        units = 2;
+      } else if (cblxml_is_surrogate(c)) {
+        c = 0xFFFD;
+      }
+      if (cblxml_utf8_length(c) > capacity - written) return written;
+      written += cblxml_put_utf8(destination + written, c);
+      i += units;
+    }
+  }
+  return written;
+}
+
+// The bytes cblxml_write_utf8 writes for the count units when nothing
+// limits it.
+inline size_t cblxml_utf8_length_of(const char16_t *source, size_t count) {
+  size_t i = 0;
+  size_t bytes = 0;
+  while (i < count) {
+    size_t ascii = cblxml_ascii_units(source + i, count - i);
+    i += ascii;
+    bytes += ascii;
+    while (i < count && source[i] >= 0x80) {
+      char16_t c = source[i];
+      if (c < 0x800) {
+        bytes += 2;
+      } else if (cblxml_is_high_surrogate(c) && i + 1 < count &&
+                 cblxml_is_low_surrogate(source[i + 1])) {
+        bytes += 4;
+        ++i;
+      } else {
+        bytes += 3;  // the rest of the first plane, or U+FFFD for a lone surrogate
+      }
+      ++i;
+    }
+  }
+  return bytes;
 }
 
 #endif

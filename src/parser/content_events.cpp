@@ -49,6 +49,22 @@ void finishOpenText(XmlDomHandlers &handlers) {
   resizeNodeValue(node, handlers.open_text_length + 1, handlers.open_text_length + 1);
 }
 
+// Makes room for needed bytes in the value of the text node being extended,
+// growing it geometrically so that a text of many pieces costs time linear
+// in its length.  False, with memory_ran_out set, when it cannot grow.
+bool reserveOpenText(XmlDomHandlers &handlers, DomNode *node, size_t needed) {
+  if (needed <= handlers.open_text_capacity) return true;
+  size_t capacity = handlers.open_text_capacity;
+  size_t grown = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
+  if (grown < needed) grown = needed;
+  if (resizeNodeValue(node, handlers.open_text_length + 1, grown) == nullptr) {
+    handlers.memory_ran_out = true;
+    return false;
+  }
+  handlers.open_text_capacity = grown;
+  return true;
+}
+
 // Appends count bytes to the value of the text node, which becomes the node
 // being extended.  On a failed allocation the value stays as it was and
 // memory_ran_out is set.
@@ -61,20 +77,25 @@ void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, si
   }
   size_t length = handlers.open_text_length;
   if (count == 0 || count > SIZE_MAX - length - 1) return;
-  size_t needed = length + count + 1;
-  if (needed > handlers.open_text_capacity) {
-    size_t capacity = handlers.open_text_capacity;
-    size_t grown = capacity <= SIZE_MAX / 2 ? capacity * 2 : SIZE_MAX;
-    if (grown < needed) grown = needed;
-    if (resizeNodeValue(node, length + 1, grown) == nullptr) {
-      handlers.memory_ran_out = true;
-      return;
-    }
-    handlers.open_text_capacity = grown;
-  }
+  if (!reserveOpenText(handlers, node, length + count + 1)) return;
   memcpy(node->value + length, bytes, count);
   node->value[length + count] = 0;
   handlers.open_text_length = length + count;
+}
+
+// Tree mode, a document read as UTF-8: count units appended to the text
+// node being extended, written straight into its value (as_spaces: the
+// trailing white space as spaces).
+void appendUtf8ToText(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count,
+                      bool as_spaces) {
+  DomNode *node = handlers.open_text;
+  size_t length = handlers.open_text_length;
+  if (count > SIZE_MAX / 4 || treeUtf8Room(count) > SIZE_MAX - length) {
+    handlers.memory_ran_out = true;
+    return;
+  }
+  if (!reserveOpenText(handlers, node, length + treeUtf8Room(count))) return;
+  handlers.open_text_length = length + writeTreeUtf8(chars, count, node->value + length, as_spaces);
 }
 
 // The text node the piece begins, made the moment the node becomes the one
@@ -114,6 +135,10 @@ bool placeText(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XM
 void addTextUnits(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XMLSize_t count,
                   bool as_spaces) {
   const bool continues = handlers.open_text != nullptr && parent->last_child == handlers.open_text;
+  if (continues && treeTextIsUtf8(handlers)) {
+    appendUtf8ToText(handlers, chars, count, as_spaces);
+    return;
+  }
   if (!continues) {
     finishOpenText(handlers);
     if (treeTextIsUtf8(handlers) && placeText(handlers, parent, chars, count, as_spaces)) return;

@@ -121,100 +121,6 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
   return written;
 }
 
-// The leading units of source below 0x80, at most count, as bytes into
-// destination; returns how many.  Sixteen, then eight units at a time where
-// the machine has SSE2, so that the short texts of most events take a step
-// or two.
-__attribute__((always_inline)) inline size_t narrowAscii(const XMLCh *source, size_t count,
-                                                       char *destination) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 16 <= count; i += 16) {
-    __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
-    __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i + 8));
-    __m128i beyond = _mm_and_si128(_mm_or_si128(first, second), high);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, zero)) != 0xFFFF) break;
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(first, second));
-  }
-  for (; i + 8 <= count; i += 8) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) != 0xFFFF) break;
-    _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + i), _mm_packus_epi16(block, block));
-  }
-  if (i < count && count >= 8 && i == (count & ~size_t(7))) {
-    // The last units, fewer than eight, as the eight that end the text:
-    // the ones already written are written again with the same bytes.
-    size_t last = count - 8;
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + last));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), zero)) == 0xFFFF) {
-      _mm_storel_epi64(reinterpret_cast<__m128i *>(destination + last),
-                       _mm_packus_epi16(block, block));
-      return count;
-    }
-  }
-#endif
-  while (i < count && source[i] < 0x80) {
-    destination[i] = static_cast<char>(source[i]);
-    ++i;
-  }
-  return i;
-}
-
-// writeUtf8 from unit from on, the from units before it being ASCII and
-// already written as the first from bytes of destination.
-size_t writeUtf8From(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity,
-                     size_t from) {
-  size_t written = from;
-  for (XMLSize_t i = from; i < count; ++i) {
-    uint32_t c = source[i];
-    bool pair = false;
-    if (cblxml_is_high_surrogate(source[i]) && i + 1 < count &&
-        cblxml_is_low_surrogate(source[i + 1])) {
-      c = cblxml_code_point_of_pair(c, source[i + 1]);
-      pair = true;
-    } else if (cblxml_is_high_surrogate(source[i]) || cblxml_is_low_surrogate(source[i])) {
-      c = 0xFFFD;
-    }
-    size_t length = cblxml_utf8_length(c);
-    if (length > capacity - written) break;
-    if (pair) ++i;
-    written += cblxml_put_utf8(destination + written, c);
-  }
-  return written;
-}
-
-// UTF-8 of count UTF-16 units into at most capacity bytes of destination,
-// whole characters only, an unpaired surrogate as U+FFFD; returns the bytes
-// written.  The same bytes as the parser's UTF-8 transcoder gives for the
-// repaired text, without its per-call overhead, which every event pays.
-size_t writeUtf8(const XMLCh *source, XMLSize_t count, char *destination, size_t capacity) {
-  // A run of ASCII, the bulk of most documents, is copied at once.
-  size_t ascii = narrowAscii(source, count < capacity ? count : capacity, destination);
-  return writeUtf8From(source, count, destination, capacity, ascii);
-}
-
-// Bytes that writeUtf8 writes for the count units when nothing limits it.
-size_t utf8Length(const XMLCh *source, XMLSize_t count) {
-  size_t bytes = cblxml_ascii_units(source, count);
-  for (XMLSize_t i = bytes; i < count; ++i) {
-    XMLCh c = source[i];
-    if (c < 0x80) {
-      bytes += 1;
-    } else if (c < 0x800) {
-      bytes += 2;
-    } else if (cblxml_is_high_surrogate(c) && i + 1 < count &&
-               cblxml_is_low_surrogate(source[i + 1])) {
-      bytes += 4;
-      ++i;
-    } else {
-      bytes += 3;  // the rest of the first plane, or U+FFFD for a lone surrogate
-    }
-  }
-  return bytes;
-}
-
 // Whether transcoder is the parser's own UTF-8 transcoder.
 bool isUtf8Transcoder(xercesc::XMLTranscoder *transcoder) {
   return typeid(*transcoder) == typeid(xercesc::XMLUTF8Transcoder);
@@ -290,7 +196,7 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
     }
     size_t utf8_length = transcoder != nullptr && !isUtf8Transcoder(transcoder)
                              ? transcodeWithReplacement(transcoder, source, count, work, work_size)
-                             : writeUtf8(source, count, work, work_size);
+                             : cblxml_write_utf8(source, count, work, work_size);
     dm_length = capacity > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(capacity);
     uint32_t text_length =
         utf8_length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(utf8_length);
@@ -314,7 +220,7 @@ size_t XmlDomHandlers::convertTextInto(const XMLCh *source, XMLSize_t count, int
       text_transcoder_seen = text_transcoder;
       text_transcoder_is_utf8 = isUtf8Transcoder(text_transcoder);
     }
-    if (text_transcoder_is_utf8) return writeUtf8(source, count, destination, capacity);
+    if (text_transcoder_is_utf8) return cblxml_write_utf8(source, count, destination, capacity);
     return transcodeWithReplacement(text_transcoder, source, count, destination, capacity);
   }
   if (national_text == 1) return writeNational(source, count, destination, capacity);
@@ -419,11 +325,12 @@ __attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortU
   size_t kept = 0;
   if (event_text != nullptr) {
     char *converted = EventBlocks::reservedText(record);
-    // ASCII, the bulk of most texts, in place; anything else as writeUtf8
-    // writes it.
-    size_t written = narrowAscii(event_text, count, converted);
+    // ASCII, the bulk of most texts, in place; anything else as
+    // cblxml_write_utf8 writes it.
+    size_t written = cblxml_narrow_ascii(event_text, count, converted);
     if (written < count)
-      written = writeUtf8From(event_text, count, converted, capacity - kTerminatorBytes, written);
+      written += cblxml_write_utf8(event_text + written, count - written, converted + written,
+                                   capacity - kTerminatorBytes - written);
     memset(converted + written, 0, kTerminatorBytes);
     kept = written + kTerminatorBytes;
     record->text = converted;
@@ -528,7 +435,7 @@ xd_parse_info *XmlDomHandlers::queueEventInBlocks(const char *name, const XMLCh 
         utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
     if (capacity != 0 && count >= kShortTextCapacity && dm_handle == nullptr &&
         text_transcoder != nullptr && isUtf8Transcoder(text_transcoder))
-      capacity = utf8Length(event_text, count) + kTerminatorBytes;
+      capacity = cblxml_utf8_length_of(event_text, count) + kTerminatorBytes;
     char *converted = capacity != 0 ? event_blocks->reserveText(capacity) : nullptr;
     if (converted == nullptr) {
       // Delivered without text, as the last event.

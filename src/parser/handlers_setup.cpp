@@ -339,7 +339,10 @@ void XmlDomHandlers::setUpTreeMode(void **result, xd_parse_error **report) {
       // (memory ran out) node by node.
       openNodeBlocks(node);
     } else {
+      // A tree was asked for and none can be built: the parse fails rather
+      // than report a document without its tree.
       xe_xml_dom_free_node(node, 0);
+      memory_ran_out = true;
     }
     *result = document_node;
   }

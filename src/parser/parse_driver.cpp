@@ -501,7 +501,12 @@ int32_t parseDocument(const char *schemas, const void *document, uint32_t length
     // could not report is a failure.
     if (handlers.abandon) return handlers.memory_ran_out ? XE_PARSE_FAILED : XE_PARSE_OK;
     handlers.exception_hook = exception_hook;
-    DocumentParse parse(handlers, schemas, document, length, mode, false);
+    // A tree-mode parse runs no code but the library's own until it
+    // returns, so nothing can change the caller's bytes meanwhile: the
+    // parser reads them in place, which spares the tree a copy of the
+    // document in time and in peak memory.
+    const bool in_place = (mode & XE_PARSE_BUILD_TREE) != 0;
+    DocumentParse parse(handlers, schemas, document, length, mode, in_place);
     parse.begin(false);
     bool failed = parse.finish();
     status = parseStatus(failed, mode, handlers.error_report);

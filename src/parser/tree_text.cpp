@@ -12,36 +12,9 @@
 
 #include "host/memory.h"
 #include "host/text_scan.hpp"
-#include "host/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
-
-// UTF-8 bytes per UTF-16 unit at most: a lone unit makes up to three, a
-// surrogate pair (two units) four.
-constexpr size_t kUtf8BytesPerUnit = 3;
-
-// The UTF-8 of count units into destination, which holds at least
-// 3 x count bytes; an unpaired surrogate becomes U+FFFD, as the parser's
-// UTF-8 transcoder makes of the repaired text.  Returns the bytes written.
-size_t writeUtf8Whole(const XMLCh *source, XMLSize_t count, char *destination) {
-  size_t written = 0;
-  for (XMLSize_t i = 0; i < count; ++i) {
-    uint32_t c = source[i];
-    if (c < 0x80) {
-      destination[written++] = static_cast<char>(c);
-      continue;
-    }
-    if (cblxml_is_high_surrogate(c) && i + 1 < count && cblxml_is_low_surrogate(source[i + 1])) {
-      c = cblxml_code_point_of_pair(c, source[i + 1]);
-      ++i;
-    } else if (cblxml_is_surrogate(c)) {
-      c = 0xFFFD;
-    }
-    written += cblxml_put_utf8(destination + written, c);
-  }
-  return written;
-}
 
 bool readsAsUtf8(const XmlDomHandlers &handlers) {
   return handlers.dm_handle == nullptr && handlers.utf8_text_transcoder == nullptr &&
@@ -82,7 +55,8 @@ size_t writeTreeUtf8(const XMLCh *source, XMLSize_t count, char *destination,
   // Markup and most texts are ASCII: narrowed sixteen units at a time.
   size_t written = count > 0 ? cblxml_narrow_ascii(source, count, destination) : 0;
   if (written < count)
-    written += writeUtf8Whole(source + written, count - written, destination + written);
+    written += cblxml_write_utf8(source + written, count - written, destination + written,
+                                 treeUtf8Room(count - written));
   if (trailing_spaces) {
     // White space is one byte each in UTF-8, the trailing ones the last.
     const XMLSize_t white = trailingWhiteSpace(source, count);
@@ -100,7 +74,7 @@ const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XM
   // No units (the namespace of most names) are no bytes in any encoding.
   if (source == nullptr || count == 0) return "";
   if (readsAsUtf8(handlers)) {
-    if (count > (SIZE_MAX - 1) / kUtf8BytesPerUnit) return nullptr;
+    if (count > (SIZE_MAX - 1) / 3) return nullptr;  // treeUtf8Room(count) would not fit
     char *destination = handlers.tree_text.reserve(area, treeUtf8Room(count));
     if (destination == nullptr) return nullptr;
     *length = writeTreeUtf8(source, count, destination, trailing_spaces);

@@ -395,7 +395,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
                                      int32_t code);
   // The constant name of a literal name (name_cache), or null.
   const char *constantEventName(const char *name);
-  // Whether event texts are converted to UTF-8 by writeUtf8: no data
+  // Whether event texts are converted to UTF-8 by cblxml_write_utf8: no data
   // conversion handle, and the text transcoder is the UTF-8 one.
   bool textsAreUtf8();
   // Reports the nesting limit at the locator's position.
