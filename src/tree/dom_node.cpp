@@ -21,6 +21,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <new>
 
 #include "host/memory.h"
@@ -115,7 +119,7 @@ bool inBlocks(const NodeBlocks *blocks, const void *address) {
 
 // Starts a block of at least size bytes.  False when memory runs out or
 // the blocks are as many as they can be.
-bool addBlock(NodeBlocks *blocks, size_t size) {
+__attribute__((noinline)) bool addBlock(NodeBlocks *blocks, size_t size) {
   if (blocks->count == kMostBlocks) return false;
   size_t block_size = blocks->next_size;
   while (block_size < size && block_size <= SIZE_MAX / 2) block_size *= 2;
@@ -137,11 +141,13 @@ bool addBlock(NodeBlocks *blocks, size_t size) {
 }
 
 // size bytes at a multiple of align (a power of two) from the blocks, or
-// null when no block can give them.
-char *carve(NodeBlocks *blocks, size_t size, size_t align) {
+// null when no block can give them.  Inline: every node of a parsed tree
+// takes this path, and nearly always without a new block.
+inline char *carve(NodeBlocks *blocks, size_t size, size_t align) {
   uintptr_t at = (reinterpret_cast<uintptr_t>(blocks->cursor) + align - 1) & ~(align - 1);
-  if (blocks->cursor == nullptr || at > uintptr_t(blocks->end) ||
-      size > uintptr_t(blocks->end) - at) {
+  if (__builtin_expect(blocks->cursor == nullptr || at > uintptr_t(blocks->end) ||
+                           size > uintptr_t(blocks->end) - at,
+                       0)) {
     if (size > SIZE_MAX - align || !addBlock(blocks, size + align)) return nullptr;
     at = (reinterpret_cast<uintptr_t>(blocks->cursor) + align - 1) & ~(align - 1);
   }
@@ -448,6 +454,30 @@ int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) 
   return 0;
 }
 
+namespace {
+
+// Zeroes a node record with plain vector stores: for a record this small
+// the string instruction that a memset of it compiles to costs several
+// times as much, and a parse zeroes one record per node.  The loop is kept
+// from being turned back into that memset.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) inline void zeroRecord(
+    DomNode *node) {
+#if defined(__SSE2__)
+  static_assert(sizeof(DomNode) >= 16, "a node record is at least one vector");
+  char *bytes = reinterpret_cast<char *>(node);
+  const __m128i zero = _mm_setzero_si128();
+  size_t at = 0;
+  for (; at + 16 <= sizeof(DomNode); at += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + at), zero);
+  if (at < sizeof(DomNode))
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + sizeof(DomNode) - 16), zero);
+#else
+  memset(node, 0, sizeof(DomNode));
+#endif
+}
+
+}  // namespace
+
 DomNode *reserveNodeInBlocks(DomNode *owner, int32_t kind, size_t room) {
   NodeBlocks *blocks = openBlocksOf(owner);
   if (blocks == nullptr || room > SIZE_MAX - sizeof(DomNode)) return nullptr;
@@ -455,7 +485,7 @@ DomNode *reserveNodeInBlocks(DomNode *owner, int32_t kind, size_t room) {
       reinterpret_cast<DomNode *>(carve(blocks, sizeof(DomNode) + room, alignof(DomNode)));
   if (node == nullptr) return nullptr;
   blocks->cursor = reinterpret_cast<char *>(node);  // until settled
-  memset(node, 0, sizeof(DomNode));
+  zeroRecord(node);
   node->kind = kind;
   node->owner = owner;
   return node;
