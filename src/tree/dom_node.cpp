@@ -185,6 +185,26 @@ void freeBlocks(NodeBlocks *blocks) {
 
 // ---- Nodes -------------------------------------------------------------------
 
+// Zeroes a node record with plain vector stores: for a record this small
+// the string instruction that a memset of it compiles to costs several
+// times as much, and a parse zeroes one record per node.  The loop is kept
+// from being turned back into that memset.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) inline void zeroRecord(
+    DomNode *node) {
+#if defined(__SSE2__)
+  static_assert(sizeof(DomNode) >= 16, "a node record is at least one vector");
+  char *bytes = reinterpret_cast<char *>(node);
+  const __m128i zero = _mm_setzero_si128();
+  size_t at = 0;
+  for (; at + 16 <= sizeof(DomNode); at += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + at), zero);
+  if (at < sizeof(DomNode))
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + sizeof(DomNode) - 16), zero);
+#else
+  memset(node, 0, sizeof(DomNode));
+#endif
+}
+
 // A node built by newNode shares its block with its name and, for an
 // attribute or a short text, its value:
 //   [DomNode][name, NUL][value slot]
@@ -223,7 +243,7 @@ DomNode *newNode(int32_t kind, DomNode *owner, const char *name, const char *val
   DomNode *node = static_cast<DomNode *>(
       kind == DOM_DOCUMENT ? cblxml_allocate(size) : nodeBytes(owner, size, alignof(DomNode)));
   if (node == nullptr) return nullptr;
-  memset(node, 0, sizeof(DomNode));
+  zeroRecord(node);
   node->kind = kind;
   node->owner = owner;
   char *slot = nameInBlock(node);
@@ -453,30 +473,6 @@ int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) 
   *out = node;
   return 0;
 }
-
-namespace {
-
-// Zeroes a node record with plain vector stores: for a record this small
-// the string instruction that a memset of it compiles to costs several
-// times as much, and a parse zeroes one record per node.  The loop is kept
-// from being turned back into that memset.
-__attribute__((optimize("no-tree-loop-distribute-patterns"))) inline void zeroRecord(
-    DomNode *node) {
-#if defined(__SSE2__)
-  static_assert(sizeof(DomNode) >= 16, "a node record is at least one vector");
-  char *bytes = reinterpret_cast<char *>(node);
-  const __m128i zero = _mm_setzero_si128();
-  size_t at = 0;
-  for (; at + 16 <= sizeof(DomNode); at += 16)
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + at), zero);
-  if (at < sizeof(DomNode))
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(bytes + sizeof(DomNode) - 16), zero);
-#else
-  memset(node, 0, sizeof(DomNode));
-#endif
-}
-
-}  // namespace
 
 DomNode *reserveNodeInBlocks(DomNode *owner, int32_t kind, size_t room) {
   NodeBlocks *blocks = openBlocksOf(owner);
