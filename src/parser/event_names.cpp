@@ -39,9 +39,9 @@ constexpr const char *kEventNames[] = {
 };
 constexpr size_t kEventNameCount = sizeof kEventNames / sizeof kEventNames[0];
 
-struct PaddedNames {
-  char bytes[kEventNameCount][XD_EVENT_NAME_SIZE];
-};
+static_assert(kEventNameCount == XD_CONSTANT_EVENT_NAMES,
+              "the table's size in parse_types.h is the number of names");
+using PaddedNames = xd_constant_event_names;
 
 constexpr PaddedNames padNames() {
   PaddedNames table{};
@@ -53,8 +53,6 @@ constexpr PaddedNames padNames() {
   }
   return table;
 }
-
-constexpr PaddedNames kPaddedNames = padNames();
 
 constexpr size_t nameLength(const char *name) {
   size_t length = 0;
@@ -86,25 +84,21 @@ static_assert(everyNameFits(), "an event name is empty or longer than XML-EVENT"
 
 }  // namespace
 
+// The table itself, made when the library is compiled.
+extern "C" constexpr xd_constant_event_names xd_constant_names = padNames();
+
 extern "C" const char *xd_constant_event_name(const char *name) {
   if (name == nullptr) return nullptr;
   size_t length = strlen(name);
   if (length > XD_EVENT_NAME_SIZE) return nullptr;
   for (size_t index = 0; index < kEventNameCount; ++index) {
     if (kNameLengths.of[index] != length) continue;
-    const char *padded = kPaddedNames.bytes[index];
+    const char *padded = xd_constant_names.bytes[index];
     if (padded[0] == name[0] && memcmp(padded, name, length) == 0) return padded;
   }
   return nullptr;
 }
 
-extern "C" int xd_is_constant_event_name(const char *event_name) {
-  // Compared as addresses: a name is constant exactly when it lies in the
-  // table.
-  uintptr_t address = reinterpret_cast<uintptr_t>(event_name);
-  uintptr_t first = reinterpret_cast<uintptr_t>(&kPaddedNames.bytes[0][0]);
-  return address >= first && address < first + sizeof kPaddedNames.bytes ? 1 : 0;
-}
 
 extern "C" int xd_set_record_event_name(struct xd_parse_info *record, const char *name) {
   const char *constant = xd_constant_event_name(name);

@@ -92,9 +92,20 @@ static inline void xd_set_event_name(char *event_name, const char *name) {
 /* The constant padded name for name (NUL-terminated, compared as
  * xd_event_is compares), or null when name is not an event of XML PARSE. */
 const char *xd_constant_event_name(const char *name);
+/* The constant names, each space padded to XD_EVENT_NAME_SIZE, in one
+ * table: a name is constant exactly when it lies in it. */
+#define XD_CONSTANT_EVENT_NAMES 23
+struct xd_constant_event_names {
+  char bytes[XD_CONSTANT_EVENT_NAMES][XD_EVENT_NAME_SIZE];
+};
+extern const struct xd_constant_event_names xd_constant_names;
+
 /* Whether event_name is one of the constant names (as opposed to a block of
- * the allocator). */
-int xd_is_constant_event_name(const char *event_name);
+ * the allocator), told by its address alone: every delivery asks. */
+static inline int xd_is_constant_event_name(const char *event_name) {
+  uintptr_t offset = (uintptr_t)event_name - (uintptr_t)&xd_constant_names;
+  return offset < sizeof xd_constant_names.bytes;
+}
 /* Gives record the event name name: the constant one where there is one
  * (freeing an allocated name the record had), otherwise written into an
  * allocated block.  0 when that block cannot be allocated (the record keeps

@@ -334,8 +334,9 @@ __attribute__((always_inline)) inline void deliverEvent(XmlParseRun *run, void *
   copyEventName(record, registers.event_name);
   EventKind kind = !last && !first_call ? kindOf(record) : EventKind::kOther;
   if (!last && !first_call && (kind == EventKind::kOther || kind == EventKind::kNational)) {
-    // Most events: the record's own text, lent from the blocks, as
-    // eventText gives it.
+    // The record's own text, lent from the blocks, as eventText gives it:
+    // the events of a national program and the national characters (the
+    // others take deliverOrdinaryEvent).
     const char *text = record->text;
     size_t length = national || kind == EventKind::kNational
                         ? textLength(record, true)
@@ -367,6 +368,37 @@ __attribute__((always_inline)) inline void deliverEvent(XmlParseRun *run, void *
   } else if (!delivered.borrowed) {
     cblxml_free(delivered.text);
   }
+}
+
+// Nearly every call after the first: the next record, once the parse has
+// queued its successor, is an ordinary event (a constant name other than
+// the document's start and end and the national characters) of a program
+// that is not national.  Delivered here exactly as deliverEvent delivers
+// it, with its blocks given back and the scan done first; false when the
+// record is not such an event, for deliverEvent to deliver (the blocks
+// and the scan then have nothing more to do).
+__attribute__((always_inline)) inline bool deliverOrdinaryEvent(XmlParseRun *run, void **text,
+                                                                uint32_t *text_length,
+                                                                void *code, void *event_name,
+                                                                bool national) {
+  xd_parse_info *record = run->next;
+  run->blocks.releaseBefore(record);
+  if (record->next == nullptr) scanBeyond(run, record);
+  const char *name = record->event_name;
+  if (record->next == nullptr || national || !xd_is_constant_event_name(name) ||
+      name == kStartOfDocumentName || name == kEndOfDocumentName ||
+      name == kContentNationalName || name == kAttributeNationalName)
+    return false;
+  if (event_name != nullptr) std::memcpy(event_name, name, XD_EVENT_NAME_SIZE);
+  const char *delivered = record->text;
+  size_t length = delivered != nullptr ? strnlen(delivered, record->text_size) : 0;
+  if (length == 0 && (delivered == nullptr || delivered[0] != 0)) delivered = kEmptyText;
+  if (code != nullptr) cblxml_store_be32(code, static_cast<uint32_t>(record->code));
+  if (text_length != nullptr) *text_length = clampTextLength(length);
+  run->next = record->next;
+  run->borrowed_text = delivered;
+  if (text != nullptr) *text = const_cast<char *>(delivered);
+  return true;
 }
 
 // The release call: frees the text of the previous call and the run with
@@ -492,16 +524,18 @@ void CBL_XMLPARSE_INTERFACE(void **handle, const void **document, void **text,
     return;
   }
   uint32_t flag_bits = flags != nullptr ? *flags : 0;
-  EventRegisters registers{text, text_length, code, event_name};
   if (*handle == nullptr) {
     const void *document_bytes = document != nullptr ? *document : nullptr;
     uint32_t length = document_length != nullptr ? *document_length : 0;
-    startParse(handle, document_bytes, length, flag_bits, registers);
+    startParse(handle, document_bytes, length, flag_bits,
+               EventRegisters{text, text_length, code, event_name});
     return;
   }
   auto *run = static_cast<XmlParseRun *>(*handle);
   releaseText(run, text);
-  deliverEvent(run, handle, registers, false, (flag_bits & XE_PARSE_NATIONAL) != 0);
+  const bool national = (flag_bits & XE_PARSE_NATIONAL) != 0;
+  if (deliverOrdinaryEvent(run, text, text_length, code, event_name, national)) return;
+  deliverEvent(run, handle, EventRegisters{text, text_length, code, event_name}, false, national);
 }
 
 /*
