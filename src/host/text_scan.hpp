@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "host/utf16.h"
 
@@ -82,14 +83,31 @@ inline size_t cblxml_ascii_units(const char16_t *units, size_t count) {
 
 // Copies the leading UTF-16 units below 0x80, at most count of them, into
 // destination as one byte each; returns how many it copied.  Sixteen, then
-// eight units at a time where the machine has SSE2, so that the short texts
-// of most events take a step or two.
+// eight units at a time where the machine has SSE2, and four to seven in
+// one step, so that the short texts of most events and nodes take a step or
+// two.
 __attribute__((always_inline)) inline size_t cblxml_narrow_ascii(const char16_t *source,
                                                                 size_t count, char *destination) {
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
   const __m128i zero = _mm_setzero_si128();
+  if (count >= 4 && count < 8) {
+    // Four to seven units (most names and many values) in one step, as the
+    // four that start the text and the four that end it: the units between
+    // are written twice, with the same bytes.
+    const __m128i both =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(source)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(source + count - 4)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(both, high), zero)) == 0xFFFF) {
+      const __m128i packed = _mm_packus_epi16(both, both);
+      const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+      const uint32_t last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+      std::memcpy(destination, &first, 4);
+      std::memcpy(destination + count - 4, &last, 4);
+      return count;
+    }
+  }
   for (; i + 16 <= count; i += 16) {
     __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i));
     __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i + 8));

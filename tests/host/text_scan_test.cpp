@@ -42,10 +42,10 @@ std::string written(const std::u16string &units, size_t capacity) {
 }
 
 TEST(TextScan, Utf8WriterMatchesACharacterByCharacterEncoder) {
-  const std::u16string others[] = {u"\u00e9", u"\u20ac", u"\U0001F600", u"\xD800", u"\xDC00",
+  const std::u16string others[] = {u"", u"\u00e9", u"\u20ac", u"\U0001F600", u"\xD800", u"\xDC00",
                                    u"\u00e9\u20ac\U0001F600"};
   for (const std::u16string &other : others) {
-    for (size_t run : {0, 1, 7, 8, 9, 15, 16, 17, 31, 33}) {
+    for (size_t run : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33}) {
       const std::u16string ascii(run, u'a');
       const std::u16string texts[] = {other + ascii, ascii + other, ascii + other + ascii,
                                       other + ascii + other + ascii + other};
