@@ -52,6 +52,50 @@ inline size_t cblxml_find_line_end(const unsigned char *bytes, size_t from, size
   return count;
 }
 
+// Offset of the first zero byte among the count bytes at text, count when
+// there is none: strnlen, inline, for the short texts that every event
+// hands over.  It reads only those count bytes, a text of four to fifteen
+// as the bytes that start it and the bytes that end it, each word tested
+// for a zero byte at once.
+inline size_t cblxml_bytes_before_zero(const char *text, size_t count) {
+  if (count >= 16) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+      unsigned hits = unsigned(_mm_movemask_epi8(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i)), zero)));
+      if (hits != 0) return i + size_t(__builtin_ctz(hits));
+    }
+    if (i == count) return count;
+    // The sixteen that end the text: those before i hold no zero.
+    unsigned hits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + count - 16)), zero)));
+    return hits != 0 ? count - 16 + size_t(__builtin_ctz(hits)) : count;
+#else
+    return strnlen(text, count);
+#endif
+  }
+  if (count >= 4) {
+    // A word's lowest flagged byte is its first zero byte (in memory order
+    // on a little-endian machine, which the words are read in).
+    const size_t width = count >= 8 ? 8 : 4;
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    std::memcpy(&head, text, width);
+    std::memcpy(&tail, text + count - width, width);
+    const uint64_t ones = width == 8 ? 0x0101010101010101u : 0x01010101u;
+    const uint64_t highs = ones << 7;
+    const uint64_t head_zeros = (head - ones) & ~head & highs;
+    if (head_zeros != 0) return size_t(__builtin_ctzll(head_zeros)) / 8;
+    const uint64_t tail_zeros = (tail - ones) & ~tail & highs;
+    return tail_zeros != 0 ? count - width + size_t(__builtin_ctzll(tail_zeros)) / 8 : count;
+  }
+  size_t i = 0;
+  while (i < count && text[i] != 0) ++i;
+  return i;
+}
+
 // Count of the leading UTF-16 units, at most count, that are not zero.
 inline size_t cblxml_units_before_zero(const char16_t *units, size_t count) {
   size_t i = 0;

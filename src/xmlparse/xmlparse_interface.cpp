@@ -47,6 +47,7 @@
 #include "host/host_runtime.h"
 #include "host/memory.h"
 #include "host/program_memory.h"
+#include "host/text_scan.hpp"
 #include "parser/event_blocks.hpp"
 #include "parser/exception_codes.hpp"
 #include "parser/parse_types.h"
@@ -123,7 +124,7 @@ size_t textLength(const xd_parse_info *record, bool national_text) {
     while (unit < units && (text[2 * unit] | text[2 * unit + 1]) != 0) ++unit;
     return 2 * unit;
   }
-  return strnlen(reinterpret_cast<const char *>(text), capacity);
+  return cblxml_bytes_before_zero(reinterpret_cast<const char *>(text), capacity);
 }
 
 bool isFinalRecord(const xd_parse_info *record) {
@@ -340,7 +341,7 @@ __attribute__((always_inline)) inline void deliverEvent(XmlParseRun *run, void *
     const char *text = record->text;
     size_t length = national || kind == EventKind::kNational
                         ? textLength(record, true)
-                        : (text != nullptr ? strnlen(text, record->text_size) : 0);
+                        : (text != nullptr ? cblxml_bytes_before_zero(text, record->text_size) : 0);
     if (length == 0 && (text == nullptr || text[0] != 0)) text = kEmptyText;
     if (registers.code != nullptr)
       cblxml_store_be32(registers.code, static_cast<uint32_t>(record->code));
@@ -391,7 +392,7 @@ __attribute__((always_inline)) inline bool deliverOrdinaryEvent(XmlParseRun *run
     return false;
   if (event_name != nullptr) std::memcpy(event_name, name, XD_EVENT_NAME_SIZE);
   const char *delivered = record->text;
-  size_t length = delivered != nullptr ? strnlen(delivered, record->text_size) : 0;
+  size_t length = delivered != nullptr ? cblxml_bytes_before_zero(delivered, record->text_size) : 0;
   if (length == 0 && (delivered == nullptr || delivered[0] != 0)) delivered = kEmptyText;
   if (code != nullptr) cblxml_store_be32(code, static_cast<uint32_t>(record->code));
   if (text_length != nullptr) *text_length = clampTextLength(length);

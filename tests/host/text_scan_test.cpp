@@ -62,4 +62,22 @@ TEST(TextScan, Utf8WriterMatchesACharacterByCharacterEncoder) {
   }
 }
 
+TEST(TextScan, ZeroByteSearchIsStrnlenOverItsBytes) {
+  // Every length around the word and vector widths, with its first zero
+  // byte at every place and with none, and a second zero after the first;
+  // the other bytes include 0x01 and bytes above 0x7F, which a word test
+  // could take for zeros.
+  const char kOthers[] = {'x', '\x01', '\x80', '\xff', '\xc3'};
+  for (size_t count = 0; count <= 40; ++count) {
+    for (size_t zero_at = 0; zero_at <= count; ++zero_at) {
+      std::string text(count, 'x');
+      for (size_t i = 0; i < count; ++i) text[i] = kOthers[(i + zero_at) % sizeof kOthers];
+      if (zero_at < count) text[zero_at] = 0;
+      if (zero_at + 2 < count) text[zero_at + 2] = 0;
+      EXPECT_EQ(cblxml_bytes_before_zero(text.data(), count), strnlen(text.data(), count))
+          << count << " bytes, zero at " << zero_at;
+    }
+  }
+}
+
 }  // namespace
