@@ -296,7 +296,7 @@ void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t
                          const WrittenPiece &piece, bool start_known) {
   int64_t reference = referenceAtPieceStart(handlers, piece, start_known);
   if (reference < 0) {
-    handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
+    handlers.queueEvent(handlers.content_characters_name, chars, count);
     return;
   }
   const DocumentChars text = handlers.chars();
@@ -311,17 +311,20 @@ void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t
     taken = (cblxml_is_high_surrogate(chars[0]) && count >= 2) ? 2 : 1;
     handlers.queueNationalCharacter("CONTENT-NATIONAL-CHARACTER", chars, static_cast<int>(taken));
   }
-  if (taken < count) handlers.queueEvent("CONTENT-CHARACTERS", chars + taken, count - taken, 0);
+  if (taken < count) handlers.queueEvent(handlers.content_characters_name, chars + taken, count - taken);
 }
 
 // Whether record is "START-OF-CDATA-SECTION": a record named by a constant
-// is told by the address alone.
-bool isStartOfCdata(const xd_parse_info *record) {
-  static const char *const kStartOfCdata = xd_constant_event_name("START-OF-CDATA-SECTION");
+// is told by the address alone.  The names of the content events, which
+// most often stand before a piece, are constants that are not it.
+bool isStartOfCdata(const XmlDomHandlers &handlers, const xd_parse_info *record) {
   const char *name = record != nullptr ? record->event_name : nullptr;
-  if (name == kStartOfCdata) return name != nullptr;
-  return name != nullptr && !xd_is_constant_event_name(name) &&
-         xd_event_is(record, "START-OF-CDATA-SECTION");
+  if (name == handlers.start_of_cdata_name) return name != nullptr;
+  if (name == nullptr || name == handlers.content_characters_name.constant ||
+      name == handlers.end_of_element_name.constant ||
+      name == handlers.start_of_element_name.constant)
+    return false;
+  return !xd_is_constant_event_name(name) && xd_event_is(record, "START-OF-CDATA-SECTION");
 }
 
 // Event mode: one piece of character data.  A run of text longer than the
@@ -332,12 +335,12 @@ bool isStartOfCdata(const xd_parse_info *record) {
 void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
   bool continues_run =
       handlers.content_run_tail != nullptr && handlers.content_run_tail == handlers.tail;
-  bool cdata = isStartOfCdata(handlers.tail) || (continues_run && handlers.content_run_cdata);
+  bool cdata = isStartOfCdata(handlers, handlers.tail) || (continues_run && handlers.content_run_cdata);
   bool located = handlers.chars() && handlers.locator != nullptr;
   WrittenPiece piece{0, -1, 0};
   if (located) piece = writtenPiece(handlers, continues_run);
   if (cdata || count == 0 || !located) {
-    handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
+    handlers.queueEvent(handlers.content_characters_name, chars, count);
   } else {
     queueReferencePiece(handlers, chars, count, piece, continues_run);
   }
@@ -400,5 +403,5 @@ void XmlDomHandlers::endElement(const XMLCh *const, const XMLCh *const,
     if (current_node != nullptr) current_node = current_node->parent;
     return;
   }
-  queueEvent("END-OF-ELEMENT", qname, xercesc::XMLString::stringLen(qname), 0);
+  queueEvent(end_of_element_name, qname, xercesc::XMLString::stringLen(qname));
 }

@@ -182,7 +182,7 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
     reported_cursor = count < reported_length - reported_cursor ? reported_cursor + count
                                                                  : reported_length;
   };
-  if (reported_length == 0) handlers.queueEvent("ATTRIBUTE-CHARACTERS", kEmptyText, 0, 0);
+  if (reported_length == 0) handlers.queueEvent(handlers.attribute_characters_name, kEmptyText, 0);
 
   const XMLCh *cursor = written;
   ValueOutcome outcome = ValueOutcome::kComplete;
@@ -192,7 +192,7 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
     if (*ampersand == 0) break;
     XMLSize_t run = static_cast<XMLSize_t>(ampersand - cursor);
     if (run > 0) {
-      handlers.queueEvent("ATTRIBUTE-CHARACTERS", cursor, run, 0);
+      handlers.queueEvent(handlers.attribute_characters_name, cursor, run);
       advanceReported(reportedLength(cursor, run));
     }
     cursor = ampersand;
@@ -223,13 +223,14 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
     }
     // A declared entity: the rest of the reported value carries its
     // expansion; the element's later attributes get no events.
-    handlers.queueEvent("ATTRIBUTE-CHARACTERS", reported + reported_cursor,
-                        reported_length - reported_cursor, 0);
+    handlers.queueEvent(handlers.attribute_characters_name, reported + reported_cursor,
+                        reported_length - reported_cursor);
     outcome = ValueOutcome::kStopElement;
     break;
   }
   if (outcome == ValueOutcome::kComplete && *cursor != 0)
-    handlers.queueEvent("ATTRIBUTE-CHARACTERS", cursor, xercesc::XMLString::stringLen(cursor), 0);
+    handlers.queueEvent(handlers.attribute_characters_name, cursor,
+                        xercesc::XMLString::stringLen(cursor));
   return outcome;
 }
 
@@ -274,7 +275,7 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
   XMLCh *cursor = tag;
   for (XMLSize_t i = 0; i < count; ++i) {
     const XMLCh *qname = attributes.getQName(i);
-    handlers.queueEvent("ATTRIBUTE-NAME", qname, xercesc::XMLString::stringLen(qname), 0);
+    handlers.queueEvent(handlers.attribute_name_name, qname, xercesc::XMLString::stringLen(qname));
     // An attribute not written in the tag (a default from the DTD) is not
     // found, and ends the element's attribute events.
     XMLCh *found = const_cast<XMLCh *>(findText(cursor, qname));
@@ -289,9 +290,9 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
     if (!written.has_reference) {
       // What queueValueEvents queues for a value without references: the
       // empty text for an empty reported value, then the written value.
-      if (reported[0] == 0) handlers.queueEvent("ATTRIBUTE-CHARACTERS", kEmptyText, 0, 0);
+      if (reported[0] == 0) handlers.queueEvent(handlers.attribute_characters_name, kEmptyText, 0);
       if (written.length > 0)
-        handlers.queueEvent("ATTRIBUTE-CHARACTERS", written.characters, written.length, 0);
+        handlers.queueEvent(handlers.attribute_characters_name, written.characters, written.length);
       continue;
     }
     ValueOutcome outcome = queueValueEvents(handlers, written.characters, reported, reference_name);
@@ -422,6 +423,6 @@ void XmlDomHandlers::startElement(const XMLCh *const uri, const XMLCh *const loc
     buildElement(*this, safe_uri, localname, attributes);
     return;
   }
-  queueEvent("START-OF-ELEMENT", qname, xercesc::XMLString::stringLen(qname), 0);
+  queueEvent(start_of_element_name, qname, xercesc::XMLString::stringLen(qname));
   if (attributes.getLength() > 0) queueAttributeEvents(*this, attributes);
 }

@@ -165,6 +165,31 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
   return written;
 }
 
+// cblxml_narrow_ascii for the short texts of most events (names, values,
+// numbers): four to seven units in one step, as the four that start the text
+// and the four that end it (the units between written twice, with the same
+// bytes).
+__attribute__((always_inline)) inline size_t narrowEventAscii(const XMLCh *source, size_t count,
+                                                             char *destination) {
+#if defined(__SSE2__)
+  if (count >= 4 && count < 8) {
+    const __m128i both =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(source)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(source + count - 4)));
+    const __m128i beyond = _mm_and_si128(both, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF) {
+      const __m128i packed = _mm_packus_epi16(both, both);
+      const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+      const uint32_t last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+      memcpy(destination, &first, 4);
+      memcpy(destination + count - 4, &last, 4);
+      return count;
+    }
+  }
+#endif
+  return cblxml_narrow_ascii(source, count, destination);
+}
+
 // Frees a record that could not be linked, with any record hung behind it.
 void freeRecordChain(xd_parse_info *record) {
   while (record != nullptr) {
@@ -327,7 +352,7 @@ __attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortU
     char *converted = EventBlocks::reservedText(record);
     // ASCII, the bulk of most texts, in place; anything else as
     // cblxml_write_utf8 writes it.
-    size_t written = cblxml_narrow_ascii(event_text, count, converted);
+    size_t written = narrowEventAscii(event_text, count, converted);
     if (written < count)
       written += cblxml_write_utf8(event_text + written, count - written, converted + written,
                                    capacity - kTerminatorBytes - written);
@@ -419,6 +444,16 @@ xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_t
   return queueEventOwned(name, converted, converted_size, code);
 }
 
+xd_parse_info *XmlDomHandlers::queueEvent(const KnownEventName &name, const XMLCh *event_text,
+                                          XMLSize_t count) {
+  if (event_blocks != nullptr && tail != nullptr && !memory_ran_out && count <= kShortUtf8Units &&
+      name.constant != nullptr && textsAreUtf8()) {
+    xd_parse_info *record = queueShortUtf8Event(name.constant, event_text, count, 0);
+    if (record != nullptr) return record;
+  }
+  return queueEvent(name.literal, event_text, count, 0);
+}
+
 xd_parse_info *XmlDomHandlers::queueEventInBlocks(const char *name, const XMLCh *event_text,
                                                   XMLSize_t count, int32_t code) {
   xd_parse_info *record = startRecord(name, code);
@@ -467,7 +502,10 @@ void XmlDomHandlers::linkRecord(xd_parse_info *record) {
   // The exception handlers may rename the first record of a pair and hang
   // the "EXCEPTION" behind it.
   for (const xd_parse_info *linked = record; linked != nullptr; linked = linked->next) {
-    if (xd_event_is(linked, "EXCEPTION")) {
+    // A constant name is told by its address.
+    const char *name = linked->event_name;
+    if (name == exception_name ||
+        (!xd_is_constant_event_name(name) && xd_event_is(linked, "EXCEPTION"))) {
       ++exceptions_queued;
       break;
     }
