@@ -190,6 +190,17 @@ __attribute__((always_inline)) inline size_t narrowEventAscii(const XMLCh *sourc
   return cblxml_narrow_ascii(source, count, destination);
 }
 
+// The UTF-8 of the units after the first written ones (narrowed already)
+// into destination; returns the bytes of the whole text.  Kept out of line,
+// so that the short ASCII texts of most events take a path that saves no
+// registers.
+__attribute__((noinline)) size_t writeUtf8After(const XMLCh *source, size_t count,
+                                                size_t written, char *destination,
+                                                size_t capacity) {
+  return written + cblxml_write_utf8(source + written, count - written, destination + written,
+                                     capacity - written);
+}
+
 // Frees a record that could not be linked, with any record hung behind it.
 void freeRecordChain(xd_parse_info *record) {
   while (record != nullptr) {
@@ -354,8 +365,7 @@ __attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortU
     // cblxml_write_utf8 writes it.
     size_t written = narrowEventAscii(event_text, count, converted);
     if (written < count)
-      written += cblxml_write_utf8(event_text + written, count - written, converted + written,
-                                   capacity - kTerminatorBytes - written);
+      written = writeUtf8After(event_text, count, written, converted, capacity - kTerminatorBytes);
     memset(converted + written, 0, kTerminatorBytes);
     kept = written + kTerminatorBytes;
     record->text = converted;
@@ -446,12 +456,38 @@ xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_t
 
 xd_parse_info *XmlDomHandlers::queueEvent(const KnownEventName &name, const XMLCh *event_text,
                                           XMLSize_t count) {
-  if (event_blocks != nullptr && tail != nullptr && !memory_ran_out && count <= kShortUtf8Units &&
-      name.constant != nullptr && textsAreUtf8()) {
-    xd_parse_info *record = queueShortUtf8Event(name.constant, event_text, count, 0);
-    if (record != nullptr) return record;
-  }
-  return queueEvent(name.literal, event_text, count, 0);
+  // The path of most events calls nothing, so that it saves no registers:
+  // an ASCII text of at most kShortUtf8Units units, in UTF-8, carved with
+  // its record at the end of the newest block.  Anything else, and the
+  // first event (the UTF-8 test is not yet made), takes the general path,
+  // which finds nothing carved and starts afresh.
+  xercesc::XMLTranscoder *text_transcoder =
+      utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
+  const char *constant = name.constant;
+  if (event_blocks == nullptr || tail == nullptr || memory_ran_out || count > kShortUtf8Units ||
+      constant == nullptr || dm_handle != nullptr || text_transcoder != text_transcoder_seen ||
+      !text_transcoder_is_utf8 || event_text == nullptr)
+    return queueEvent(name.literal, event_text, count, 0);
+  xd_parse_info *record =
+      event_blocks->reserveRecordWithTextInNewest(count * kUtf8BytesPerUnit + kTerminatorBytes);
+  if (record == nullptr) return queueEvent(name.literal, event_text, count, 0);
+  char *converted = EventBlocks::reservedText(record);
+  if (narrowEventAscii(event_text, count, converted) < count)
+    return queueEvent(name.literal, event_text, count, 0);
+  memset(converted + count, 0, kTerminatorBytes);
+  record->event_name = const_cast<char *>(constant);
+  record->code = 0;
+  record->prev = tail;
+  record->next = nullptr;
+  record->text = converted;
+  record->text_size = count + kTerminatorBytes;
+  event_blocks->keepRecordWithText(count + kTerminatorBytes);
+  // linkRecord for a record of its own with a constant name other than
+  // "EXCEPTION".
+  content_run_tail = nullptr;
+  tail->next = record;
+  tail = record;
+  return record;
 }
 
 xd_parse_info *XmlDomHandlers::queueEventInBlocks(const char *name, const XMLCh *event_text,
