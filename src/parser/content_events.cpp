@@ -37,6 +37,21 @@ namespace {
 // than the parser says it passed.
 XMLSize_t pieceLength(const XMLCh *chars, XMLSize_t length) {
   if (chars == nullptr) return 0;
+#if defined(__SSE2__)
+  // Eight units at a time, the last eight (fewer than eight left) as the
+  // eight that end the piece: the units before them hold no zero, so the
+  // first zero among them is the piece's.
+  if (length >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    for (XMLSize_t i = 0;; i += 8) {
+      if (i + 8 > length) i = length - 8;
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+      const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
+      if (zeros != 0) return i + XMLSize_t(__builtin_ctz(unsigned(zeros))) / 2;
+      if (i + 8 == length) return length;
+    }
+  }
+#endif
   return cblxml_units_before_zero(chars, length);
 }
 
@@ -305,11 +320,12 @@ void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t
   XMLCh single = predefinedEntityCharacter(first, second);
   XMLSize_t taken = 0;
   if (single != 0) {
-    handlers.queueEvent("CONTENT-CHARACTER", &single, 1, 0);
+    handlers.queueEvent(handlers.content_character_name, &single, 1);
     taken = 1;
   } else if (first == '#') {
     taken = (cblxml_is_high_surrogate(chars[0]) && count >= 2) ? 2 : 1;
-    handlers.queueNationalCharacter("CONTENT-NATIONAL-CHARACTER", chars, static_cast<int>(taken));
+    handlers.queueNationalCharacter(handlers.content_national_character_name, chars,
+                                    static_cast<int>(taken));
   }
   if (taken < count) handlers.queueEvent(handlers.content_characters_name, chars + taken, count - taken);
 }
@@ -351,27 +367,28 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
 
 }  // namespace
 
-xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XMLCh *units,
-                                                      int count) {
+xd_parse_info *XmlDomHandlers::queueNationalCharacter(const KnownEventName &name,
+                                                      const XMLCh *units, int count) {
   // Low byte first, then one zero unit.
   const size_t size = static_cast<size_t>(count) * 2 + 2;
-  if (event_blocks != nullptr && tail != nullptr && !memory_ran_out) {
+  if (event_blocks != nullptr && tail != nullptr && !memory_ran_out && name.constant != nullptr) {
     // Carved with its record, as queueEventOwned would copy it there.
-    const char *constant = constantEventName(name);
-    xd_parse_info *record =
-        constant != nullptr ? event_blocks->reserveRecordWithText(size) : nullptr;
+    xd_parse_info *record = event_blocks->reserveRecordWithText(size);
     if (record != nullptr) {
       char *text = EventBlocks::reservedText(record);
-      record->event_name = const_cast<char *>(constant);
+      record->event_name = const_cast<char *>(name.constant);
       record->code = 0;
-      record->prev = nullptr;
+      record->prev = tail;
       record->next = nullptr;
       for (int i = 0; i < count; ++i) cblxml_store_national_unit(text + 2 * i, units[i]);
       memset(text + 2 * count, 0, 2);
       record->text = text;
       record->text_size = size;
       event_blocks->keepRecordWithText(size);
-      linkRecord(record);
+      // linkRecord for a record of its own that is not an "EXCEPTION".
+      content_run_tail = nullptr;
+      tail->next = record;
+      tail = record;
       return record;
     }
   }
@@ -381,7 +398,7 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XM
     return nullptr;
   }
   for (int i = 0; i < count; ++i) cblxml_store_national_unit(bytes + 2 * i, units[i]);
-  return queueEventOwned(name, bytes, size, 0);
+  return queueEventOwned(name.literal, bytes, size, 0);
 }
 
 void XmlDomHandlers::characters(const XMLCh *const chars, const XMLSize_t length) {

@@ -202,7 +202,7 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
     }
     XMLCh single = predefinedEntityCharacter(name[0], name[0] != 0 ? name[1] : 0);
     if (single != 0) {
-      handlers.queueEvent("ATTRIBUTE-CHARACTER", &single, 1, 0);
+      handlers.queueEvent(handlers.attribute_character_name, &single, 1);
       advanceReported(1);
       continue;
     }
@@ -217,7 +217,8 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
         count = (cblxml_is_high_surrogate(source[0]) && reported_cursor + 1 < reported_length)
                     ? 2 : 1;
       }
-      if (count > 0) handlers.queueNationalCharacter("ATTRIBUTE-NATIONAL-CHARACTER", source, count);
+      if (count > 0)
+        handlers.queueNationalCharacter(handlers.attribute_national_character_name, source, count);
       advanceReported(static_cast<XMLSize_t>(count > 0 ? count : 1));
       continue;
     }

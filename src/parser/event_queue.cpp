@@ -578,16 +578,6 @@ uint32_t XmlDomHandlers::locatorOffset() const {
   return charOffset(locator->getColumnNumber(), locator->getLineNumber());
 }
 
-XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second) {
-  switch (first) {
-    case 'l': return '<';
-    case 'g': return '>';
-    case 'q': return '"';
-    case 'a': return second == 'm' ? '&' : second == 'p' ? '\'' : 0;
-    default: return 0;
-  }
-}
-
 int readQuotedValue(XMLCh *destination, const XMLCh **cursor) {
   const XMLCh *at = *cursor;
   while (isXmlSpace(*at)) ++at;
