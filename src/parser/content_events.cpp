@@ -38,12 +38,21 @@ namespace {
 XMLSize_t pieceLength(const XMLCh *chars, XMLSize_t length) {
   if (chars == nullptr) return 0;
 #if defined(__SSE2__)
-  // Eight units at a time, the last eight (fewer than eight left) as the
-  // eight that end the piece: the units before them hold no zero, so the
-  // first zero among them is the piece's.
+  // Sixteen units a step while no zero is among them, then eight at a
+  // time, the last eight (fewer than eight left) as the eight that end the
+  // piece: the units before them hold no zero, so the first zero among them
+  // is the piece's.
   if (length >= 8) {
     const __m128i zero = _mm_setzero_si128();
-    for (XMLSize_t i = 0;; i += 8) {
+    XMLSize_t from = 0;
+    for (; from + 16 <= length; from += 16) {
+      const __m128i *at = reinterpret_cast<const __m128i *>(chars + from);
+      const __m128i zeros = _mm_or_si128(_mm_cmpeq_epi16(_mm_loadu_si128(at), zero),
+                                         _mm_cmpeq_epi16(_mm_loadu_si128(at + 1), zero));
+      if (_mm_movemask_epi8(zeros) != 0) break;
+    }
+    if (from == length) return length;
+    for (XMLSize_t i = from;; i += 8) {
       if (i + 8 > length) i = length - 8;
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
       const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
