@@ -22,6 +22,7 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include "cblxml.h"
 #include "host/memory.h"
 #include "host/text_scan.hpp"
 #include "host/utf16.h"
@@ -98,6 +99,15 @@ void copyChars(const DocumentChars &text, size_t from, size_t count, XMLCh *out)
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(block, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+  }
+  if (i < count && count >= 16) {
+    // The last characters, fewer than sixteen, as the sixteen that end the
+    // copy: those written already are written again with the same units.
+    const size_t last = count - 16;
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + last));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + last), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + last + 8), _mm_unpackhi_epi8(block, zero));
+    return;
   }
 #endif
   for (; i < count; ++i) out[i] = XMLCh(bytes[i]);
@@ -418,7 +428,12 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
 void XmlDomHandlers::startElement(const XMLCh *const uri, const XMLCh *const localname,
                                   const XMLCh *const qname,
                                   const xercesc::Attributes &attributes) {
-  if (!enterElement()) return;
+  // enterElement's test in line for an element within the nesting limit.
+  if (!memory_ran_out && depth < CBLXML_MAX_NESTING_DEPTH) {
+    ++depth;
+  } else if (!enterElement()) {
+    return;
+  }
   const XMLCh *safe_uri = uri != nullptr ? uri : kEmptyText;
   if (build_tree) {
     buildElement(*this, safe_uri, localname, attributes);

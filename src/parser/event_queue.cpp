@@ -570,8 +570,12 @@ uint32_t XmlDomHandlers::locatorOffset() const {
     reader_manager = dynamic_cast<const xercesc::ReaderMgr *>(locator);
   }
   // While the current reader reads the document itself (no entity), it is
-  // the reader whose position the locator reports.
-  if (reader_manager != nullptr && reader_manager->getCurrentEntity() == nullptr) {
+  // the reader whose position the locator reports.  Without a document type
+  // declaration (startDTD notes one in event mode) no entity is declared,
+  // so none is read.
+  const bool no_entities = !build_tree && !dtd_started;
+  if (reader_manager != nullptr &&
+      (no_entities || reader_manager->getCurrentEntity() == nullptr)) {
     const xercesc::XMLReader *reader = reader_manager->getCurrentReader();
     if (reader != nullptr) return charOffset(reader->getColumnNumber(), reader->getLineNumber());
   }
