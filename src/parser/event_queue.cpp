@@ -672,6 +672,19 @@ uint32_t *collectLineStarts(const Unit *text, uint32_t length, uint32_t *count) 
   };
   uint32_t i = 0;
   if (text == nullptr) length = 0;
+  if constexpr (sizeof(Unit) == 1) {
+    // Most documents end their lines with LF alone: without a CR, every
+    // line end is found by the C library's search for the next LF.
+    if (length > 0 && memchr(text, 0x0D, length) == nullptr) {
+      while (i < length) {
+        const void *found = memchr(text + i, 0x0A, length - i);
+        if (found == nullptr) break;
+        i = uint32_t(static_cast<const Unit *>(found) - text);
+        if (!starts.add(++i)) return nullptr;
+      }
+      return starts.finish(count);
+    }
+  }
 #if defined(__SSE2__)
   if constexpr (sizeof(Unit) == 1) {
     const __m128i cr = _mm_set1_epi8(0x0D);
