@@ -336,7 +336,8 @@ void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t
     handlers.queueNationalCharacter(handlers.content_national_character_name, chars,
                                     static_cast<int>(taken));
   }
-  if (taken < count) handlers.queueEvent(handlers.content_characters_name, chars + taken, count - taken);
+  if (taken < count)
+    handlers.queueEvent(handlers.content_characters_name, chars + taken, count - taken);
 }
 
 // Whether record is "START-OF-CDATA-SECTION": a record named by a constant
@@ -360,7 +361,8 @@ bool isStartOfCdata(const XmlDomHandlers &handlers, const xd_parse_info *record)
 void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
   bool continues_run =
       handlers.content_run_tail != nullptr && handlers.content_run_tail == handlers.tail;
-  bool cdata = isStartOfCdata(handlers, handlers.tail) || (continues_run && handlers.content_run_cdata);
+  bool cdata =
+      isStartOfCdata(handlers, handlers.tail) || (continues_run && handlers.content_run_cdata);
   bool located = handlers.chars() && handlers.locator != nullptr;
   WrittenPiece piece{0, -1, 0};
   if (located) piece = writtenPiece(handlers, continues_run);
