@@ -21,6 +21,13 @@ inline bool cblxml_is_ascii(const unsigned char *bytes, size_t count) {
   size_t i = 0;
 #if defined(__SSE2__)
   __m128i seen = _mm_setzero_si128();
+  for (; i + 64 <= count; i += 64) {
+    const __m128i *at = reinterpret_cast<const __m128i *>(bytes + i);
+    const __m128i first = _mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+    const __m128i second = _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3));
+    seen = _mm_or_si128(seen, _mm_or_si128(first, second));
+    if ((i & 4095) == 0 && _mm_movemask_epi8(seen) != 0) return false;
+  }
   for (; i + 16 <= count; i += 16) {
     seen = _mm_or_si128(seen, _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i)));
     // A document that is not ASCII is told from its first kilobytes.

@@ -37,6 +37,30 @@ namespace {
 // than the parser says it passed.
 XMLSize_t pieceLength(const XMLCh *chars, XMLSize_t length) {
   if (chars == nullptr) return 0;
+#if defined(__SSE2__)
+  // Sixteen units a step while no zero is among them, then eight at a
+  // time, the last eight (fewer than eight left) as the eight that end the
+  // piece: the units before them hold no zero, so the first zero among them
+  // is the piece's.
+  if (length >= 8) {
+    const __m128i zero = _mm_setzero_si128();
+    XMLSize_t from = 0;
+    for (; from + 16 <= length; from += 16) {
+      const __m128i *at = reinterpret_cast<const __m128i *>(chars + from);
+      const __m128i zeros = _mm_or_si128(_mm_cmpeq_epi16(_mm_loadu_si128(at), zero),
+                                         _mm_cmpeq_epi16(_mm_loadu_si128(at + 1), zero));
+      if (_mm_movemask_epi8(zeros) != 0) break;
+    }
+    if (from == length) return length;
+    for (XMLSize_t i = from;; i += 8) {
+      if (i + 8 > length) i = length - 8;
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+      const int zeros = _mm_movemask_epi8(_mm_cmpeq_epi16(block, zero));
+      if (zeros != 0) return i + XMLSize_t(__builtin_ctz(unsigned(zeros))) / 2;
+      if (i + 8 == length) return length;
+    }
+  }
+#endif
   return cblxml_units_before_zero(chars, length);
 }
 
@@ -296,7 +320,7 @@ void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t
                          const WrittenPiece &piece, bool start_known) {
   int64_t reference = referenceAtPieceStart(handlers, piece, start_known);
   if (reference < 0) {
-    handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
+    handlers.queueEvent(handlers.content_characters_name, chars, count);
     return;
   }
   const DocumentChars text = handlers.chars();
@@ -305,23 +329,28 @@ void queueReferencePiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t
   XMLCh single = predefinedEntityCharacter(first, second);
   XMLSize_t taken = 0;
   if (single != 0) {
-    handlers.queueEvent("CONTENT-CHARACTER", &single, 1, 0);
+    handlers.queueEvent(handlers.content_character_name, &single, 1);
     taken = 1;
   } else if (first == '#') {
     taken = (cblxml_is_high_surrogate(chars[0]) && count >= 2) ? 2 : 1;
-    handlers.queueNationalCharacter("CONTENT-NATIONAL-CHARACTER", chars, static_cast<int>(taken));
+    handlers.queueNationalCharacter(handlers.content_national_character_name, chars,
+                                    static_cast<int>(taken));
   }
-  if (taken < count) handlers.queueEvent("CONTENT-CHARACTERS", chars + taken, count - taken, 0);
+  if (taken < count)
+    handlers.queueEvent(handlers.content_characters_name, chars + taken, count - taken);
 }
 
 // Whether record is "START-OF-CDATA-SECTION": a record named by a constant
-// is told by the address alone.
-bool isStartOfCdata(const xd_parse_info *record) {
-  static const char *const kStartOfCdata = xd_constant_event_name("START-OF-CDATA-SECTION");
+// is told by the address alone.  The names of the content events, which
+// most often stand before a piece, are constants that are not it.
+bool isStartOfCdata(const XmlDomHandlers &handlers, const xd_parse_info *record) {
   const char *name = record != nullptr ? record->event_name : nullptr;
-  if (name == kStartOfCdata) return name != nullptr;
-  return name != nullptr && !xd_is_constant_event_name(name) &&
-         xd_event_is(record, "START-OF-CDATA-SECTION");
+  if (name == handlers.start_of_cdata_name) return name != nullptr;
+  if (name == nullptr || name == handlers.content_characters_name.constant ||
+      name == handlers.end_of_element_name.constant ||
+      name == handlers.start_of_element_name.constant)
+    return false;
+  return !xd_is_constant_event_name(name) && xd_event_is(record, "START-OF-CDATA-SECTION");
 }
 
 // Event mode: one piece of character data.  A run of text longer than the
@@ -332,12 +361,13 @@ bool isStartOfCdata(const xd_parse_info *record) {
 void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count) {
   bool continues_run =
       handlers.content_run_tail != nullptr && handlers.content_run_tail == handlers.tail;
-  bool cdata = isStartOfCdata(handlers.tail) || (continues_run && handlers.content_run_cdata);
+  bool cdata =
+      isStartOfCdata(handlers, handlers.tail) || (continues_run && handlers.content_run_cdata);
   bool located = handlers.chars() && handlers.locator != nullptr;
   WrittenPiece piece{0, -1, 0};
   if (located) piece = writtenPiece(handlers, continues_run);
   if (cdata || count == 0 || !located) {
-    handlers.queueEvent("CONTENT-CHARACTERS", chars, count, 0);
+    handlers.queueEvent(handlers.content_characters_name, chars, count);
   } else {
     queueReferencePiece(handlers, chars, count, piece, continues_run);
   }
@@ -348,27 +378,28 @@ void queueContentEvents(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t 
 
 }  // namespace
 
-xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XMLCh *units,
-                                                      int count) {
+xd_parse_info *XmlDomHandlers::queueNationalCharacter(const KnownEventName &name,
+                                                      const XMLCh *units, int count) {
   // Low byte first, then one zero unit.
   const size_t size = static_cast<size_t>(count) * 2 + 2;
-  if (event_blocks != nullptr && tail != nullptr && !memory_ran_out) {
+  if (event_blocks != nullptr && tail != nullptr && !memory_ran_out && name.constant != nullptr) {
     // Carved with its record, as queueEventOwned would copy it there.
-    const char *constant = constantEventName(name);
-    xd_parse_info *record =
-        constant != nullptr ? event_blocks->reserveRecordWithText(size) : nullptr;
+    xd_parse_info *record = event_blocks->reserveRecordWithText(size);
     if (record != nullptr) {
       char *text = EventBlocks::reservedText(record);
-      record->event_name = const_cast<char *>(constant);
+      record->event_name = const_cast<char *>(name.constant);
       record->code = 0;
-      record->prev = nullptr;
+      record->prev = tail;
       record->next = nullptr;
       for (int i = 0; i < count; ++i) cblxml_store_national_unit(text + 2 * i, units[i]);
       memset(text + 2 * count, 0, 2);
       record->text = text;
       record->text_size = size;
       event_blocks->keepRecordWithText(size);
-      linkRecord(record);
+      // linkRecord for a record of its own that is not an "EXCEPTION".
+      content_run_tail = nullptr;
+      tail->next = record;
+      tail = record;
       return record;
     }
   }
@@ -378,7 +409,7 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const char *name, const XM
     return nullptr;
   }
   for (int i = 0; i < count; ++i) cblxml_store_national_unit(bytes + 2 * i, units[i]);
-  return queueEventOwned(name, bytes, size, 0);
+  return queueEventOwned(name.literal, bytes, size, 0);
 }
 
 void XmlDomHandlers::characters(const XMLCh *const chars, const XMLSize_t length) {
@@ -400,5 +431,5 @@ void XmlDomHandlers::endElement(const XMLCh *const, const XMLCh *const,
     if (current_node != nullptr) current_node = current_node->parent;
     return;
   }
-  queueEvent("END-OF-ELEMENT", qname, xercesc::XMLString::stringLen(qname), 0);
+  queueEvent(end_of_element_name, qname, xercesc::XMLString::stringLen(qname));
 }

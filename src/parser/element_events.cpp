@@ -22,6 +22,7 @@
 
 #include <xercesc/util/XMLString.hpp>
 
+#include "cblxml.h"
 #include "host/memory.h"
 #include "host/text_scan.hpp"
 #include "host/utf16.h"
@@ -98,6 +99,15 @@ void copyChars(const DocumentChars &text, size_t from, size_t count, XMLCh *out)
     __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(block, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+  }
+  if (i < count && count >= 16) {
+    // The last characters, fewer than sixteen, as the sixteen that end the
+    // copy: those written already are written again with the same units.
+    const size_t last = count - 16;
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + last));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + last), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + last + 8), _mm_unpackhi_epi8(block, zero));
+    return;
   }
 #endif
   for (; i < count; ++i) out[i] = XMLCh(bytes[i]);
@@ -182,7 +192,7 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
     reported_cursor = count < reported_length - reported_cursor ? reported_cursor + count
                                                                  : reported_length;
   };
-  if (reported_length == 0) handlers.queueEvent("ATTRIBUTE-CHARACTERS", kEmptyText, 0, 0);
+  if (reported_length == 0) handlers.queueEvent(handlers.attribute_characters_name, kEmptyText, 0);
 
   const XMLCh *cursor = written;
   ValueOutcome outcome = ValueOutcome::kComplete;
@@ -192,7 +202,7 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
     if (*ampersand == 0) break;
     XMLSize_t run = static_cast<XMLSize_t>(ampersand - cursor);
     if (run > 0) {
-      handlers.queueEvent("ATTRIBUTE-CHARACTERS", cursor, run, 0);
+      handlers.queueEvent(handlers.attribute_characters_name, cursor, run);
       advanceReported(reportedLength(cursor, run));
     }
     cursor = ampersand;
@@ -202,7 +212,7 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
     }
     XMLCh single = predefinedEntityCharacter(name[0], name[0] != 0 ? name[1] : 0);
     if (single != 0) {
-      handlers.queueEvent("ATTRIBUTE-CHARACTER", &single, 1, 0);
+      handlers.queueEvent(handlers.attribute_character_name, &single, 1);
       advanceReported(1);
       continue;
     }
@@ -217,19 +227,21 @@ ValueOutcome queueValueEvents(XmlDomHandlers &handlers, const XMLCh *written,
         count = (cblxml_is_high_surrogate(source[0]) && reported_cursor + 1 < reported_length)
                     ? 2 : 1;
       }
-      if (count > 0) handlers.queueNationalCharacter("ATTRIBUTE-NATIONAL-CHARACTER", source, count);
+      if (count > 0)
+        handlers.queueNationalCharacter(handlers.attribute_national_character_name, source, count);
       advanceReported(static_cast<XMLSize_t>(count > 0 ? count : 1));
       continue;
     }
     // A declared entity: the rest of the reported value carries its
     // expansion; the element's later attributes get no events.
-    handlers.queueEvent("ATTRIBUTE-CHARACTERS", reported + reported_cursor,
-                        reported_length - reported_cursor, 0);
+    handlers.queueEvent(handlers.attribute_characters_name, reported + reported_cursor,
+                        reported_length - reported_cursor);
     outcome = ValueOutcome::kStopElement;
     break;
   }
   if (outcome == ValueOutcome::kComplete && *cursor != 0)
-    handlers.queueEvent("ATTRIBUTE-CHARACTERS", cursor, xercesc::XMLString::stringLen(cursor), 0);
+    handlers.queueEvent(handlers.attribute_characters_name, cursor,
+                        xercesc::XMLString::stringLen(cursor));
   return outcome;
 }
 
@@ -274,7 +286,7 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
   XMLCh *cursor = tag;
   for (XMLSize_t i = 0; i < count; ++i) {
     const XMLCh *qname = attributes.getQName(i);
-    handlers.queueEvent("ATTRIBUTE-NAME", qname, xercesc::XMLString::stringLen(qname), 0);
+    handlers.queueEvent(handlers.attribute_name_name, qname, xercesc::XMLString::stringLen(qname));
     // An attribute not written in the tag (a default from the DTD) is not
     // found, and ends the element's attribute events.
     XMLCh *found = const_cast<XMLCh *>(findText(cursor, qname));
@@ -289,9 +301,9 @@ void queueAttributeEvents(XmlDomHandlers &handlers, const xercesc::Attributes &a
     if (!written.has_reference) {
       // What queueValueEvents queues for a value without references: the
       // empty text for an empty reported value, then the written value.
-      if (reported[0] == 0) handlers.queueEvent("ATTRIBUTE-CHARACTERS", kEmptyText, 0, 0);
+      if (reported[0] == 0) handlers.queueEvent(handlers.attribute_characters_name, kEmptyText, 0);
       if (written.length > 0)
-        handlers.queueEvent("ATTRIBUTE-CHARACTERS", written.characters, written.length, 0);
+        handlers.queueEvent(handlers.attribute_characters_name, written.characters, written.length);
       continue;
     }
     ValueOutcome outcome = queueValueEvents(handlers, written.characters, reported, reference_name);
@@ -416,12 +428,17 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
 void XmlDomHandlers::startElement(const XMLCh *const uri, const XMLCh *const localname,
                                   const XMLCh *const qname,
                                   const xercesc::Attributes &attributes) {
-  if (!enterElement()) return;
+  // enterElement's test in line for an element within the nesting limit.
+  if (!memory_ran_out && depth < CBLXML_MAX_NESTING_DEPTH) {
+    ++depth;
+  } else if (!enterElement()) {
+    return;
+  }
   const XMLCh *safe_uri = uri != nullptr ? uri : kEmptyText;
   if (build_tree) {
     buildElement(*this, safe_uri, localname, attributes);
     return;
   }
-  queueEvent("START-OF-ELEMENT", qname, xercesc::XMLString::stringLen(qname), 0);
+  queueEvent(start_of_element_name, qname, xercesc::XMLString::stringLen(qname));
   if (attributes.getLength() > 0) queueAttributeEvents(*this, attributes);
 }

@@ -70,6 +70,17 @@ class EventBlocks {
     }
     return reinterpret_cast<xd_parse_info *>(block->bytes() + block->used);
   }
+  // reserveRecordWithText when the newest block has the room, null when it
+  // has not (no block is made): the path of most events, which calls
+  // nothing.
+  xd_parse_info *reserveRecordWithTextInNewest(size_t text_capacity) {
+    using event_blocks_detail::alignUp;
+    if (text_capacity > SIZE_MAX / 2) return nullptr;
+    size_t needed = kRecordBytes + alignUp(text_capacity);
+    Block *block = newest_;
+    if (block == nullptr || block->capacity - block->used < needed) return nullptr;
+    return reinterpret_cast<xd_parse_info *>(block->bytes() + block->used);
+  }
   // Where the text of the record reserved by reserveRecordWithText goes.
   static char *reservedText(xd_parse_info *record) {
     return reinterpret_cast<char *>(record) + kRecordBytes;

@@ -165,6 +165,42 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
   return written;
 }
 
+// cblxml_narrow_ascii for the short texts of most events (names, values,
+// numbers): four to seven units in one step, as the four that start the text
+// and the four that end it (the units between written twice, with the same
+// bytes).
+__attribute__((always_inline)) inline size_t narrowEventAscii(const XMLCh *source, size_t count,
+                                                             char *destination) {
+#if defined(__SSE2__)
+  if (count >= 4 && count < 8) {
+    const __m128i both =
+        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(source)),
+                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(source + count - 4)));
+    const __m128i beyond = _mm_and_si128(both, _mm_set1_epi16(static_cast<short>(0xFF80)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF) {
+      const __m128i packed = _mm_packus_epi16(both, both);
+      const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+      const uint32_t last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
+      memcpy(destination, &first, 4);
+      memcpy(destination + count - 4, &last, 4);
+      return count;
+    }
+  }
+#endif
+  return cblxml_narrow_ascii(source, count, destination);
+}
+
+// The UTF-8 of the units after the first written ones (narrowed already)
+// into destination; returns the bytes of the whole text.  Kept out of line,
+// so that the short ASCII texts of most events take a path that saves no
+// registers.
+__attribute__((noinline)) size_t writeUtf8After(const XMLCh *source, size_t count,
+                                                size_t written, char *destination,
+                                                size_t capacity) {
+  return written + cblxml_write_utf8(source + written, count - written, destination + written,
+                                     capacity - written);
+}
+
 // Frees a record that could not be linked, with any record hung behind it.
 void freeRecordChain(xd_parse_info *record) {
   while (record != nullptr) {
@@ -327,10 +363,9 @@ __attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortU
     char *converted = EventBlocks::reservedText(record);
     // ASCII, the bulk of most texts, in place; anything else as
     // cblxml_write_utf8 writes it.
-    size_t written = cblxml_narrow_ascii(event_text, count, converted);
+    size_t written = narrowEventAscii(event_text, count, converted);
     if (written < count)
-      written += cblxml_write_utf8(event_text + written, count - written, converted + written,
-                                   capacity - kTerminatorBytes - written);
+      written = writeUtf8After(event_text, count, written, converted, capacity - kTerminatorBytes);
     memset(converted + written, 0, kTerminatorBytes);
     kept = written + kTerminatorBytes;
     record->text = converted;
@@ -419,6 +454,42 @@ xd_parse_info *XmlDomHandlers::queueEvent(const char *name, const XMLCh *event_t
   return queueEventOwned(name, converted, converted_size, code);
 }
 
+xd_parse_info *XmlDomHandlers::queueEvent(const KnownEventName &name, const XMLCh *event_text,
+                                          XMLSize_t count) {
+  // The path of most events calls nothing, so that it saves no registers:
+  // an ASCII text of at most kShortUtf8Units units, in UTF-8, carved with
+  // its record at the end of the newest block.  Anything else, and the
+  // first event (the UTF-8 test is not yet made), takes the general path,
+  // which finds nothing carved and starts afresh.
+  xercesc::XMLTranscoder *text_transcoder =
+      utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
+  const char *constant = name.constant;
+  if (event_blocks == nullptr || tail == nullptr || memory_ran_out || count > kShortUtf8Units ||
+      constant == nullptr || dm_handle != nullptr || text_transcoder != text_transcoder_seen ||
+      !text_transcoder_is_utf8 || event_text == nullptr)
+    return queueEvent(name.literal, event_text, count, 0);
+  xd_parse_info *record =
+      event_blocks->reserveRecordWithTextInNewest(count * kUtf8BytesPerUnit + kTerminatorBytes);
+  if (record == nullptr) return queueEvent(name.literal, event_text, count, 0);
+  char *converted = EventBlocks::reservedText(record);
+  if (narrowEventAscii(event_text, count, converted) < count)
+    return queueEvent(name.literal, event_text, count, 0);
+  memset(converted + count, 0, kTerminatorBytes);
+  record->event_name = const_cast<char *>(constant);
+  record->code = 0;
+  record->prev = tail;
+  record->next = nullptr;
+  record->text = converted;
+  record->text_size = count + kTerminatorBytes;
+  event_blocks->keepRecordWithText(count + kTerminatorBytes);
+  // linkRecord for a record of its own with a constant name other than
+  // "EXCEPTION".
+  content_run_tail = nullptr;
+  tail->next = record;
+  tail = record;
+  return record;
+}
+
 xd_parse_info *XmlDomHandlers::queueEventInBlocks(const char *name, const XMLCh *event_text,
                                                   XMLSize_t count, int32_t code) {
   xd_parse_info *record = startRecord(name, code);
@@ -467,7 +538,10 @@ void XmlDomHandlers::linkRecord(xd_parse_info *record) {
   // The exception handlers may rename the first record of a pair and hang
   // the "EXCEPTION" behind it.
   for (const xd_parse_info *linked = record; linked != nullptr; linked = linked->next) {
-    if (xd_event_is(linked, "EXCEPTION")) {
+    // A constant name is told by its address.
+    const char *name = linked->event_name;
+    if (name == exception_name ||
+        (!xd_is_constant_event_name(name) && xd_event_is(linked, "EXCEPTION"))) {
       ++exceptions_queued;
       break;
     }
@@ -496,22 +570,16 @@ uint32_t XmlDomHandlers::locatorOffset() const {
     reader_manager = dynamic_cast<const xercesc::ReaderMgr *>(locator);
   }
   // While the current reader reads the document itself (no entity), it is
-  // the reader whose position the locator reports.
-  if (reader_manager != nullptr && reader_manager->getCurrentEntity() == nullptr) {
+  // the reader whose position the locator reports.  Without a document type
+  // declaration (startDTD notes one in event mode) no entity is declared,
+  // so none is read.
+  const bool no_entities = !build_tree && !dtd_started;
+  if (reader_manager != nullptr &&
+      (no_entities || reader_manager->getCurrentEntity() == nullptr)) {
     const xercesc::XMLReader *reader = reader_manager->getCurrentReader();
     if (reader != nullptr) return charOffset(reader->getColumnNumber(), reader->getLineNumber());
   }
   return charOffset(locator->getColumnNumber(), locator->getLineNumber());
-}
-
-XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second) {
-  switch (first) {
-    case 'l': return '<';
-    case 'g': return '>';
-    case 'q': return '"';
-    case 'a': return second == 'm' ? '&' : second == 'p' ? '\'' : 0;
-    default: return 0;
-  }
 }
 
 int readQuotedValue(XMLCh *destination, const XMLCh **cursor) {
@@ -534,55 +602,119 @@ namespace {
 // appended to the heap table, which grows by doubling its number of blocks
 // so that a document of many lines is still collected in linear time.
 // Unit: XMLCh for a decoded text, XMLByte for ASCII bytes.
+// The line-start table being collected: a block of kLineBlockEntries
+// entries, each full block moved to the heap table (see collectLineStarts).
+class LineStartCollector {
+ public:
+  LineStartCollector() { block_[in_block_++] = 0; }
+  ~LineStartCollector() { cblxml_free(table_); }
+  LineStartCollector(const LineStartCollector &) = delete;
+  LineStartCollector &operator=(const LineStartCollector &) = delete;
+
+  // Adds the start of a line; false when memory runs out.
+  bool add(uint32_t start) {
+    if (in_block_ == kLineBlockEntries && !moveBlock()) return false;
+    block_[in_block_++] = start;
+    return true;
+  }
+  // The whole table (cblxml_allocate) with its size in *count, or null.
+  uint32_t *finish(uint32_t *count) {
+    size_t total = table_entries_ + in_block_;
+    auto *joined = static_cast<uint32_t *>(cblxml_reallocate(table_, total * sizeof(uint32_t)));
+    if (joined == nullptr) return nullptr;
+    table_ = nullptr;
+    memcpy(joined + table_entries_, block_, in_block_ * sizeof(uint32_t));
+    *count = static_cast<uint32_t>(total);
+    return joined;
+  }
+
+ private:
+  bool moveBlock() {
+    if (table_entries_ == table_capacity_) {
+      size_t blocks = table_capacity_ / kLineBlockEntries;
+      size_t new_capacity = (blocks == 0 ? 1 : 2 * blocks) * size_t(kLineBlockEntries);
+      if (new_capacity > SIZE_MAX / sizeof(uint32_t)) return false;
+      auto *grown =
+          static_cast<uint32_t *>(cblxml_reallocate(table_, new_capacity * sizeof(uint32_t)));
+      if (grown == nullptr) return false;
+      table_ = grown;
+      table_capacity_ = new_capacity;
+    }
+    memcpy(table_ + table_entries_, block_, sizeof block_);
+    table_entries_ += kLineBlockEntries;
+    in_block_ = 0;
+    return true;
+  }
+
+  uint32_t block_[kLineBlockEntries];
+  uint32_t in_block_ = 0;
+  uint32_t *table_ = nullptr;
+  size_t table_entries_ = 0;   // entries moved to the table
+  size_t table_capacity_ = 0;  // entries the table can hold
+};
+
+// Line starts are collected in a block of 2048 entries; each full block is
+// appended to the heap table, which grows by doubling its number of blocks
+// so that a document of many lines is still collected in linear time.  A
+// line ends at CR LF, CR or LF.  Unit: XMLCh for a decoded text, XMLByte
+// for ASCII bytes, which are searched sixteen at a time where the machine
+// has SSE2, every line end of a block taken from its bit mask.
 template <typename Unit>
 uint32_t *collectLineStarts(const Unit *text, uint32_t length, uint32_t *count) {
   *count = 0;
-  uint32_t block[kLineBlockEntries];
-  uint32_t in_block = 0;
-  uint32_t *table = nullptr;
-  size_t table_entries = 0;   // entries moved to the table
-  size_t table_capacity = 0;  // entries the table can hold
-  block[in_block++] = 0;
-  for (uint32_t i = 0; text != nullptr && i < length; ++i) {
-    if constexpr (sizeof(Unit) == 1) {
-      // Bytes: straight to the next line end.
-      i = uint32_t(cblxml_find_line_end(text, i, length));
-      if (i >= length) break;
-    }
-    if (text[i] != 0x0D && text[i] != 0x0A) continue;
-    if (text[i] == 0x0D && i + 1 < length && text[i + 1] == 0x0A) ++i;
-    if (in_block == kLineBlockEntries) {
-      if (table_entries == table_capacity) {
-        size_t blocks = table_capacity / kLineBlockEntries;
-        size_t new_capacity = (blocks == 0 ? 1 : 2 * blocks) * size_t(kLineBlockEntries);
-        if (new_capacity > SIZE_MAX / sizeof(uint32_t)) {
-          cblxml_free(table);
-          return nullptr;
-        }
-        auto *grown =
-            static_cast<uint32_t *>(cblxml_reallocate(table, new_capacity * sizeof(uint32_t)));
-        if (grown == nullptr) {
-          cblxml_free(table);
-          return nullptr;
-        }
-        table = grown;
-        table_capacity = new_capacity;
+  LineStartCollector starts;
+  // The line ends before this offset are taken (the LF of a CR LF pair).
+  uint32_t taken_before = 0;
+  auto addLineEnd = [&](uint32_t at) {
+    if (text[at] == 0x0D && at + 1 < length && text[at + 1] == 0x0A) ++at;
+    taken_before = at + 1;
+    return starts.add(at + 1);
+  };
+  uint32_t i = 0;
+  if (text == nullptr) length = 0;
+  if constexpr (sizeof(Unit) == 1) {
+    // Most documents end their lines with LF alone: without a CR, every
+    // line end is found by the C library's search for the next LF.
+    if (length > 0 && memchr(text, 0x0D, length) == nullptr) {
+      while (i < length) {
+        const void *found = memchr(text + i, 0x0A, length - i);
+        if (found == nullptr) break;
+        i = uint32_t(static_cast<const Unit *>(found) - text);
+        if (!starts.add(++i)) return nullptr;
       }
-      memcpy(table + table_entries, block, sizeof block);
-      table_entries += kLineBlockEntries;
-      in_block = 0;
+      return starts.finish(count);
     }
-    block[in_block++] = i + 1;
   }
-  size_t total = table_entries + in_block;
-  auto *joined = static_cast<uint32_t *>(cblxml_reallocate(table, total * sizeof(uint32_t)));
-  if (joined == nullptr) {
-    cblxml_free(table);
-    return nullptr;
+#if defined(__SSE2__)
+  if constexpr (sizeof(Unit) == 1) {
+    const __m128i cr = _mm_set1_epi8(0x0D);
+    const __m128i lf = _mm_set1_epi8(0x0A);
+    // The line ends among the sixteen bytes at from, as a bit mask.
+    auto endsAt = [&](uint32_t from) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+      return uint64_t(uint32_t(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)))));
+    };
+    // Sixty-four bytes a step, then sixteen.
+    for (uint32_t step = 64; step >= 16; step /= 4) {
+      for (; length - i >= step; i += step) {
+        uint64_t ends = endsAt(i);
+        if (step == 64)
+          ends |= endsAt(i + 16) << 16 | endsAt(i + 32) << 32 | endsAt(i + 48) << 48;
+        while (ends != 0) {
+          uint32_t at = i + uint32_t(__builtin_ctzll(ends));
+          ends &= ends - 1;
+          if (at >= taken_before && !addLineEnd(at)) return nullptr;
+        }
+      }
+    }
   }
-  memcpy(joined + table_entries, block, in_block * sizeof(uint32_t));
-  *count = static_cast<uint32_t>(total);
-  return joined;
+#endif
+  for (; i < length; ++i) {
+    if (i < taken_before || (text[i] != 0x0D && text[i] != 0x0A)) continue;
+    if (!addLineEnd(i)) return nullptr;
+  }
+  return starts.finish(count);
 }
 
 }  // namespace

@@ -167,6 +167,27 @@ struct HandlerEventQueue {
   NameCacheEntry name_cache[kNameCacheEntries];
   // The constant name of "EXCEPTION", which queued records are told by.
   const char *exception_name = xd_constant_event_name("EXCEPTION");
+  // An event name that the handlers queue for most events, as its literal
+  // and its constant, found once per parse: queueing it skips the name
+  // cache.
+  struct KnownEventName {
+    explicit KnownEventName(const char *name)
+        : literal(name), constant(xd_constant_event_name(name)) {}
+    const char *literal;
+    const char *constant;
+  };
+  const KnownEventName start_of_element_name{"START-OF-ELEMENT"};
+  const KnownEventName end_of_element_name{"END-OF-ELEMENT"};
+  const KnownEventName content_characters_name{"CONTENT-CHARACTERS"};
+  const KnownEventName attribute_name_name{"ATTRIBUTE-NAME"};
+  const KnownEventName attribute_characters_name{"ATTRIBUTE-CHARACTERS"};
+  const KnownEventName content_character_name{"CONTENT-CHARACTER"};
+  const KnownEventName attribute_character_name{"ATTRIBUTE-CHARACTER"};
+  const KnownEventName content_national_character_name{"CONTENT-NATIONAL-CHARACTER"};
+  const KnownEventName attribute_national_character_name{"ATTRIBUTE-NATIONAL-CHARACTER"};
+  // The constant name of "START-OF-CDATA-SECTION", which the content
+  // handler tells the section's text by.
+  const char *start_of_cdata_name = xd_constant_event_name("START-OF-CDATA-SECTION");
 };
 
 // Tree mode: the tree being built and the caller's error report.
@@ -267,6 +288,9 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // 2 x count + 2 bytes; with text null the event has no text.
   xd_parse_info *queueEvent(const char *name, const XMLCh *text,
                             XMLSize_t count, int32_t code);
+  // queueEvent(name.literal, text, count, 0) for one of the known names,
+  // text not null: a short text in UTF-8 goes straight to its record.
+  xd_parse_info *queueEvent(const KnownEventName &name, const XMLCh *text, XMLSize_t count);
   // Appends one event whose text is the buffer given, a block of
   // cblxml_allocate of text_size bytes (taken over; null and 0 for none).
   xd_parse_info *queueEventOwned(const char *name, char *text, size_t text_size,
@@ -287,7 +311,7 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // Appends an event whose text is the count UTF-16 units themselves, low
   // byte first, then one zero unit, whatever national says; null when memory
   // runs out (content_events.cpp).
-  xd_parse_info *queueNationalCharacter(const char *name, const XMLCh *units, int count);
+  xd_parse_info *queueNationalCharacter(const KnownEventName &name, const XMLCh *units, int count);
 
   // Converts count UTF-16 characters into destination, a zero-filled buffer
   // of at least 2 x count + 2 bytes; never writes more than 2 x count.
@@ -464,7 +488,15 @@ void endTreeText(XmlDomHandlers &handlers);
 // The character that a reference to a predefined entity stands for, told by
 // the first two characters of the name after its "&" ("lt", "gt", "quot",
 // "amp", "apos"); 0 for any other name.
-XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second);
+inline XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second) {
+  switch (first) {
+    case 'l': return '<';
+    case 'g': return '>';
+    case 'q': return '"';
+    case 'a': return second == 'm' ? '&' : second == 'p' ? '\'' : 0;
+    default: return 0;
+  }
+}
 // Reads one quoted value at *cursor into destination (zero-filled by the
 // caller, large enough); 0 on success with *cursor past the closing quote,
 // 1 on failure with what was copied left in destination.

@@ -58,6 +58,28 @@ TEST(LineStarts, ManyBlocksMakeOneContiguousTable) {
   }
 }
 
+TEST(LineStarts, LineEndsAtEveryPlaceOfASixteenByteStep) {
+  // The bytes are searched sixteen at a time: each kind of line end, and
+  // runs of them, at every offset around the steps' edges (and a second
+  // one further on), against the starts counted one character at a time.
+  const std::u16string kEnds[] = {u"\n", u"\r", u"\r\n", u"\n\r", u"\r\r\n\n", u"\r\n\r\n"};
+  for (const std::u16string &end : kEnds) {
+    for (size_t at = 0; at < 40; ++at) {
+      SCOPED_TRACE(testing::Message() << "end of " << end.size() << " units at " << at);
+      std::u16string text(40, u'a');
+      text.insert(at, end);
+      text.insert(33, end);
+      std::vector<uint32_t> expected{0};
+      for (uint32_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        expected.push_back(i + 1);
+      }
+      EXPECT_EQ(lineStarts(text), expected);
+    }
+  }
+}
+
 // A handler of a parse in event mode over document (UTF-8 unless it says
 // otherwise), for the services that need one.
 struct EventHandlers {
