@@ -165,31 +165,6 @@ size_t writeMultibyte(const XMLCh *source, XMLSize_t count, char *destination,
   return written;
 }
 
-// cblxml_narrow_ascii for the short texts of most events (names, values,
-// numbers): four to seven units in one step, as the four that start the text
-// and the four that end it (the units between written twice, with the same
-// bytes).
-__attribute__((always_inline)) inline size_t narrowEventAscii(const XMLCh *source, size_t count,
-                                                             char *destination) {
-#if defined(__SSE2__)
-  if (count >= 4 && count < 8) {
-    const __m128i both =
-        _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(source)),
-                           _mm_loadl_epi64(reinterpret_cast<const __m128i *>(source + count - 4)));
-    const __m128i beyond = _mm_and_si128(both, _mm_set1_epi16(static_cast<short>(0xFF80)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(beyond, _mm_setzero_si128())) == 0xFFFF) {
-      const __m128i packed = _mm_packus_epi16(both, both);
-      const uint32_t first = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
-      const uint32_t last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(packed, 4)));
-      memcpy(destination, &first, 4);
-      memcpy(destination + count - 4, &last, 4);
-      return count;
-    }
-  }
-#endif
-  return cblxml_narrow_ascii(source, count, destination);
-}
-
 // The UTF-8 of the units after the first written ones (narrowed already)
 // into destination; returns the bytes of the whole text.  Kept out of line,
 // so that the short ASCII texts of most events take a path that saves no
@@ -363,7 +338,7 @@ __attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortU
     char *converted = EventBlocks::reservedText(record);
     // ASCII, the bulk of most texts, in place; anything else as
     // cblxml_write_utf8 writes it.
-    size_t written = narrowEventAscii(event_text, count, converted);
+    size_t written = cblxml_narrow_ascii(event_text, count, converted);
     if (written < count)
       written = writeUtf8After(event_text, count, written, converted, capacity - kTerminatorBytes);
     memset(converted + written, 0, kTerminatorBytes);
@@ -472,7 +447,7 @@ xd_parse_info *XmlDomHandlers::queueEvent(const KnownEventName &name, const XMLC
       event_blocks->reserveRecordWithTextInNewest(count * kUtf8BytesPerUnit + kTerminatorBytes);
   if (record == nullptr) return queueEvent(name.literal, event_text, count, 0);
   char *converted = EventBlocks::reservedText(record);
-  if (narrowEventAscii(event_text, count, converted) < count)
+  if (cblxml_narrow_ascii(event_text, count, converted) < count)
     return queueEvent(name.literal, event_text, count, 0);
   memset(converted + count, 0, kTerminatorBytes);
   record->event_name = const_cast<char *>(constant);
