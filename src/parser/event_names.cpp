@@ -99,7 +99,6 @@ extern "C" const char *xd_constant_event_name(const char *name) {
   return nullptr;
 }
 
-
 extern "C" int xd_set_record_event_name(struct xd_parse_info *record, const char *name) {
   const char *constant = xd_constant_event_name(name);
   if (constant != nullptr) {
