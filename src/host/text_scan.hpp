@@ -40,25 +40,6 @@ inline bool cblxml_is_ascii(const unsigned char *bytes, size_t count) {
   return rest < 0x80;
 }
 
-// Offset of the first CR or LF at or after from among the count bytes;
-// count when there is none.
-inline size_t cblxml_find_line_end(const unsigned char *bytes, size_t from, size_t count) {
-  size_t i = from;
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8(0x0D);
-  const __m128i lf = _mm_set1_epi8(0x0A);
-  for (; i + 16 <= count; i += 16) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-    int hits = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
-    if (hits != 0) return i + size_t(__builtin_ctz(unsigned(hits)));
-  }
-#endif
-  for (; i < count; ++i)
-    if (bytes[i] == 0x0D || bytes[i] == 0x0A) return i;
-  return count;
-}
-
 // Offset of the first zero byte among the count bytes at text, count when
 // there is none: strnlen, inline, for the short texts that every event
 // hands over.  It reads only those count bytes, a text of four to fifteen
@@ -83,9 +64,10 @@ inline size_t cblxml_bytes_before_zero(const char *text, size_t count) {
     return strnlen(text, count);
 #endif
   }
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   if (count >= 4) {
-    // A word's lowest flagged byte is its first zero byte (in memory order
-    // on a little-endian machine, which the words are read in).
+    // A word's lowest flagged byte is its first zero byte: in memory order,
+    // on a little-endian machine.
     const size_t width = count >= 8 ? 8 : 4;
     uint64_t head = 0;
     uint64_t tail = 0;
@@ -98,6 +80,7 @@ inline size_t cblxml_bytes_before_zero(const char *text, size_t count) {
     const uint64_t tail_zeros = (tail - ones) & ~tail & highs;
     return tail_zeros != 0 ? count - width + size_t(__builtin_ctzll(tail_zeros)) / 8 : count;
   }
+#endif
   size_t i = 0;
   while (i < count && text[i] != 0) ++i;
   return i;

@@ -22,7 +22,6 @@
 
 #include <xercesc/util/XMLString.hpp>
 
-#include "cblxml.h"
 #include "host/memory.h"
 #include "host/text_scan.hpp"
 #include "host/utf16.h"
@@ -428,12 +427,7 @@ void buildElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *local
 void XmlDomHandlers::startElement(const XMLCh *const uri, const XMLCh *const localname,
                                   const XMLCh *const qname,
                                   const xercesc::Attributes &attributes) {
-  // enterElement's test in line for an element within the nesting limit.
-  if (!memory_ran_out && depth < CBLXML_MAX_NESTING_DEPTH) {
-    ++depth;
-  } else if (!enterElement()) {
-    return;
-  }
+  if (!enterElement()) return;
   const XMLCh *safe_uri = uri != nullptr ? uri : kEmptyText;
   if (build_tree) {
     buildElement(*this, safe_uri, localname, attributes);

@@ -573,10 +573,6 @@ int readQuotedValue(XMLCh *destination, const XMLCh **cursor) {
 
 namespace {
 
-// Line starts are collected in a block of 2048 entries; each full block is
-// appended to the heap table, which grows by doubling its number of blocks
-// so that a document of many lines is still collected in linear time.
-// Unit: XMLCh for a decoded text, XMLByte for ASCII bytes.
 // The line-start table being collected: a block of kLineBlockEntries
 // entries, each full block moved to the heap table (see collectLineStarts).
 class LineStartCollector {

@@ -22,13 +22,9 @@ void XmlDomHandlers::reportNestingLimit() {
   reportParseLimit(*this, xercesc::XMLErrs::F_HighBounds, message);
 }
 
-bool XmlDomHandlers::enterElement() {
+bool XmlDomHandlers::refuseElement() {
   // Memory ran out earlier: nothing more of the document can be kept.
   if (memory_ran_out) throw xercesc::XMLErrs::F_HighBounds;
-  if (depth < CBLXML_MAX_NESTING_DEPTH) {
-    ++depth;
-    return true;
-  }
   if (!nesting_limit_reached) {
     nesting_limit_reached = true;
     reportNestingLimit();

@@ -9,7 +9,7 @@
 //   handlers_setup.cpp      construction, encodings, destruction
 //   encoding_names.cpp      the encoding alias table
 //   event_queue.cpp         queueEvent, convertText, charOffset, line starts
-//   nesting_limit.cpp       enterElement, leaveElement, NestingLimitHandler
+//   nesting_limit.cpp       refuseElement, leaveElement, NestingLimitHandler
 //   expansion_limit.cpp     countDelivered and the parser's expansion bounds
 //   error_report.cpp        the tree-mode error report (reportTreeError)
 //   error_callbacks.cpp     warning, error, fatalError
@@ -32,6 +32,7 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/util/TransService.hpp>
 
+#include "cblxml.h"
 #include "parser/event_blocks.hpp"
 #include "parser/parse_types.h"
 #include "parser/tree_text.hpp"
@@ -267,7 +268,14 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // catches.  After memory ran out (memory_ran_out) the quiet stop is thrown
   // at once.  startElement must hold nothing that needs undoing when it
   // calls this (and a false result, should one come, means return at once).
-  bool enterElement();
+  // In line: every element passes the test.
+  bool enterElement() {
+    if (memory_ran_out || depth >= CBLXML_MAX_NESTING_DEPTH) return refuseElement();
+    ++depth;
+    return true;
+  }
+  // enterElement past the limit or after memory ran out: the stop.
+  bool refuseElement();
   // Called first thing by endElement.
   void leaveElement();
   // Adds weight to what the parse has delivered (characters of a piece, the

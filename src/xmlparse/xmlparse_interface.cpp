@@ -320,6 +320,23 @@ __attribute__((noinline)) void scanBeyond(XmlParseRun *run, const xd_parse_info 
   }
 }
 
+// Hands record, neither the first nor the last of run, to the program with
+// its own text of length bytes, lent from the blocks (an empty text, or
+// none, as an address where the program finds a zero byte), and makes its
+// successor the next to deliver.
+__attribute__((always_inline)) inline void lendRecordText(XmlParseRun *run,
+                                                          const xd_parse_info *record,
+                                                          size_t length, void **text_word,
+                                                          uint32_t *text_length, void *code) {
+  const char *text = record->text;
+  if (length == 0 && (text == nullptr || text[0] != 0)) text = kEmptyText;
+  if (code != nullptr) cblxml_store_be32(code, static_cast<uint32_t>(record->code));
+  if (text_length != nullptr) *text_length = clampTextLength(length);
+  run->next = record->next;
+  run->borrowed_text = text;
+  if (text_word != nullptr) *text_word = const_cast<char *>(text);
+}
+
 // Delivers run->next into the registers.  Its predecessors' blocks are
 // given back first (the previous text with them: the program is done with
 // it), then the parse scans on until the record has a successor or the
@@ -338,18 +355,8 @@ __attribute__((always_inline)) inline void deliverEvent(XmlParseRun *run, void *
     // The record's own text, lent from the blocks, as eventText gives it:
     // the events of a national program and the national characters (the
     // others take deliverOrdinaryEvent).
-    const char *text = record->text;
-    size_t length = national || kind == EventKind::kNational
-                        ? textLength(record, true)
-                        : (text != nullptr ? cblxml_bytes_before_zero(text, record->text_size) : 0);
-    if (length == 0 && (text == nullptr || text[0] != 0)) text = kEmptyText;
-    if (registers.code != nullptr)
-      cblxml_store_be32(registers.code, static_cast<uint32_t>(record->code));
-    if (registers.text_length != nullptr) *registers.text_length = clampTextLength(length);
-    run->next = record->next;
-    run->borrowed_text = text;
-    *handle = run;
-    if (registers.text != nullptr) *registers.text = const_cast<char *>(text);
+    lendRecordText(run, record, textLength(record, national || kind == EventKind::kNational),
+                   registers.text, registers.text_length, registers.code);
     return;
   }
   DeliveredText delivered =
@@ -391,14 +398,9 @@ __attribute__((always_inline)) inline bool deliverOrdinaryEvent(XmlParseRun *run
       name == kContentNationalName || name == kAttributeNationalName)
     return false;
   if (event_name != nullptr) std::memcpy(event_name, name, XD_EVENT_NAME_SIZE);
-  const char *delivered = record->text;
-  size_t length = delivered != nullptr ? cblxml_bytes_before_zero(delivered, record->text_size) : 0;
-  if (length == 0 && (delivered == nullptr || delivered[0] != 0)) delivered = kEmptyText;
-  if (code != nullptr) cblxml_store_be32(code, static_cast<uint32_t>(record->code));
-  if (text_length != nullptr) *text_length = clampTextLength(length);
-  run->next = record->next;
-  run->borrowed_text = delivered;
-  if (text != nullptr) *text = const_cast<char *>(delivered);
+  const size_t length =
+      record->text != nullptr ? cblxml_bytes_before_zero(record->text, record->text_size) : 0;
+  lendRecordText(run, record, length, text, text_length, code);
   return true;
 }
 
