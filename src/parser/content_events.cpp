@@ -300,15 +300,37 @@ int64_t lastAmpersandOrTagEnd(const DocumentChars &text, int64_t first, int64_t 
   return -1;
 }
 
+// Event mode, an ASCII document: the offset of the first ">" at or after
+// from, text_length when there is none.  The search goes on from the last
+// one, so the pieces of a document search its bytes once in all.
+uint32_t tagEndAfter(XmlDomHandlers &handlers, uint32_t from) {
+  if (from < handlers.tag_end_from || from > handlers.tag_end_at) {
+    const uint32_t length = handlers.text_length;
+    const void *found =
+        from < length ? memchr(handlers.ascii_text + from, '>', length - from) : nullptr;
+    handlers.tag_end_from = from;
+    handlers.tag_end_at =
+        found != nullptr ? uint32_t(static_cast<const XMLByte *>(found) - handlers.ascii_text)
+                         : length;
+  }
+  return handlers.tag_end_at;
+}
+
 // Event mode: the offset of the "&" of the reference whose character starts
 // the piece, or -1 when the piece does not start with a reference: walking
 // back over the piece as written, the nearest "&" or ">".  A reference ends
 // the piece before it, so a piece whose start is known holds one only at
 // that start: without an "&" there the walk is not needed.
-int64_t referenceAtPieceStart(const XmlDomHandlers &handlers, const WrittenPiece &piece,
+int64_t referenceAtPieceStart(XmlDomHandlers &handlers, const WrittenPiece &piece,
                               bool start_known) {
   const DocumentChars text = handlers.chars();
   if (start_known && (piece.first > piece.last || text[piece.first] != '&')) return -1;
+  if (start_known && text.wide == nullptr && !handlers.dtd_started) {
+    // The "&" at the start is then the piece's only one (no entity is
+    // declared, so every written character after the reference is the
+    // piece's own), and the walk back would stop at a ">" after it.
+    return tagEndAfter(handlers, uint32_t(piece.first) + 1) > piece.last ? piece.first : -1;
+  }
   int64_t j = lastAmpersandOrTagEnd(text, piece.first, piece.last);
   return j >= 0 && text[j] == '&' ? j : -1;
 }
@@ -413,13 +435,19 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const KnownEventName &name
 }
 
 void XmlDomHandlers::characters(const XMLCh *const chars, const XMLSize_t length) {
-  XMLSize_t count = pieceLength(chars, length);
-  countDelivered(uint64_t(count) + kPieceWeight);
   if (build_tree) {
+    XMLSize_t count = pieceLength(chars, length);
+    countDelivered(uint64_t(count) + kPieceWeight);
     addTextPiece(*this, chars, count);
     return;
   }
+  // A zero unit is no character of XML: the parser stops at the fatal error
+  // it raises before handing one over, so an event-mode piece is taken
+  // whole.  Were one there all the same, the delivered text would still
+  // end at it, as every event text is measured to its first zero.
   static const XMLCh kEmptyText[1] = {0};
+  XMLSize_t count = chars != nullptr ? length : 0;
+  countDelivered(uint64_t(count) + kPieceWeight);
   queueContentEvents(*this, chars != nullptr ? chars : kEmptyText, count);
 }
 

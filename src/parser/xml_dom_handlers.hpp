@@ -406,6 +406,12 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   const xd_parse_info *content_run_tail = nullptr;
   uint32_t content_run_end = 0;
   bool content_run_cdata = false;
+  // Event mode, an ASCII document: the first ">" at or after offset
+  // tag_end_from of the text was found at tag_end_at (text_length when
+  // there is none); nothing found yet.  Pieces are located in document
+  // order, so one search serves every piece before that ">".
+  uint32_t tag_end_from = UINT32_MAX;
+  uint32_t tag_end_at = 0;
   // The weight delivered so far and the weight allowed for the document
   // (set by the driver; expansion_limit.hpp), and whether the bound ended
   // the parse (the driver counts it as a fatal error).
