@@ -49,8 +49,6 @@ constexpr size_t kShortTextCapacity = 4096;
 // Texts of up to this many units, converted to UTF-8, are carved with their
 // record (queueShortUtf8Event).
 constexpr size_t kShortUtf8Units = 1024;
-// Entries of one block of the line-start table.
-constexpr uint32_t kLineBlockEntries = 2048;
 
 // A new copy of count units of source in which every unpaired surrogate is
 // the replacement character U+FFFD; null when memory runs out.
@@ -569,130 +567,6 @@ int readQuotedValue(XMLCh *destination, const XMLCh **cursor) {
   }
   *cursor = at + 1;
   return 0;
-}
-
-namespace {
-
-// The line-start table being collected: a block of kLineBlockEntries
-// entries, each full block moved to the heap table (see collectLineStarts).
-class LineStartCollector {
- public:
-  LineStartCollector() { block_[in_block_++] = 0; }
-  ~LineStartCollector() { cblxml_free(table_); }
-  LineStartCollector(const LineStartCollector &) = delete;
-  LineStartCollector &operator=(const LineStartCollector &) = delete;
-
-  // Adds the start of a line; false when memory runs out.
-  bool add(uint32_t start) {
-    if (in_block_ == kLineBlockEntries && !moveBlock()) return false;
-    block_[in_block_++] = start;
-    return true;
-  }
-  // The whole table (cblxml_allocate) with its size in *count, or null.
-  uint32_t *finish(uint32_t *count) {
-    size_t total = table_entries_ + in_block_;
-    auto *joined = static_cast<uint32_t *>(cblxml_reallocate(table_, total * sizeof(uint32_t)));
-    if (joined == nullptr) return nullptr;
-    table_ = nullptr;
-    memcpy(joined + table_entries_, block_, in_block_ * sizeof(uint32_t));
-    *count = static_cast<uint32_t>(total);
-    return joined;
-  }
-
- private:
-  bool moveBlock() {
-    if (table_entries_ == table_capacity_) {
-      size_t blocks = table_capacity_ / kLineBlockEntries;
-      size_t new_capacity = (blocks == 0 ? 1 : 2 * blocks) * size_t(kLineBlockEntries);
-      if (new_capacity > SIZE_MAX / sizeof(uint32_t)) return false;
-      auto *grown =
-          static_cast<uint32_t *>(cblxml_reallocate(table_, new_capacity * sizeof(uint32_t)));
-      if (grown == nullptr) return false;
-      table_ = grown;
-      table_capacity_ = new_capacity;
-    }
-    memcpy(table_ + table_entries_, block_, sizeof block_);
-    table_entries_ += kLineBlockEntries;
-    in_block_ = 0;
-    return true;
-  }
-
-  uint32_t block_[kLineBlockEntries];
-  uint32_t in_block_ = 0;
-  uint32_t *table_ = nullptr;
-  size_t table_entries_ = 0;   // entries moved to the table
-  size_t table_capacity_ = 0;  // entries the table can hold
-};
-
-// Line starts are collected in a block of 2048 entries; each full block is
-// appended to the heap table, which grows by doubling its number of blocks
-// so that a document of many lines is still collected in linear time.  A
-// line ends at CR LF, CR or LF.  Unit: XMLCh for a decoded text, XMLByte
-// for ASCII bytes, which are searched sixteen at a time where the machine
-// has SSE2, every line end of a block taken from its bit mask.
-template <typename Unit>
-uint32_t *collectLineStarts(const Unit *text, uint32_t length, uint32_t *count) {
-  *count = 0;
-  LineStartCollector starts;
-  // The line ends before this offset are taken (the LF of a CR LF pair).
-  uint32_t taken_before = 0;
-  auto addLineEnd = [&](uint32_t at) {
-    if (text[at] == 0x0D && at + 1 < length && text[at + 1] == 0x0A) ++at;
-    taken_before = at + 1;
-    return starts.add(at + 1);
-  };
-  uint32_t i = 0;
-  if (text == nullptr) length = 0;
-  if constexpr (sizeof(Unit) == 1) {
-    // Most documents end their lines with LF alone: without a CR, every
-    // line end is found by the C library's search for the next LF.
-    if (length > 0 && memchr(text, 0x0D, length) == nullptr) {
-      while (i < length) {
-        const void *found = memchr(text + i, 0x0A, length - i);
-        if (found == nullptr) break;
-        i = uint32_t(static_cast<const Unit *>(found) - text);
-        if (!starts.add(++i)) return nullptr;
-      }
-      return starts.finish(count);
-    }
-  }
-#if defined(__SSE2__)
-  if constexpr (sizeof(Unit) == 1) {
-    const __m128i cr = _mm_set1_epi8(0x0D);
-    const __m128i lf = _mm_set1_epi8(0x0A);
-    // The line ends among the sixteen bytes at from, as a bit mask.
-    auto endsAt = [&](uint32_t from) {
-      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
-      return uint64_t(uint32_t(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)))));
-    };
-    // Sixty-four bytes a step, then sixteen.
-    for (uint32_t step = 64; step >= 16; step /= 4) {
-      for (; length - i >= step; i += step) {
-        uint64_t ends = endsAt(i);
-        if (step == 64)
-          ends |= endsAt(i + 16) << 16 | endsAt(i + 32) << 32 | endsAt(i + 48) << 48;
-        while (ends != 0) {
-          uint32_t at = i + uint32_t(__builtin_ctzll(ends));
-          ends &= ends - 1;
-          if (at >= taken_before && !addLineEnd(at)) return nullptr;
-        }
-      }
-    }
-  }
-#endif
-  for (; i < length; ++i) {
-    if (i < taken_before || (text[i] != 0x0D && text[i] != 0x0A)) continue;
-    if (!addLineEnd(i)) return nullptr;
-  }
-  return starts.finish(count);
-}
-
-}  // namespace
-
-uint32_t *buildLineStarts(DocumentChars text, uint32_t length, uint32_t *count) {
-  if (text.wide != nullptr) return collectLineStarts(text.wide, length, count);
-  return collectLineStarts(text.ascii, length, count);
 }
 
 bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder) {

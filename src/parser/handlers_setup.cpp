@@ -307,7 +307,7 @@ XMLCh *XmlDomHandlers::decodeDocument(xercesc::XMLTranscoder *with, const XMLByt
 
 XmlDomHandlers::XmlDomHandlers(const void *document, uint32_t length, void **result,
                                xd_parse_error **report, uint32_t mode_word,
-                               EventBlocks *blocks)
+                               EventBlocks *blocks, DocumentSurvey *survey)
     : mode(mode_word) {
   if ((mode_word & XE_PARSE_BUILD_TREE) == 0) event_blocks = blocks;
   // The transcoding service exists only once the parser is initialised; a
@@ -318,7 +318,7 @@ XmlDomHandlers::XmlDomHandlers(const void *document, uint32_t length, void **res
   if (mode & XE_PARSE_BUILD_TREE) {
     setUpTreeMode(result, report);
   } else {
-    setUpEventMode(bytes, length, result);
+    setUpEventMode(bytes, length, result, survey);
   }
 }
 
@@ -455,7 +455,11 @@ bool XmlDomHandlers::checkEncodingDeclaration(const XMLByte *bytes, uint32_t len
   return replaced;
 }
 
-void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void **result) {
+void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void **result,
+                                    DocumentSurvey *survey) {
+  // A survey of these very bytes answers what set-up would otherwise read
+  // the whole document for.
+  if (survey != nullptr && (survey->bytes == nullptr || survey->bytes != bytes)) survey = nullptr;
   build_tree = false;
   national = (mode & XE_PARSE_NATIONAL) != 0;
   tail = result != nullptr ? static_cast<xd_parse_info *>(*result) : nullptr;
@@ -470,7 +474,8 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     // An ASCII document in an encoding that decodes ASCII to itself needs
     // only its declaration decoded, to learn its encoding (the declaration
     // ends at the first "?>"); any other is decoded whole.
-    bool ascii = cblxml_is_ascii(bytes, length) && decodesAsciiToItself(transcoder);
+    bool ascii = (survey != nullptr || cblxml_is_ascii(bytes, length)) &&
+                 decodesAsciiToItself(transcoder);
     size_t probed = ascii ? declarationExtent(bytes, length) : length;
     uint32_t probe_length = 0;
     XMLCh *probe = decodeDocument(transcoder, bytes, probed, &probe_length);
@@ -494,9 +499,13 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
       probe = nullptr;
       ascii_text = bytes;
       ascii_size = length;
-      const void *zero = memchr(bytes, 0, length);
-      probe_length = zero != nullptr ? uint32_t(static_cast<const XMLByte *>(zero) - bytes)
-                                     : length;
+      if (survey != nullptr) {
+        probe_length = survey->first_zero;
+      } else {
+        const void *zero = memchr(bytes, 0, length);
+        probe_length = zero != nullptr ? uint32_t(static_cast<const XMLByte *>(zero) - bytes)
+                                       : length;
+      }
     }
     text = probe;
     text_length = probe != nullptr || ascii_text != nullptr ? probe_length : 0;
@@ -513,6 +522,15 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     text_length = 0;
     ascii_text = nullptr;
     ascii_size = 0;
+  }
+  if (survey != nullptr && !abandon && text == nullptr && ascii_text == bytes) {
+    // The survey's table covers the bytes after a zero byte too: those
+    // lines start beyond the text, and charOffset cuts every offset in
+    // them to its end, as it cuts a line the table does not hold.
+    line_starts = survey->line_starts;
+    line_count = survey->line_count;
+    survey->line_starts = nullptr;
+    return;
   }
   line_starts = buildLineStarts(chars(), text_length, &line_count);
 }

@@ -522,8 +522,9 @@ int32_t parseDocument(const char *schemas, const void *document, uint32_t length
 class ProgressiveParse {
  public:
   ProgressiveParse(const void *document, uint32_t length, void **head, uint32_t mode,
-                   ExceptionHook exception_hook, EventBlocks *event_blocks)
-      : handlers(document, length, head, nullptr, mode, event_blocks),
+                   ExceptionHook exception_hook, EventBlocks *event_blocks,
+                   DocumentSurvey *survey)
+      : handlers(document, length, head, nullptr, mode, event_blocks, survey),
         parse(handlers, nullptr, document, length, mode, true) {
     if (handlers.abandon) {
       // A rejected document is reported by its "EXCEPTION"; one that memory
@@ -555,7 +556,8 @@ class ProgressiveParse {
 
 ProgressiveParse *startProgressiveParse(const void *document, uint32_t length,
                                         xd_parse_info *head, uint32_t mode,
-                                        ExceptionHook exception_hook, EventBlocks *event_blocks) {
+                                        ExceptionHook exception_hook, EventBlocks *event_blocks,
+                                        DocumentSurvey *survey) {
   if (!initialiseParserOnce() || (mode & XE_PARSE_BUILD_TREE) != 0) return nullptr;
   if (document == nullptr) length = 0;
   if ((mode & XE_PARSE_SYSTEM_ID) != 0 && document == nullptr) return nullptr;
@@ -564,7 +566,7 @@ ProgressiveParse *startProgressiveParse(const void *document, uint32_t length,
   void *result = head;
   try {
     return new (memory) ProgressiveParse(document, length, &result, mode, exception_hook,
-                                         event_blocks);
+                                         event_blocks, survey);
   } catch (...) {
     // Only memory can run out in set-up; nothing escapes a C entry.
     cblxml_free(memory);

@@ -44,10 +44,12 @@ class ProgressiveParse;
 
 // Null when the parse could not start: memory ran out in set-up or the
 // parser library could not be initialised (whatever set-up queued stays
-// queued); tree mode never starts.
+// queued); tree mode never starts.  survey: what copyDocumentSurveyed found
+// of document (set-up takes what it uses), or null.
 ProgressiveParse *startProgressiveParse(const void *document, uint32_t length,
                                         xd_parse_info *head, uint32_t mode,
-                                        ExceptionHook exception_hook, EventBlocks *event_blocks);
+                                        ExceptionHook exception_hook, EventBlocks *event_blocks,
+                                        DocumentSurvey *survey = nullptr);
 // Scans the next piece; false once the parse has ended (also when it had
 // already ended).
 bool continueProgressiveParse(ProgressiveParse *parse);

@@ -80,6 +80,19 @@ struct DocumentChars {
   }
 };
 
+// What event-mode set-up needs to know of a document's bytes, found while
+// they were copied: bytes is the copy when every byte of it is ASCII, null
+// otherwise (or when memory ran out for the table); then first_zero is the
+// offset of its first zero byte (its length when there is none), and
+// line_starts (line_count entries) the table that buildLineStarts makes
+// over its bytes, owned by the survey until set-up takes it.
+struct DocumentSurvey {
+  const void *bytes = nullptr;
+  uint32_t first_zero = 0;
+  uint32_t *line_starts = nullptr;
+  uint32_t line_count = 0;
+};
+
 // The document as the parse sees it: the decoded text that positions and
 // exception texts refer to, and the encodings around it.
 struct HandlerDecodedDocument {
@@ -219,10 +232,11 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
  public:
   // Arguments as for xe_xml_dom_parse.  In event mode this detects and
   // decodes the document and may queue a set-up "EXCEPTION" (abandon).
-  // event_blocks: see HandlerEventQueue (event mode only).
+  // event_blocks: see HandlerEventQueue (event mode only).  survey: what
+  // copyDocumentSurveyed found of document, or null (event mode only).
   XmlDomHandlers(const void *document, uint32_t length, void **result,
                  xd_parse_error **error_report, uint32_t mode,
-                 EventBlocks *event_blocks = nullptr);
+                 EventBlocks *event_blocks = nullptr, DocumentSurvey *survey = nullptr);
   ~XmlDomHandlers() override;
 
   XmlDomHandlers(const XmlDomHandlers &) = delete;
@@ -441,7 +455,8 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // Reports the amplification bound at the locator's position.
   void reportExpansionLimit();
   void setUpTreeMode(void **result, xd_parse_error **report);
-  void setUpEventMode(const XMLByte *bytes, uint32_t length, void **result);
+  void setUpEventMode(const XMLByte *bytes, uint32_t length, void **result,
+                      DocumentSurvey *survey);
   // Queues the set-up "EXCEPTION" with the raw document and sets abandon.
   void rejectDocument(const XMLByte *bytes, uint32_t length, int32_t code);
   // Checks the XML declaration at the start of probe against the detected
@@ -526,5 +541,12 @@ bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder);
 // A new table of line starts (cblxml_allocate) over the length characters
 // of text; *count receives its size.
 uint32_t *buildLineStarts(DocumentChars text, uint32_t length, uint32_t *count);
+
+// A copy of the length bytes of document followed by two zero bytes
+// (cblxml_allocate; null when memory runs out), and its survey, made in
+// the same pass.
+char *copyDocumentSurveyed(const void *document, uint32_t length, DocumentSurvey *survey);
+// Frees what set-up did not take of survey.
+void freeDocumentSurvey(DocumentSurvey *survey);
 
 #endif

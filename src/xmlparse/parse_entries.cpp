@@ -63,6 +63,7 @@ extern "C" int32_t xe_xmlparse(xd_parse_info *head, const void *document, uint32
 }
 
 ProgressiveParse *xmlparseStart(const void *document, uint32_t length, xd_parse_info *head,
-                                uint32_t flags, EventBlocks *blocks) {
-  return startProgressiveParse(document, length, head, flags, queueHandledException, blocks);
+                                uint32_t flags, EventBlocks *blocks, DocumentSurvey *survey) {
+  return startProgressiveParse(document, length, head, flags, queueHandledException, blocks,
+                               survey);
 }

@@ -442,8 +442,10 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
   }
   bool national = (flags & XE_PARSE_NATIONAL) != 0;
   XmlParseRun *run = startRun();
+  // The copy's bytes are surveyed for set-up as they are copied.
+  DocumentSurvey survey;
   if (run != nullptr) {
-    run->document = copyWithTerminator(document, document_length);
+    run->document = copyDocumentSurveyed(document, document_length, &survey);
     run->document_length = document_length;
   }
   if (run == nullptr || run->document == nullptr) {
@@ -457,8 +459,11 @@ void startParse(void **handle, const void *document, uint32_t document_length, u
   // The parse reads the copy, so that the program may change its document
   // while the events are delivered; a system identifier names the document
   // and is read at once.
-  const void *parsed = (flags & XE_PARSE_SYSTEM_ID) != 0 ? document : run->document;
-  run->parse = xmlparseStart(parsed, document_length, &run->head, flags, &run->blocks);
+  const bool by_name = (flags & XE_PARSE_SYSTEM_ID) != 0;
+  const void *parsed = by_name ? document : run->document;
+  run->parse = xmlparseStart(parsed, document_length, &run->head, flags, &run->blocks,
+                             by_name ? nullptr : &survey);
+  freeDocumentSurvey(&survey);
   if (run->parse == nullptr) {
     // Set-up failed: whatever it queued ends with the final record.
     endQueueWithFinalRecord(run, lastQueued(&run->head));

@@ -27,8 +27,8 @@ size_t xmlparseTextLength(const xd_parse_info *record, bool national);
 
 // The progressive parse of CBL_XMLPARSE_INTERFACE (parse_entries.cpp):
 // startProgressiveParse with XML PARSE's exception handlers, the queue's
-// records and texts carved from blocks, which own them.
+// records and texts carved from blocks, which own them; survey as there.
 ProgressiveParse *xmlparseStart(const void *document, uint32_t length, xd_parse_info *head,
-                                uint32_t flags, EventBlocks *blocks);
+                                uint32_t flags, EventBlocks *blocks, DocumentSurvey *survey);
 
 #endif

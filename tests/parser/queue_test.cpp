@@ -18,8 +18,35 @@ namespace {
 
 using spine_test::units;
 
+// The copy and survey of bytes made by copyDocumentSurveyed: the copy must
+// be the bytes and two zero bytes.
+struct SurveyedCopy {
+  bool ascii = false;
+  uint32_t first_zero = 0;
+  std::vector<uint32_t> table;
+};
+SurveyedCopy surveyedCopy(const std::string &bytes) {
+  DocumentSurvey survey;
+  char *copy = copyDocumentSurveyed(bytes.data(), uint32_t(bytes.size()), &survey);
+  EXPECT_NE(copy, nullptr);
+  SurveyedCopy result;
+  if (copy == nullptr) return result;
+  EXPECT_EQ(std::string(copy, bytes.size() + 2), bytes + std::string(2, '\0'));
+  result.ascii = survey.bytes != nullptr;
+  if (result.ascii) {
+    EXPECT_EQ(survey.bytes, copy);
+    result.first_zero = survey.first_zero;
+    result.table.assign(survey.line_starts, survey.line_starts + survey.line_count);
+  } else {
+    EXPECT_EQ(survey.line_starts, nullptr);
+  }
+  freeDocumentSurvey(&survey);
+  cblxml_free(copy);
+  return result;
+}
+
 // The line starts of an ASCII text, which must come out the same from its
-// decoded characters and from its bytes.
+// decoded characters, from its bytes and from the survey of its copy.
 std::vector<uint32_t> lineStarts(const std::u16string &text) {
   std::string bytes(text.begin(), text.end());
   std::vector<uint32_t> tables[2];
@@ -32,6 +59,10 @@ std::vector<uint32_t> lineStarts(const std::u16string &text) {
     cblxml_free(table);
   }
   EXPECT_EQ(tables[0], tables[1]);
+  SurveyedCopy surveyed = surveyedCopy(bytes);
+  EXPECT_TRUE(surveyed.ascii);
+  EXPECT_EQ(surveyed.first_zero, bytes.size());
+  EXPECT_EQ(surveyed.table, tables[0]);
   return tables[0];
 }
 
@@ -59,16 +90,17 @@ TEST(LineStarts, ManyBlocksMakeOneContiguousTable) {
 }
 
 TEST(LineStarts, LineEndsAtEveryPlaceOfASixteenByteStep) {
-  // The bytes are searched sixteen at a time: each kind of line end, and
-  // runs of them, at every offset around the steps' edges (and a second
-  // one further on), against the starts counted one character at a time.
+  // The bytes are searched sixteen and sixty-four at a time: each kind of
+  // line end, and runs of them, at every offset around the steps' edges
+  // (and a second one further on), against the starts counted one
+  // character at a time.
   const std::u16string kEnds[] = {u"\n", u"\r", u"\r\n", u"\n\r", u"\r\r\n\n", u"\r\n\r\n"};
   for (const std::u16string &end : kEnds) {
-    for (size_t at = 0; at < 40; ++at) {
+    for (size_t at = 0; at < 140; ++at) {
       SCOPED_TRACE(testing::Message() << "end of " << end.size() << " units at " << at);
-      std::u16string text(40, u'a');
+      std::u16string text(140, u'a');
       text.insert(at, end);
-      text.insert(33, end);
+      text.insert(97, end);
       std::vector<uint32_t> expected{0};
       for (uint32_t i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r' && text[i] != u'\n') continue;
@@ -78,6 +110,27 @@ TEST(LineStarts, LineEndsAtEveryPlaceOfASixteenByteStep) {
       EXPECT_EQ(lineStarts(text), expected);
     }
   }
+}
+
+TEST(LineStarts, SurveyOfACopyStopsAtTheFirstByteBeyondAscii) {
+  // A byte beyond ASCII anywhere, around the survey's steps of sixty-four:
+  // the copy is still whole, and there is no survey.  A zero byte is
+  // ASCII: the survey finds the first one and still takes the line ends
+  // after it.
+  for (size_t at = 0; at < 140; ++at) {
+    SCOPED_TRACE(at);
+    std::string bytes(140, 'a');
+    bytes[at] = '\xc3';
+    EXPECT_FALSE(surveyedCopy(bytes).ascii);
+    bytes[at] = '\0';
+    bytes[139] = '\0';
+    bytes[(at + 50) % 139] = '\n';
+    SurveyedCopy surveyed = surveyedCopy(bytes);
+    EXPECT_TRUE(surveyed.ascii);
+    EXPECT_EQ(surveyed.first_zero, at);
+    EXPECT_EQ(surveyed.table, (std::vector<uint32_t>{0, uint32_t((at + 50) % 139) + 1}));
+  }
+  EXPECT_TRUE(surveyedCopy("").ascii);
 }
 
 // A handler of a parse in event mode over document (UTF-8 unless it says
