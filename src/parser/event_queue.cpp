@@ -119,11 +119,6 @@ size_t transcodeWithReplacement(xercesc::XMLTranscoder *transcoder, const XMLCh 
   return written;
 }
 
-// Whether transcoder is the parser's own UTF-8 transcoder.
-bool isUtf8Transcoder(xercesc::XMLTranscoder *transcoder) {
-  return typeid(*transcoder) == typeid(xercesc::XMLUTF8Transcoder);
-}
-
 // UTF-16 code units as bytes, low byte first, whole units only.
 size_t writeNational(const XMLCh *source, XMLSize_t count, char *destination,
                      size_t capacity) {
@@ -308,18 +303,6 @@ void XmlDomHandlers::setRecordText(xd_parse_info *record, char *event_text, size
   }
   record->text = copy;
   record->text_size = text_size;
-}
-
-inline bool XmlDomHandlers::textsAreUtf8() {
-  if (dm_handle != nullptr) return false;
-  xercesc::XMLTranscoder *text_transcoder =
-      utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
-  if (text_transcoder == nullptr) return false;
-  if (text_transcoder != text_transcoder_seen) {
-    text_transcoder_seen = text_transcoder;
-    text_transcoder_is_utf8 = isUtf8Transcoder(text_transcoder);
-  }
-  return text_transcoder_is_utf8;
 }
 
 __attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortUtf8Event(
@@ -567,6 +550,10 @@ int readQuotedValue(XMLCh *destination, const XMLCh **cursor) {
   }
   *cursor = at + 1;
   return 0;
+}
+
+bool isUtf8Transcoder(xercesc::XMLTranscoder *transcoder) {
+  return typeid(*transcoder) == typeid(xercesc::XMLUTF8Transcoder);
 }
 
 bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder) {

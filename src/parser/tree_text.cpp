@@ -6,21 +6,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <typeinfo>
-
-#include <xercesc/util/XMLUTF8Transcoder.hpp>
 
 #include "host/memory.h"
 #include "host/text_scan.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {
-
-bool readsAsUtf8(const XmlDomHandlers &handlers) {
-  return handlers.dm_handle == nullptr && handlers.utf8_text_transcoder == nullptr &&
-         handlers.transcoder != nullptr &&
-         typeid(*handlers.transcoder) == typeid(xercesc::XMLUTF8Transcoder);
-}
 
 // Units at the end of count units of source that are XML white space.
 XMLSize_t trailingWhiteSpace(const XMLCh *source, XMLSize_t count) {
@@ -30,6 +21,10 @@ XMLSize_t trailingWhiteSpace(const XMLCh *source, XMLSize_t count) {
 }
 
 }  // namespace
+
+bool treeTextIsUtf8(XmlDomHandlers &handlers) {
+  return handlers.utf8_text_transcoder == nullptr && handlers.textsAreUtf8();
+}
 
 TreeTextAreas::~TreeTextAreas() {
   for (char *area : areas_) cblxml_free(area);
@@ -47,8 +42,6 @@ char *TreeTextAreas::grow(int area, size_t size) {
   capacities_[area] = grown;
   return bigger;
 }
-
-bool treeTextIsUtf8(const XmlDomHandlers &handlers) { return readsAsUtf8(handlers); }
 
 size_t writeTreeUtf8(const XMLCh *source, XMLSize_t count, char *destination,
                      bool trailing_spaces) {
@@ -73,7 +66,7 @@ const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XM
   *length = 0;
   // No units (the namespace of most names) are no bytes in any encoding.
   if (source == nullptr || count == 0) return "";
-  if (readsAsUtf8(handlers)) {
+  if (treeTextIsUtf8(handlers)) {
     if (count > (SIZE_MAX - 1) / 3) return nullptr;  // treeUtf8Room(count) would not fit
     char *destination = handlers.tree_text.reserve(area, treeUtf8Room(count));
     if (destination == nullptr) return nullptr;

@@ -46,7 +46,7 @@ const char *treeText(XmlDomHandlers &handlers, int area, const XMLCh *source, XM
 
 // Whether the tree's strings are the UTF-8 of the parser's units, written
 // by writeTreeUtf8 (a document read as UTF-8), rather than convertedCopy's.
-bool treeTextIsUtf8(const XmlDomHandlers &handlers);
+bool treeTextIsUtf8(XmlDomHandlers &handlers);
 
 // The most bytes writeTreeUtf8 writes for count units, its NUL included.
 constexpr size_t treeUtf8Room(XMLSize_t count) { return 3 * size_t(count) + 1; }

@@ -364,6 +364,10 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // from its reader, without the locator's search for the last external
   // entity that every piece of text would pay.
   uint32_t locatorOffset() const;
+  // Whether texts are converted to UTF-8 by cblxml_write_utf8: no data
+  // conversion handle, and the text transcoder is the UTF-8 one.  Every
+  // text asks: the transcoder's kind is looked up once per transcoder.
+  bool textsAreUtf8();
 
   // The document's characters, decoded or not (see HandlerDecodedDocument).
   DocumentChars chars() const { return DocumentChars{text, ascii_text}; }
@@ -447,9 +451,6 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
                                      int32_t code);
   // The constant name of a literal name (name_cache), or null.
   const char *constantEventName(const char *name);
-  // Whether event texts are converted to UTF-8 by cblxml_write_utf8: no data
-  // conversion handle, and the text transcoder is the UTF-8 one.
-  bool textsAreUtf8();
   // Reports the nesting limit at the locator's position.
   void reportNestingLimit();
   // Reports the amplification bound at the locator's position.
@@ -534,6 +535,8 @@ int readQuotedValue(XMLCh *destination, const XMLCh **cursor);
 // name is not a well-formed encoding name of at most 40 characters or the
 // transcoding service does not know it.  Never throws.
 xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name);
+// Whether transcoder is the parser's own UTF-8 transcoder.
+bool isUtf8Transcoder(xercesc::XMLTranscoder *transcoder);
 // True when the transcoder writes ASCII as one non-zero byte per character,
 // as NUL-terminated byte texts (tree strings, alphanumeric event texts)
 // require; false for UTF-16 and UCS-4.
@@ -548,5 +551,17 @@ uint32_t *buildLineStarts(DocumentChars text, uint32_t length, uint32_t *count);
 char *copyDocumentSurveyed(const void *document, uint32_t length, DocumentSurvey *survey);
 // Frees what set-up did not take of survey.
 void freeDocumentSurvey(DocumentSurvey *survey);
+
+inline bool XmlDomHandlers::textsAreUtf8() {
+  if (dm_handle != nullptr) return false;
+  xercesc::XMLTranscoder *text_transcoder =
+      utf8_text_transcoder != nullptr ? utf8_text_transcoder : transcoder;
+  if (text_transcoder == nullptr) return false;
+  if (text_transcoder != text_transcoder_seen) {
+    text_transcoder_seen = text_transcoder;
+    text_transcoder_is_utf8 = isUtf8Transcoder(text_transcoder);
+  }
+  return text_transcoder_is_utf8;
+}
 
 #endif
