@@ -175,8 +175,10 @@ char *copyDocumentSurveyed(const void *document, uint32_t length, DocumentSurvey
   auto *copy = static_cast<unsigned char *>(cblxml_allocate(size_t(length) + 2));
   if (copy == nullptr) return nullptr;
   const auto *bytes = static_cast<const unsigned char *>(document);
-  copy[length] = 0;
-  copy[length + 1] = 0;
+  // Indexed in size_t: length + 1 wraps to 0 in 32 bits for the longest
+  // document.
+  copy[size_t(length)] = 0;
+  copy[size_t(length) + 1] = 0;
   // The survey reads the source, which stays as it is meanwhile: the copy
   // is written, never read back.  It ends at the first byte beyond ASCII
   // (set-up then decodes the document and never asks for it); the rest is
