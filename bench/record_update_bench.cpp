@@ -26,7 +26,7 @@
 #include "cblxml.h"
 #include "host/data_conversion.h"
 #include "parser/parse_types.h"
-#include "transport/tree_update.hpp"
+#include "mapping/tree_update.hpp"
 #include "tree/dom_node.h"
 #include "tree/record_description.h"
 #include "tree/record_layout_builder.hpp"

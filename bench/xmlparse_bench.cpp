@@ -76,7 +76,7 @@
 #include "cblxml.h"
 #include "child_job.hpp"
 #include "command_line.hpp"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_node.h"
 

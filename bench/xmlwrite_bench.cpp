@@ -51,8 +51,8 @@
 #include "child_job.hpp"
 #include "command_line.hpp"
 #include "parser/parse_types.h"
-#include "transport/document_writer.hpp"
-#include "transport/output_buffer.hpp"
+#include "serialize/document_writer.hpp"
+#include "base/output_buffer.hpp"
 #include "tree/dom_node.h"
 
 namespace {

@@ -1,6 +1,23 @@
 # The library's folders, and the one direction in which they may depend:
 #
-#   host <- tree <- parser <- {transport, xmlparse} <- xmlfile <- entries
+#   base <- host <- tree <- {mapping, serialize, parser}
+#        parser <- xmlparse;  {parser, mapping, serialize} <- transport
+#        {transport, xmlparse} <- xmlfile <- entries
+#
+#   base       the project's own primitives: the allocator, program memory
+#              access, UTF-16 and text scans, the growing output buffer
+#   host       stand-ins for the platform: host runtime and streams, data
+#              conversion, the HTTP client, the parser's last-error query
+#   tree       the document tree, record descriptions, tree search
+#   mapping    record filling from the tree, tree building from records,
+#              the record operations' tree updates
+#   serialize  the text writer: documents, the internal DTD, name tables
+#   parser     the parse driver and its handlers
+#   transport  loading documents and writing them to their sinks
+#   xmlparse   the XML PARSE interface
+#   xmlfile    the XML file interface
+#   entries    the entry table: the registration record and export list,
+#              which name every entry of every folder
 #
 # Each folder of src/ is an object library, cblxml_<folder>, made of the
 # folder's *.cpp and *.c files, found by glob: a new file, or a folder of this
@@ -18,21 +35,20 @@
 #             link (not in the sanitizer builds, whose runtimes resolve only
 #             at load time).
 #
-# The entry table (src/host/entry_table.cpp: the registration record, which
-# names every entry of every folder) is a library of its own, cblxml_entries,
-# above all folders.  cblxml_core (the static library that tests link, to
-# reach internal entries) and the shared library cblxml hold every folder and
-# the entry table.
+# cblxml_core (the static library that tests link, to reach internal
+# entries) and the shared library cblxml hold every folder.
 
-set(CBLXML_FOLDERS host tree parser transport xmlparse xmlfile)
-set(CBLXML_USES_host)
+set(CBLXML_FOLDERS base host tree mapping serialize parser transport xmlparse xmlfile entries)
+set(CBLXML_USES_base)
+set(CBLXML_USES_host base)
 set(CBLXML_USES_tree host)
+set(CBLXML_USES_mapping tree)
+set(CBLXML_USES_serialize tree)
 set(CBLXML_USES_parser tree)
-set(CBLXML_USES_transport parser)
+set(CBLXML_USES_transport parser mapping serialize)
 set(CBLXML_USES_xmlparse parser)
 set(CBLXML_USES_xmlfile transport xmlparse)
-
-set(CBLXML_ENTRY_TABLE_SOURCES ${PROJECT_SOURCE_DIR}/src/host/entry_table.cpp)
+set(CBLXML_USES_entries xmlfile)
 
 # The folders below each folder (CBLXML_BELOW_<folder>), from the arrows.
 set(listed)
@@ -55,7 +71,6 @@ set(CBLXML_SOURCES)
 foreach(folder IN LISTS CBLXML_FOLDERS)
   set(folder_dir ${PROJECT_SOURCE_DIR}/src/${folder})
   file(GLOB folder_sources CONFIGURE_DEPENDS ${folder_dir}/*.cpp ${folder_dir}/*.c)
-  list(REMOVE_ITEM folder_sources ${CBLXML_ENTRY_TABLE_SOURCES})
   if(NOT folder_sources)
     continue()
   endif()
@@ -88,9 +103,8 @@ foreach(folder IN LISTS CBLXML_FOLDERS)
   list(APPEND CBLXML_FOLDER_LIBRARIES ${target})
   list(APPEND CBLXML_SOURCES ${folder_sources})
 endforeach()
-# Every source of the library, for builds that compile it whole with flags
-# of their own (the fuzz targets).
-list(APPEND CBLXML_SOURCES ${CBLXML_ENTRY_TABLE_SOURCES})
+# CBLXML_SOURCES: every source of the library, for builds that compile it
+# whole with flags of their own (the fuzz targets).
 
 # The platform: every folder may use Xerces-C, the threads and dl
 # libraries and libcurl, through host.
@@ -100,20 +114,17 @@ if(CURL_FOUND)
   target_compile_definitions(cblxml_host PUBLIC CBLXML_HAVE_CURL=1)
 endif()
 
-add_library(cblxml_entries OBJECT ${CBLXML_ENTRY_TABLE_SOURCES})
-target_link_libraries(cblxml_entries PUBLIC ${CBLXML_FOLDER_LIBRARIES})
-
 # Tests link the static archive and so reach internal entries.
 add_library(cblxml_core STATIC)
-target_link_libraries(cblxml_core PUBLIC ${CBLXML_FOLDER_LIBRARIES} cblxml_entries)
+target_link_libraries(cblxml_core PUBLIC ${CBLXML_FOLDER_LIBRARIES})
 
 # The module that hosts load: only the entry table is exported.
 add_library(cblxml SHARED)
-target_link_libraries(cblxml PRIVATE ${CBLXML_FOLDER_LIBRARIES} cblxml_entries)
+target_link_libraries(cblxml PRIVATE ${CBLXML_FOLDER_LIBRARIES})
 target_link_options(cblxml PRIVATE
-  "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/host/cblxml.map")
+  "-Wl,--version-script=${PROJECT_SOURCE_DIR}/src/entries/cblxml.map")
 set_target_properties(cblxml PROPERTIES
-  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/host/cblxml.map)
+  LINK_DEPENDS ${PROJECT_SOURCE_DIR}/src/entries/cblxml.map)
 # Every symbol the module needs must resolve when it is linked, not when a
 # host loads it (a row of the entry table naming a missing entry fails
 # here).  The sanitizer runtimes are resolved at load time, so not there.

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <unistd.h>
 
-#include "host/charset_fast_paths.h"
-#include "host/program_memory.h"
+#include "base/charset_fast_paths.h"
+#include "base/program_memory.h"
 
 namespace {
 

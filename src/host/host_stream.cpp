@@ -18,8 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/memory.h"
-#include "host/program_memory.h"
+#include "base/memory.h"
+#include "base/program_memory.h"
 
 struct HostNameHandle {
   char *path;  // NUL-terminated copy of the name, trailing spaces dropped

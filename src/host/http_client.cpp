@@ -26,7 +26,7 @@
 #include <string.h>
 
 #include "host/host_runtime.h"
-#include "host/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 
 #include <xercesc/util/XMLString.hpp>
 
-#include "host/memory.h"
-#include "host/text_scan.hpp"
-#include "host/utf16.h"
+#include "base/memory.h"
+#include "base/text_scan.hpp"
+#include "base/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "host/parser_last_error.hpp"
 #include "parser/xml_dom_handlers.hpp"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/memory.h"
+#include "base/memory.h"
 
 using event_blocks_detail::alignUp;
 using event_blocks_detail::kAlignment;

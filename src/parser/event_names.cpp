@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 
 namespace {

@@ -28,9 +28,9 @@
 #include <xercesc/util/XMLUTF8Transcoder.hpp>
 
 #include "host/data_conversion.h"
-#include "host/memory.h"
-#include "host/text_scan.hpp"
-#include "host/utf16.h"
+#include "base/memory.h"
+#include "base/text_scan.hpp"
+#include "base/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {

@@ -40,9 +40,9 @@
 
 #include "cblxml.h"
 #include "host/data_conversion.h"
-#include "host/memory.h"
-#include "host/text_scan.hpp"
-#include "host/utf16.h"
+#include "base/memory.h"
+#include "base/text_scan.hpp"
+#include "base/utf16.h"
 #include "parser/exception_codes.hpp"
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"

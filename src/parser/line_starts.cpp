@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {

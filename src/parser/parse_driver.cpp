@@ -45,7 +45,7 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "host/parser_last_error.hpp"
 #include "parser/exception_codes.hpp"
 #include "parser/expansion_limit.hpp"

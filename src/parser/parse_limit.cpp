@@ -1,7 +1,7 @@
 // The report of a bound that ends the parse (see parse_limit.hpp).
 #include "parser/parse_limit.hpp"
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/memory.h"
-#include "host/text_scan.hpp"
+#include "base/memory.h"
+#include "base/text_scan.hpp"
 #include "parser/xml_dom_handlers.hpp"
 
 namespace {

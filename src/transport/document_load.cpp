@@ -17,12 +17,12 @@
 
 #include "cblxml.h"
 #include "host/http_client.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_driver.hpp"
 #include "parser/parse_types.h"
 #include "transport/document_load.h"
-#include "transport/mapping_context.h"
-#include "transport/record_fill.hpp"
+#include "mapping/mapping_context.h"
+#include "mapping/record_fill.hpp"
 #include "tree/dom_node.h"
 
 namespace {

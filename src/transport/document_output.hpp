@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "cblxml_layouts.h"
-#include "transport/output_buffer.hpp"
+#include "base/output_buffer.hpp"
 
 extern "C" {
 

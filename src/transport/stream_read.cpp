@@ -2,7 +2,7 @@
 // input limited by CONTENT_LENGTH) read whole into one growing buffer.
 #include <cstring>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "transport/document_load.h"
 
 namespace {

@@ -27,7 +27,7 @@
 
 #include <new>
 
-#include "host/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string.h>
 
 #include "host/data_conversion.h"
-#include "host/memory.h"
-#include "host/program_memory.h"
+#include "base/memory.h"
+#include "base/program_memory.h"
 
 namespace {
 

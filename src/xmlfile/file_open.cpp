@@ -22,7 +22,7 @@
 #include "host/data_conversion.h"
 #include "host/host_runtime.h"
 #include "host/http_client.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "transport/document_load.h"
 #include "tree/dom_node.h"
 #include "tree/record_description.h"

@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "cblxml.h"
-#include "host/memory.h"
-#include "transport/record_fill.hpp"
+#include "base/memory.h"
+#include "mapping/record_fill.hpp"
 #include "tree/dom_search.h"
 #include "tree/record_description.h"
 #include "xmlfile/xmlfile.h"

@@ -17,7 +17,7 @@
 #include "cblxml.h"
 #include "host/host_runtime.h"
 #include "transport/document_output.hpp"
-#include "transport/tree_update.hpp"
+#include "mapping/tree_update.hpp"
 #include "tree/dom_node.h"
 #include "tree/dom_search.h"
 #include "xmlfile/xmlfile.h"

@@ -16,7 +16,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
 

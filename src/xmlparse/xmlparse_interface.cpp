@@ -45,9 +45,9 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
-#include "host/memory.h"
-#include "host/program_memory.h"
-#include "host/text_scan.hpp"
+#include "base/memory.h"
+#include "base/program_memory.h"
+#include "base/text_scan.hpp"
 #include "parser/event_blocks.hpp"
 #include "parser/exception_codes.hpp"
 #include "parser/parse_types.h"

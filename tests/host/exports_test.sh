@@ -13,7 +13,7 @@ if [ "$actual" != "$expected" ]; then
   echo "exported symbols of $library differ from $names_file" >&2
   echo "(< exported by the library, > listed in the file)" >&2
   diff <(printf '%s\n' "$actual") <(printf '%s\n' "$expected") >&2 || true
-  echo "Update src/host/cblxml.map, src/host/entry_table.def and the names file together." >&2
+  echo "Update src/entries/cblxml.map, src/entries/entry_table.def and the names file together." >&2
   exit 1
 fi
 echo "exported symbols match $names_file:"

@@ -3,7 +3,7 @@
 // iconv, the program character set, the lock and the exception service.
 #include "host/host_runtime.h"
 
-#include "host/charset_fast_paths.h"
+#include "base/charset_fast_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/http_client.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "support/http_test_server.hpp"
 
 namespace {

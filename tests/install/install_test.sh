@@ -92,7 +92,7 @@ library=$libdir/libcblxml.so.$version
 soname=$("$readelf_tool" -d "$library" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = "libcblxml.so.$soname_major" ] || fail "soname '$soname', not libcblxml.so.$soname_major"
 bash "$source_dir/tests/host/exports_test.sh" "$nm_tool" "$library" \
-  "$source_dir/src/host/cblxml_entry_names.txt" >"$work/exports.log" 2>&1 || {
+  "$source_dir/src/entries/cblxml_entry_names.txt" >"$work/exports.log" 2>&1 || {
   cat "$work/exports.log" >&2
   fail "the installed library's exports"
 }

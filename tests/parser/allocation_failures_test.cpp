@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/event_test_support.hpp"
 #include "spine_test_support.hpp"
 

@@ -17,7 +17,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "host/parser_last_error.hpp"
 #include "parser/parse_driver.hpp"
 #include "spine_test_support.hpp"

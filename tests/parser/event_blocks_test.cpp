@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/event_blocks.hpp"
 
 namespace {

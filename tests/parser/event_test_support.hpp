@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "cblxml.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 #include "support/event_queue.hpp"
 #include "tree/dom_invariants.hpp"

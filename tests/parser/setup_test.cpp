@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/XMLString.hpp>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 #include "spine_test_support.hpp"

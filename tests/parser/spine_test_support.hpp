@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "cblxml.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 #include "support/event_queue.hpp"
 #include "tree/dom_node.h"

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/event_test_support.hpp"
 #include "parser/xml_dom_handlers.hpp"
 

@@ -6,7 +6,7 @@
 // fail the ones after it.
 #include <gtest/gtest.h>
 
-#include "host/memory.h"
+#include "base/memory.h"
 
 namespace {
 

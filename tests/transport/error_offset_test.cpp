@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cblxml.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 #include "transport/document_load.h"
 #include "tree/dom_node.h"

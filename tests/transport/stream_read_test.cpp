@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/host_runtime.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "transport/document_load.h"
 #include "xmlfile/xmlfile_fixture.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "tree/dom_invariants.hpp"
 #include "tree/dom_node.h"
 

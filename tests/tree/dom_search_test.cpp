@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "transport/mapping_test_support.hpp"
+#include "mapping/mapping_test_support.hpp"
 #include "tree/dom_search.h"
 
 namespace {

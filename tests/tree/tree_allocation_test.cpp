@@ -13,7 +13,7 @@
 #include "tree/dom_node.h"
 #include "tree/record_description.h"
 #include "tree/record_layout_builder.hpp"
-#include "host/memory.h"
+#include "base/memory.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "tree/dom_node.h"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"

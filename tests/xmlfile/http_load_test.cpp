@@ -8,7 +8,7 @@
 #include <string>
 
 #include "host/http_client.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "support/http_test_server.hpp"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"

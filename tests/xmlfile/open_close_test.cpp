@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host_runtime.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
 

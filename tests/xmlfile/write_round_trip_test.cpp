@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
 

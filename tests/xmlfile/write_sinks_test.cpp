@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/memory.h"
+#include "base/memory.h"
 #include "support/http_test_server.hpp"
 #include "tree/dom_node.h"
 #include "tree/record_layout_builder.hpp"

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "cblxml.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "cblxml.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 #include "parser/spine_test_support.hpp"
 #include "tree/dom_node.h"

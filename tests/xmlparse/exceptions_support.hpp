@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cblxml.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 #include "parser/xml_dom_handlers.hpp"
 #include "support/event_queue.hpp"

@@ -10,7 +10,7 @@
 #include <xercesc/util/XMLExceptMsgs.hpp>
 
 #include "cblxml.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_node.h"
 

@@ -16,7 +16,7 @@
 
 #include "cblxml.h"
 #include "host/host_runtime.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 #include "support/event_queue.hpp"
 #include "xmlparse/xmlparse_interface.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cblxml.h"
-#include "host/memory.h"
+#include "base/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_invariants.hpp"
 #include "tree/dom_node.h"

@@ -1,0 +1,727 @@
+// Record filling: the values of a tree element and of what lies below it
+// moved into the COBOL record area, item by item, through the data
+// conversion library, with occurrence counting.
+#include "mapping/record_fill.hpp"
+
+#include <stdint.h>
+#include <string.h>
+
+#include "base/charset_fast_paths.h"
+#include "host/data_conversion.h"
+#include "host/host_runtime.h"
+#include "base/memory.h"
+#include "base/utf16.h"
+#include "tree/record_description.h"
+
+namespace {
+
+// ---- Item kinds -------------------------------------------------------------
+
+const uint32_t kContentlessBits = CBLXML_ITEM_HOLDS_NAME | CBLXML_ITEM_HOLDS_NAMESPACE;
+// Bits that make a nameless item something other than plain text.
+const uint32_t kNotTextBits = CBLXML_ITEM_HOLDS_NAME | CBLXML_ITEM_HOLDS_NAMESPACE |
+                              CBLXML_ITEM_PROCESSING_INSTRUCTION;
+
+bool isAttributeItem(const ItemDescriptor *item) {
+  return (item->item_flags & CBLXML_ITEM_ATTRIBUTE) != 0;
+}
+bool isElementItem(const ItemDescriptor *item) {
+  return item->name_length != 0 && !isAttributeItem(item);
+}
+// Nameless and none of 0xE0: where the text and processing-instruction
+// walks stop or resume.
+bool isNamelessTextSlot(const ItemDescriptor *item) {
+  return item->name_length == 0 && (item->item_flags & kNotTextBits) == 0;
+}
+// A text item proper: nameless and none of 0xE1.
+bool isPlainTextItem(const ItemDescriptor *item) {
+  return isNamelessTextSlot(item) && !isAttributeItem(item);
+}
+uint32_t occurrencesToFill(const ItemDescriptor *item) {
+  return item->occurs != 0 ? item->occurs : 1;
+}
+bool parentRepeats(const ItemDescriptor *item, uint32_t more_than) {
+  return item->parent_item != nullptr && item->parent_item->occurs > more_than;
+}
+
+uint32_t textLength(const char *text) {
+  if (text == nullptr) return 0;
+  size_t length = strlen(text);
+  return length > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(length);
+}
+
+// White space only (spaces, tabs, line feeds) or empty.
+bool isBlank(const char *text) {
+  for (; *text != '\0'; ++text)
+    if (*text != ' ' && *text != '\t' && *text != '\n') return false;
+  return true;
+}
+
+// ---- A growing byte buffer on the library's allocator -------------------------
+
+// Short values (nearly all of a record's) stay in the inline bytes; longer
+// ones move to a block of the library's allocator that doubles as needed.
+class TextBuffer {
+ public:
+  TextBuffer() = default;
+  TextBuffer(const TextBuffer &) = delete;
+  TextBuffer &operator=(const TextBuffer &) = delete;
+  ~TextBuffer() {
+    if (bytes_ != inline_) cblxml_free(bytes_);
+  }
+
+  // Room for at least total bytes; false (the buffer unchanged) when the
+  // bytes cannot be held.  Values carry 32-bit lengths.
+  bool reserve(size_t total) {
+    if (total > UINT32_MAX) return false;
+    if (total <= capacity_) return true;
+    size_t grown = capacity_;
+    while (grown < total) grown = grown > SIZE_MAX / 2 ? total : grown * 2;
+    void *moved = cblxml_reallocate(bytes_ == inline_ ? nullptr : bytes_, grown);
+    if (moved == nullptr) return false;
+    if (bytes_ == inline_) memcpy(moved, inline_, length_);
+    bytes_ = static_cast<char *>(moved);
+    capacity_ = grown;
+    return true;
+  }
+  bool append(const void *bytes, size_t length) {
+    if (length == 0) return true;
+    if (length > UINT32_MAX - length_ || !reserve(length_ + length)) return false;
+    memcpy(bytes_ + length_, bytes, length);
+    length_ += length;
+    return true;
+  }
+  // The bytes after the held ones, for a conversion to write into.
+  char *spare() { return bytes_ + length_; }
+  uint32_t spareCapacity() const {
+    size_t spare = capacity_ - length_;
+    return spare > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(spare);
+  }
+  void grow(uint32_t written) { length_ += written; }
+  void clear() { length_ = 0; }
+  const char *data() const { return bytes_; }
+  uint32_t length() const { return static_cast<uint32_t>(length_); }
+
+ private:
+  static const size_t kInlineSize = 256;
+  char inline_[kInlineSize];
+  char *bytes_ = inline_;
+  size_t length_ = 0;
+  size_t capacity_ = kInlineSize;
+};
+
+// The text of a run of text nodes.  The usual run is one node's text, which
+// is used where it lies; a second piece gathers both into the buffer.
+class TextRun {
+ public:
+  void clear() {
+    piece_ = nullptr;
+    piece_length_ = 0;
+    gathered_ = false;
+    buffer_.clear();
+  }
+  // false (the run unchanged) when the piece cannot be added.
+  bool append(const char *text, size_t length) {
+    if (!gathered_ && piece_ == nullptr) {
+      if (length > UINT32_MAX) return false;
+      piece_ = text;
+      piece_length_ = static_cast<uint32_t>(length);
+      return true;
+    }
+    if (!gathered_) {
+      if (!buffer_.append(piece_, piece_length_)) return false;
+      gathered_ = true;
+    }
+    return buffer_.append(text, length);
+  }
+  const char *data() const { return inPlace() ? piece_ : buffer_.data(); }
+  uint32_t length() const { return inPlace() ? piece_length_ : buffer_.length(); }
+
+ private:
+  bool inPlace() const { return !gathered_ && piece_ != nullptr; }
+
+  const char *piece_ = nullptr;  // the first piece, while it is the only one
+  uint32_t piece_length_ = 0;
+  bool gathered_ = false;  // the buffer holds every piece
+  TextBuffer buffer_;
+};
+
+// ---- Stores -----------------------------------------------------------------
+
+// The length of the UTF-8 sequence that starts with lead (1 for a byte
+// that starts none), at most remaining.
+size_t utf8SequenceLength(unsigned char lead, size_t remaining) {
+  size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  return length < remaining ? length : remaining;
+}
+
+// Decodes one character of UTF-8 at text; U+FFFD for a malformed, cut or
+// overlong sequence, a surrogate or a value past U+10FFFF.  *used receives
+// the bytes consumed (at least 1).
+uint32_t decodeUtf8(const unsigned char *text, size_t remaining, size_t *used) {
+  const uint32_t replacement = 0xFFFD;
+  unsigned char lead = text[0];
+  *used = 1;
+  if (lead < 0x80) return lead;
+  size_t length;
+  uint32_t value, least;
+  if (lead >= 0xC2 && lead < 0xE0) { length = 2; value = lead & 0x1F; least = 0x80; }
+  else if (lead >= 0xE0 && lead < 0xF0) { length = 3; value = lead & 0x0F; least = 0x800; }
+  else if (lead >= 0xF0 && lead < 0xF5) { length = 4; value = lead & 0x07; least = 0x10000; }
+  else return replacement;
+  size_t at = 1;
+  for (; at < length && at < remaining; ++at) {
+    if ((text[at] & 0xC0) != 0x80) break;
+    value = (value << 6) | (text[at] & 0x3F);
+  }
+  *used = at;
+  if (at < length || value < least || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000))
+    return replacement;
+  return value;
+}
+
+void putUnit(uint8_t *at, uint32_t unit, bool low_first) {
+  at[0] = static_cast<uint8_t>(low_first ? unit & 0xFF : unit >> 8);
+  at[1] = static_cast<uint8_t>(low_first ? unit >> 8 : unit & 0xFF);
+}
+
+// A national item (UTF-16) filled straight from the UTF-8 text: every
+// character the text holds is kept, where a detour through the program's
+// single-byte character set would turn those it lacks into '?'.  Whole
+// characters that fit, then U+0020 to the item's size (an odd last byte
+// gets 0x20), as the conversion library pads national items.
+void storeNationalValue(uint8_t *address, const ItemDescriptor *item, const char *text,
+                        uint32_t length) {
+  const bool low_first = item->usage_code == CBLXML_USAGE_NATIONAL;
+  const size_t size = item->size;
+  const unsigned char *in = reinterpret_cast<const unsigned char *>(text);
+  size_t written = 0, read = 0;
+  while (read < length) {
+    size_t used;
+    uint32_t value = decodeUtf8(in + read, length - read, &used);
+    size_t units = value >= 0x10000 ? 2 : 1;
+    if (written + 2 * units > size) break;
+    if (units == 1) {
+      putUnit(address + written, value, low_first);
+    } else {
+      putUnit(address + written, cblxml_high_surrogate_of(value), low_first);
+      putUnit(address + written + 2, cblxml_low_surrogate_of(value), low_first);
+    }
+    written += 2 * units;
+    read += used;
+  }
+  for (; written + 1 < size; written += 2) putUnit(address + written, 0x20, low_first);
+  if (written < size) address[written] = 0x20;
+}
+
+// Text in the program's character set stored into the item at address, in
+// the item's own format, by the conversion library.
+void storeDescribedValue(uint8_t *address, const ItemDescriptor *item, const char *text,
+                         uint32_t length, DMHandle *dm_handle) {
+  ConversionDescription description;
+  if (fillConversionDescription(item, &description) != 0) return;
+  DMSetCblData(dm_handle, &description, address, DM_TEXT_PLAIN, text, length);
+  if (description.format != nullptr) releaseConversionDescription(&description);
+}
+
+// The same, where text items (most of a record's) take the text as it
+// stands, padded, without a description to build.
+inline void storeProgramText(uint8_t *address, const ItemDescriptor *item, const char *text,
+                             uint32_t length, DMHandle *dm_handle) {
+  int justified;
+  if (host_conversion_fast_paths() && itemStoresText(item, &justified))
+    DMSetCblText(dm_handle, address, item->size, justified, text, length);
+  else
+    storeDescribedValue(address, item, text, length, dm_handle);
+}
+
+enum ConversionResult {
+  CONVERTED,           // the text is in the program's character set
+  NO_HOST_CONVERSION,  // the host cannot convert strings at all
+  CONVERSION_FAILED    // memory ran out, or the host refused the text
+};
+
+// UTF-8 text in the program's character set, appended to out, in one
+// host call for a value that fits the buffer's inline bytes.  A character
+// that the program's set lacks becomes its '?', and the rest of the value
+// is kept (converted whole, such a value would be lost entirely).  A host
+// without a converter between the two sets converts no string at all: the
+// caller moves the bytes as they are.
+ConversionResult convertToProgram(const char *text, uint32_t length, TextBuffer *out) {
+  uint32_t work = 0;
+  uint32_t produced = out->spareCapacity();
+  int32_t result = cobstringconvert(text, length, HOST_CODE_UTF8, out->spare(), &produced,
+                                    HOST_CODE_PROGRAM, 0, &work);
+  if (result == HOST_CONVERT_DESTINATION_FULL) {
+    if (!out->reserve(static_cast<size_t>(out->length()) + produced)) return CONVERSION_FAILED;
+    produced = out->spareCapacity();
+    result = cobstringconvert(text, length, HOST_CODE_UTF8, out->spare(), &produced,
+                              HOST_CODE_PROGRAM, 0, &work);
+  }
+  if (result == HOST_CONVERT_OK) {
+    out->grow(produced);
+    return CONVERTED;
+  }
+  if (result == HOST_CONVERT_NO_CONVERTER) return NO_HOST_CONVERSION;
+  if (result != HOST_CONVERT_INVALID_INPUT) return CONVERSION_FAILED;
+  // Character by character, each failing one replaced.
+  char question[8];
+  uint32_t question_length = sizeof question;
+  if (cobstringconvert("?", 1, HOST_CODE_UTF8, question, &question_length, HOST_CODE_PROGRAM, 0,
+                       &work) != HOST_CONVERT_OK) {
+    question[0] = '?';
+    question_length = 1;
+  }
+  const unsigned char *in = reinterpret_cast<const unsigned char *>(text);
+  for (uint32_t at = 0; at < length;) {
+    uint32_t piece = static_cast<uint32_t>(utf8SequenceLength(in[at], length - at));
+    char converted[16];
+    uint32_t piece_produced = sizeof converted;
+    if (cobstringconvert(text + at, piece, HOST_CODE_UTF8, converted, &piece_produced,
+                         HOST_CODE_PROGRAM, 0, &work) == HOST_CONVERT_OK) {
+      if (!out->append(converted, piece_produced)) return CONVERSION_FAILED;
+    } else if (!out->append(question, question_length)) {
+      return CONVERSION_FAILED;
+    }
+    at += piece;
+  }
+  return CONVERTED;
+}
+
+// Without string conversion the text's bytes are moved as they are: an
+// unsigned display integer gets its non-space bytes right-aligned after
+// zeros, any other item the bytes left-aligned before spaces.
+void moveTextDirectly(uint8_t *address, const ItemDescriptor *item, const char *text,
+                      uint32_t length) {
+  const uint32_t size = item->size;
+  if (length > size) length = size;
+  // Usage code 0 (no USAGE clause) is display as much as 1 (DISPLAY) is.
+  bool unsigned_display_integer = item->category_code == 1 && item->sign_code == 0 &&
+                                  item->usage_code <= 1 && item->format_byte_2 == 0 &&
+                                  item->format_byte_1 < 19;
+  if (unsigned_display_integer) {
+    uint32_t digits = 0;
+    for (uint32_t i = 0; i < length; ++i)
+      if (text[i] != ' ') ++digits;
+    memset(address, '0', size - digits);
+    uint8_t *at = address + (size - digits);
+    for (uint32_t i = 0; i < length; ++i)
+      if (text[i] != ' ') *at++ = static_cast<uint8_t>(text[i]);
+  } else {
+    if (length > 0) memcpy(address, text, length);
+    memset(address + length, ' ', size - length);
+  }
+}
+
+// Fills a name or namespace item: width bytes of spaces, then the text,
+// both in the program's character set like every other value (in an
+// ASCII-based set an ASCII name keeps its bytes; in EBCDIC, or for a name
+// with other characters, the UTF-8 bytes would be unreadable).  Without
+// string conversion the bytes go as they are.
+void storeNodeText(RecordDescription *record, ItemDescriptor *item, const char *text,
+                   uint32_t length, bool name) {
+  if (record == nullptr || item == nullptr || item->parent_item == nullptr) return;
+  const ItemDescriptor *parent = item->parent_item;
+  uint8_t *address = xe_xml_itm_addr_get(record, item, parentRepeats(item, 1) ? 1 : 0);
+  if (address == nullptr) return;
+  if (text == nullptr) length = 0;
+  uint32_t width = name ? parent->name_length : parent->namespace_length;
+  if (width > item->size) width = item->size;  // never past the item
+  TextBuffer converted;
+  char space = ' ';
+  if (convertToProgram(" ", 1, &converted) == CONVERTED && converted.length() == 1) {
+    space = converted.data()[0];
+    converted.clear();
+    if (convertToProgram(text, length, &converted) == CONVERTED) {
+      text = converted.data();
+      length = converted.length();
+    }
+  }
+  memset(address, space, width);
+  if (length != 0) memcpy(address, text, length < width ? length : width);
+}
+
+// ---- Record filling ---------------------------------------------------------
+
+uint32_t processSubItems(MappingContext *context, DomNode *element, ItemDescriptor *item);
+
+// One matched child element of an element item: its sub-items, its own
+// values, and current_node when the item has no element items.
+void fillMatchedElement(MappingContext *context, DomNode *element, ItemDescriptor *item,
+                        int no_count) {
+  uint32_t processed = processSubItems(context, element, item);
+  fillElementValues(element, context->matched_record, item, context->dm_handle, no_count);
+  if (processed == 0) context->current_node = element;
+}
+
+// Occurrences 1 to count of an element item from the matching children of
+// element, in one pass over the children (the subscript-th match for each
+// subscript).  The subscript is left at count, as a loop over all
+// occurrences leaves it.
+void fillOccurrences(MappingContext *context, DomNode *element, ItemDescriptor *item,
+                     uint32_t count) {
+  uint32_t matched = 0;
+  for (DomNode *child = element->first_child; child != nullptr && matched < count;
+       child = child->next_sibling) {
+    if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, context->matched_record))
+      continue;
+    item->subscript = ++matched;
+    fillMatchedElement(context, child, item, 0);
+  }
+  item->subscript = count;
+}
+
+// The sub-items of item for element: element items occurrence by
+// occurrence, name and namespace items from the element; the rest is left
+// to fillElementValues.  Returns the occurrences of element items tried.
+uint32_t processSubItems(MappingContext *context, DomNode *element, ItemDescriptor *item) {
+  uint32_t processed = 0;
+  RecordDescription *record = context->matched_record;
+  for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
+    if (isElementItem(sub)) {
+      uint32_t count = occurrencesToFill(sub);
+      processed += count;
+      fillOccurrences(context, element, sub, count);
+    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAME) != 0) {
+      if (element->name != nullptr)
+        storeNodeName(record, sub, element->name, textLength(element->name));
+    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAMESPACE) != 0) {
+      if (element->namespace_uri != nullptr)
+        storeNodeNamespace(record, sub, element->namespace_uri, textLength(element->namespace_uri));
+    }
+  }
+  return processed;
+}
+
+// ---- Reading ----------------------------------------------------------------
+
+// An element item without sub-items, its own text item: what fillTextItems
+// stores for it, where the usual text, one node's, is used where it lies
+// without a text run to gather it.
+void fillOwnText(DomNode *element, RecordDescription *record, ItemDescriptor *item,
+                 DMHandle *dm_handle) {
+  const char *text = nullptr;
+  size_t length = 0;
+  for (DomNode *cursor = element->first_child;
+       cursor != nullptr && cursor->kind != DOM_PROCESSING_INSTRUCTION;
+       cursor = cursor->next_sibling) {
+    if (cursor->kind != DOM_TEXT || cursor->value == nullptr || isBlank(cursor->value)) continue;
+    if (text != nullptr) {  // a second piece: the run gathers them
+      fillTextItems(element, record, item, dm_handle);
+      return;
+    }
+    text = cursor->value;
+    length = strlen(text);
+    if (length > UINT32_MAX) {  // more than a value holds: stored empty, as the run does
+      text = nullptr;
+      length = 0;
+      break;
+    }
+  }
+  storeFieldValue(record, text, item, static_cast<uint32_t>(length), dm_handle);
+}
+
+void readSubordinates(RecordDescription *record, ItemDescriptor *item, DomNode *element,
+                      DMHandle *dm_handle);
+
+void readMatchedElement(RecordDescription *record, ItemDescriptor *item, DomNode *element,
+                        DMHandle *dm_handle) {
+  readSubordinates(record, item, element, dm_handle);
+  fillElementValues(element, record, item, dm_handle, 0);
+}
+
+// Occurrences 1 to count of an element item read from the matching
+// children of element in one pass; the subscript is left at count.
+void readOccurrences(RecordDescription *record, ItemDescriptor *item, DomNode *element,
+                     DMHandle *dm_handle, uint32_t count) {
+  uint32_t matched = 0;
+  for (DomNode *child = element->first_child; child != nullptr && matched < count;
+       child = child->next_sibling) {
+    if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, record)) continue;
+    item->subscript = ++matched;
+    if (item->first_child_item == nullptr) {
+      // An elementary item (most of a record's) is its element's text:
+      // what readMatchedElement comes to for it, in one step.
+      fillOwnText(child, record, item, dm_handle);
+      xe_xml_itm_count_add(record, item, 1);
+    } else {
+      readMatchedElement(record, item, child, dm_handle);
+    }
+  }
+  item->subscript = count;
+}
+
+void readSubordinates(RecordDescription *record, ItemDescriptor *item, DomNode *element,
+                      DMHandle *dm_handle) {
+  for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
+    if (isElementItem(sub)) {
+      readOccurrences(record, sub, element, dm_handle, occurrencesToFill(sub));
+    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAME) != 0 && element->name != nullptr) {
+      storeNodeName(record, sub, element->name, textLength(element->name));
+    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAMESPACE) != 0 &&
+               element->namespace_uri != nullptr) {
+      storeNodeNamespace(record, sub, element->namespace_uri, textLength(element->namespace_uri));
+    }
+  }
+}
+
+// An attribute's value stored in item: split over the item's subordinates
+// by their sizes, or whole.  With with_names, the subordinates that hold a
+// name or a namespace receive the attribute's.
+void storeAttributeValue(RecordDescription *record, ItemDescriptor *item, DomNode *attribute,
+                         bool with_names, DMHandle *dm_handle) {
+  const char *value = attribute->value;
+  const uint32_t value_length = textLength(value);
+  if (item->first_child_item == nullptr) {
+    storeFieldValue(record, value_length != 0 ? value : "", item, value_length, dm_handle);
+    return;
+  }
+  uint64_t position = 0;
+  for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
+    if ((sub->item_flags & kContentlessBits) == 0) {
+      if (position < value_length)
+        storeFieldValue(record, value + position, sub,
+                        value_length - static_cast<uint32_t>(position), dm_handle);
+      else
+        storeFieldValue(record, "", sub, 0, dm_handle);
+      position += sub->size;
+    } else if (!with_names) {
+      continue;
+    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAME) != 0) {
+      if (attribute->name != nullptr)
+        storeNodeName(record, sub, attribute->name, textLength(attribute->name));
+    } else if (attribute->namespace_uri != nullptr) {
+      storeNodeNamespace(record, sub, attribute->namespace_uri,
+                         textLength(attribute->namespace_uri));
+    }
+  }
+}
+
+// An attribute read into its item, names and namespaces included.
+void readAttribute(RecordDescription *record, ItemDescriptor *item, DomNode *attribute,
+                   DMHandle *dm_handle) {
+  item->subscript = 0;
+  storeAttributeValue(record, item, attribute, true, dm_handle);
+}
+
+}  // namespace
+
+// ---- Entries ----------------------------------------------------------------
+
+void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor *item,
+                     uint32_t length, DMHandle *dm_handle) {
+  if (record == nullptr || item == nullptr) return;
+  if (text == nullptr) length = 0;
+  if (length == 0) text = "";
+  bool by_subscript = (item->item_flags & kContentlessBits) == 0 &&
+                      (item->name_length == 0 || isAttributeItem(item)) && parentRepeats(item, 1);
+  uint8_t *address = xe_xml_itm_addr_get(record, item, by_subscript ? 1 : 0);
+  if (address == nullptr) return;
+  if (itemIsNational(item)) {
+    storeNationalValue(address, item, text, length);
+    return;
+  }
+  // ASCII text, in a program set that keeps ASCII as it is, is its own
+  // conversion (the bytes cobstringconvert would give back): it goes to the
+  // conversion library as it stands, without a host call or a copy.
+  if (host_program_set_kind() != HOST_SET_GENERAL && host_ascii_prefix(text, length) == length) {
+    storeProgramText(address, item, text, length, dm_handle);
+    return;
+  }
+  TextBuffer converted;
+  ConversionResult conversion = convertToProgram(text, length, &converted);
+  if (conversion == NO_HOST_CONVERSION) {
+    moveTextDirectly(address, item, text, length);
+    return;
+  }
+  if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
+  storeProgramText(address, item, converted.data(), converted.length(), dm_handle);
+}
+
+void storeNodeName(RecordDescription *record, ItemDescriptor *item, const char *name,
+                   uint32_t length) {
+  storeNodeText(record, item, name, length, true);
+}
+
+void storeNodeNamespace(RecordDescription *record, ItemDescriptor *item, const char *uri,
+                        uint32_t length) {
+  storeNodeText(record, item, uri, length, false);
+}
+
+void fillTextItems(DomNode *element, RecordDescription *record, ItemDescriptor *item,
+                   DMHandle *dm_handle) {
+  if (element == nullptr || item == nullptr) return;
+  TextRun run;
+  DomNode *cursor = element->first_child;
+  ItemDescriptor *current = item;
+  while (current != nullptr) {
+    // A text run: the text children up to the next processing instruction.
+    run.clear();
+    for (; cursor != nullptr && cursor->kind != DOM_PROCESSING_INSTRUCTION;
+         cursor = cursor->next_sibling) {
+      if (cursor->kind != DOM_TEXT || cursor->value == nullptr || isBlank(cursor->value)) continue;
+      if (!run.append(cursor->value, strlen(cursor->value))) break;
+    }
+    if (item->name_length != 0) {  // the element item is its own text item
+      storeFieldValue(record, run.data(), item, run.length(), dm_handle);
+      return;
+    }
+    // The run laid over consecutive text items, each from its offset on.
+    uint64_t offset = 0;
+    for (; current != nullptr && current->name_length == 0 &&
+           (current->item_flags & kNotTextBits) == 0;
+         current = current->next_item) {
+      if (isAttributeItem(current)) continue;
+      if (offset > run.length()) break;
+      storeFieldValue(record, run.data() + offset, current,
+                      run.length() - static_cast<uint32_t>(offset), dm_handle);
+      offset += current->size;
+    }
+    while (current != nullptr && isPlainTextItem(current)) current = current->next_item;
+    // Processing-instruction items up to the next text item.
+    for (; current != nullptr && !isNamelessTextSlot(current); current = current->next_item) {
+      if ((current->item_flags & CBLXML_ITEM_PROCESSING_INSTRUCTION) == 0) continue;
+      DomNode *found = cursor;
+      while (found != nullptr && found->kind != DOM_PROCESSING_INSTRUCTION &&
+             found->kind != DOM_TEXT)
+        found = found->next_sibling;
+      if (found == nullptr || found->kind != DOM_PROCESSING_INSTRUCTION) continue;
+      TextBuffer instruction;
+      bool built = instruction.append(found->name, textLength(found->name));
+      if (built && found->value != nullptr)
+        built = instruction.append(" ", 1) && instruction.append(found->value, strlen(found->value));
+      if (built) storeFieldValue(record, instruction.data(), current, instruction.length(), dm_handle);
+      cursor = found->next_sibling;
+    }
+    while (cursor != nullptr && cursor->kind != DOM_TEXT) cursor = cursor->next_sibling;
+  }
+}
+
+void fillAttributeItems(DomNode *element, RecordDescription *record, ItemDescriptor *first,
+                        DMHandle *dm_handle, int no_count) {
+  if (element == nullptr || first == nullptr) return;
+  uint32_t unmatched = 0;
+  for (DomNode *attribute = element->first_attribute; attribute != nullptr;
+       attribute = attribute->next_sibling) {
+    ItemDescriptor *target = nullptr;
+    bool without_fixed_name = false;
+    for (ItemDescriptor *item = first; item != nullptr && isAttributeItem(item) &&
+                                       (item->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) == 0;
+         item = item->next_item) {
+      if (matchNodeName(attribute, item, record)) {
+        target = item;
+        break;
+      }
+    }
+    if (target == nullptr) {
+      // The unmatched-th slot over the occurrences of the matching items
+      // without a fixed name.
+      ++unmatched;
+      uint32_t slots_before = 0;
+      for (ItemDescriptor *item = first; item != nullptr && isAttributeItem(item) &&
+                                         (item->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) != 0;
+           item = item->next_item) {
+        if (!matchNodeName(attribute, item, record)) continue;
+        uint32_t slots = occurrencesToFill(item);
+        if (unmatched - slots_before <= slots) {
+          item->subscript = unmatched - slots_before;
+          target = item;
+          without_fixed_name = true;
+          break;
+        }
+        item->subscript = slots;
+        slots_before += slots;
+      }
+    }
+    if (target == nullptr) continue;
+    // A name or namespace item under it belongs to an attribute that was
+    // matched without a fixed name.
+    storeAttributeValue(record, target, attribute, without_fixed_name, dm_handle);
+    if (no_count != 1) xe_xml_itm_count_add(record, target, 1);
+  }
+}
+
+void fillElementValues(DomNode *element, RecordDescription *record, ItemDescriptor *item,
+                       DMHandle *dm_handle, int no_count) {
+  if (element == nullptr || record == nullptr || item == nullptr) return;
+  if (item->first_child_item != nullptr) {
+    bool attributes_filled = false, text_filled = false;
+    for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
+      if (isAttributeItem(sub)) {
+        if (!attributes_filled) fillAttributeItems(element, record, sub, dm_handle, no_count);
+        attributes_filled = true;
+      } else if (!text_filled && sub->name_length == 0 &&
+                 (sub->item_flags & kContentlessBits) == 0) {
+        text_filled = true;
+        sub->subscript = 0;
+        fillTextItems(element, record, sub, dm_handle);
+      }
+    }
+  } else {
+    fillTextItems(element, record, item, dm_handle);
+  }
+  if (no_count != 1) xe_xml_itm_count_add(record, item, 1);
+}
+
+void fillRecord(MappingContext *context, DomNode *element, ItemDescriptor *item, int no_count) {
+  if (context == nullptr || element == nullptr || element->kind != DOM_ELEMENT) return;
+  if (context->matched_record == nullptr) {
+    if (context->records == nullptr) return;
+    RecordDescription *matched = nullptr;
+    uint32_t number = 0;
+    for (uint32_t i = 0; i < context->record_count && matched == nullptr; ++i) {
+      RecordDescription *record = &context->records[i];
+      if (record->root_item != nullptr && matchNodeName(element, record->root_item, record)) {
+        matched = record;
+        number = i + 1;
+      }
+    }
+    if (matched == nullptr) return;
+    context->matched_record = matched;
+    context->matched_number = number;
+    xe_xml_rec_reset_zeroes(context->records, context->record_count);
+    ItemDescriptor *root = matched->root_item;
+    root->subscript = 1;
+    fillMatchedElement(context, element, root, no_count);
+    return;
+  }
+  if (item == nullptr) return;
+  uint32_t matched = 0;
+  for (DomNode *child = element->first_child; child != nullptr; child = child->next_sibling) {
+    if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, context->matched_record))
+      continue;
+    if (++matched == item->subscript) {
+      fillMatchedElement(context, child, item, no_count);
+      return;
+    }
+  }
+}
+
+void readElementOfItem(RecordDescription *record, ItemDescriptor *item, DomNode *element,
+                       DMHandle *dm_handle) {
+  item->subscript = 1;
+  readMatchedElement(record, item, element, dm_handle);
+}
+
+extern "C" void xe_xml_dom_readnext(RecordDescription *record, ItemDescriptor *item,
+                                    DomNode *node, DMHandle *dm_handle, int32_t top) {
+  if (record == nullptr || item == nullptr || node == nullptr) return;
+  if (top == 0) {
+    uint32_t matched = 0;
+    for (DomNode *child = node->first_child; child != nullptr; child = child->next_sibling) {
+      if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, record)) continue;
+      if (++matched == item->subscript) {
+        readMatchedElement(record, item, child, dm_handle);
+        return;
+      }
+    }
+    return;
+  }
+  if (node->kind == DOM_ELEMENT) {
+    if (isAttributeItem(item) || !matchNodeName(node, item, record)) return;
+    item->subscript = 1;
+    readMatchedElement(record, item, node, dm_handle);
+  } else if (node->kind == DOM_ATTRIBUTE) {
+    readAttribute(record, item, node, dm_handle);
+  }
+}
