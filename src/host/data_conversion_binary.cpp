@@ -9,7 +9,7 @@
 
 #include <charconv>
 
-#include "host/data_conversion_number.h"
+#include "host/data_conversion_number.hpp"
 
 namespace {
 

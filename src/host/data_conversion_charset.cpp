@@ -1,7 +1,7 @@
 // Character-set conversion of the data conversion library over glibc's
 // iconv: one descriptor per handle and direction, reset before each call,
 // bad input replaced rather than refused (see CharsetConverter).
-#include "host/data_conversion_handle.h"
+#include "host/data_conversion_handle.hpp"
 
 #include <errno.h>
 #include <string.h>

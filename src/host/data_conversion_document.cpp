@@ -3,7 +3,7 @@
 #include <stdint.h>
 
 #include "host/data_conversion.h"
-#include "host/data_conversion_handle.h"
+#include "host/data_conversion_handle.hpp"
 
 namespace {
 

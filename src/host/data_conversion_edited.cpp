@@ -17,7 +17,7 @@
 
 #include <vector>
 
-#include "host/data_conversion_number.h"
+#include "host/data_conversion_number.hpp"
 
 namespace {
 

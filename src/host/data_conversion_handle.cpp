@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/data_conversion.h"
-#include "host/data_conversion_handle.h"
+#include "host/data_conversion_handle.hpp"
 #include "host/host_runtime.h"
 
 namespace {

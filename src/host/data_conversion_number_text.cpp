@@ -3,7 +3,7 @@
 // number to an item's digits.
 #include <ctype.h>
 
-#include "host/data_conversion_number.h"
+#include "host/data_conversion_number.hpp"
 
 namespace {
 

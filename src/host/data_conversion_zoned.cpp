@@ -11,7 +11,7 @@
 // Written bytes are always the first form listed for the value.
 #include <array>
 
-#include "host/data_conversion_number.h"
+#include "host/data_conversion_number.hpp"
 
 namespace {
 

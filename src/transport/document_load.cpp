@@ -95,7 +95,9 @@ void fetchFromStream(XmlFileControlBlock *block) {
   block->buffer_length = length;
 }
 
-// Step 2: exactly one source, only while nothing waits in the buffer.
+// null --fetch--> TEXT: the file's one source (address, data item or
+// stream) is read only while nothing waits in the buffer; an address or data
+// item already fetched (buffer_length not 0) is not fetched again.
 void fetchText(XmlFileControlBlock *block) {
   if (block->buffer != nullptr) return;
   if ((block->flags & CBLXML_FILE_ADDRESS) != 0) {
@@ -169,7 +171,9 @@ void forgetTree(MappingContext *context) {
   context->matched_record = nullptr;
 }
 
-// Steps 5 and 6: parse the waiting text and act on the parse status.
+// Parses the waiting TEXT or PATH into a new tree and moves the buffer to
+// its next state by the parse status (see the states above); a failed parse
+// forgets the new tree and sets the status.
 void parseText(XmlFileControlBlock *block, MappingContext *context) {
   uint32_t mode = XE_PARSE_BUILD_TREE;
   if ((block->flags & CBLXML_FILE_VALIDATE_LOAD) != 0) mode |= XE_PARSE_VALIDATE;
@@ -209,7 +213,7 @@ void parseText(XmlFileControlBlock *block, MappingContext *context) {
   cblxml_free(report);
 }
 
-// Step 7: the old tree goes, whatever the outcome.
+// The file's previous tree is freed after every load, whatever its outcome.
 void releaseOldTree(XmlFileControlBlock *block) {
   if (block->document == nullptr) return;
   xe_xml_dom_free_node(block->document->document_node, 1);
@@ -217,7 +221,8 @@ void releaseOldTree(XmlFileControlBlock *block) {
   block->document = nullptr;
 }
 
-// Step 8: the new tree becomes the file's, its first element the cursor.
+// A new tree with children becomes the file's; its first child that is not
+// a processing instruction becomes the cursor and fills the record area.
 void installTree(XmlFileControlBlock *block, MappingContext *context) {
   DomNode *document_node = context->document_node;
   if (document_node == nullptr) return;

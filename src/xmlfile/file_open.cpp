@@ -96,8 +96,11 @@ bool readablePath(const char *path, uint32_t length) {
   return usable;
 }
 
-// Step 5.1: an existing input file is read by the parser from its path.
-// True when the path became the file's source.
+// An input file that exists and can be read is left to the parser, which
+// opens it by its path: the path (trailing spaces cut) becomes the block's
+// buffer, no stream is opened, and FOUND_BY_PATH marks the buffer as a path
+// (see the buffer's states in document_load.cpp).  True when the path
+// became the file's source; false leaves the block as it was.
 bool takeInputPath(XmlFileControlBlock *block, const char *name, uint32_t length) {
   const uint32_t path_length = withoutTrailingSpaces(name, length);
   char *path = cblxml_copy_text(name, path_length);
@@ -113,8 +116,10 @@ bool takeInputPath(XmlFileControlBlock *block, const char *name, uint32_t length
   return true;
 }
 
-// Steps 5.2 to 5.5: a host stream on the name (a CGI name becomes the
-// process's standard input or output).
+// Every other file name: a host stream opened on the name in the open mode's
+// access (a CGI name becomes the process's standard input or output, an
+// EXTEND stream is positioned at its end).  The block gets the stream, or
+// OPEN_FAILED; a stream whose seek failed stays on the block for close.
 void openHostStream(XmlFileControlBlock *block, const char *name, uint32_t length,
                     int32_t access) {
   if (isCgiName(name, length)) {

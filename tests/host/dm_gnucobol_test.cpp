@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "host/data_conversion.h"
-#include "host/data_conversion_handle.h"
+#include "host/data_conversion_handle.hpp"
 
 namespace {
 

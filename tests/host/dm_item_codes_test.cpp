@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/data_conversion.h"
-#include "host/data_conversion_handle.h"
+#include "host/data_conversion_handle.hpp"
 #include "tree/record_description.h"
 #include "tree/record_layout_builder.hpp"
 

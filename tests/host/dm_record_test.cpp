@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/data_conversion.h"
-#include "host/data_conversion_handle.h"
-#include "host/data_conversion_number.h"
+#include "host/data_conversion_handle.hpp"
+#include "host/data_conversion_number.hpp"
 #include "host/host_runtime.h"
 
 namespace {

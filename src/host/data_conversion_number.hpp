@@ -5,8 +5,8 @@
  * ASCII; the record converter maps between ASCII and the program's
  * character set with the handle's byte tables.
  */
-#ifndef CBLXML_HOST_DATA_CONVERSION_NUMBER_H
-#define CBLXML_HOST_DATA_CONVERSION_NUMBER_H
+#ifndef CBLXML_HOST_DATA_CONVERSION_NUMBER_HPP
+#define CBLXML_HOST_DATA_CONVERSION_NUMBER_HPP
 
 #include <stddef.h>
 #include <stdint.h>
@@ -15,7 +15,7 @@
 
 #include "cblxml_layouts.h"
 #include "host/data_conversion.h"
-#include "host/data_conversion_handle.h"
+#include "host/data_conversion_handle.hpp"
 
 /* Named accessors over a ConversionDescription (codes: data_conversion.h). */
 class ItemView {

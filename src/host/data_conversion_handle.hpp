@@ -3,8 +3,8 @@
  * the character-set converter it holds.  Only the data_conversion_*.cpp
  * files include this header; callers see DMHandle as an opaque type.
  */
-#ifndef CBLXML_HOST_DATA_CONVERSION_HANDLE_H
-#define CBLXML_HOST_DATA_CONVERSION_HANDLE_H
+#ifndef CBLXML_HOST_DATA_CONVERSION_HANDLE_HPP
+#define CBLXML_HOST_DATA_CONVERSION_HANDLE_HPP
 
 #include <iconv.h>
 #include <stddef.h>
