@@ -24,7 +24,7 @@
       * the runtime and stays valid until the next call.  The pointer is
       * null for "END-OF-DOCUMENT".
       *
-      * The CALL returns no value: RETURN-CODE means nothing after it.
+      * The CALL leaves 0 in RETURN-CODE.
       *----------------------------------------------------------------
       * The caller's handle word: null before the first call and after
       * the last event.

@@ -5,6 +5,15 @@
  * Every entry has C linkage.  The shared library exports exactly the entry
  * table (see cblxml_entry_names.txt beside the sources); internal entries are
  * also published with a "_qzt_" prefix in the registration record _qzdllinfo.
+ *
+ * Return value of the entries a COBOL program calls (CBL_XMLIO_INTERFACE,
+ * CBL_XMLIO, CBL_XMLPARSE_INTERFACE, CBL_XMLPARSE_INTERFACE_WRAP_40 and
+ * CBL_XMLPARSE_EXCEPTION): a 32-bit integer that is always 0.  A COBOL
+ * runtime stores what a called entry returns in RETURN-CODE, so a program
+ * that ends with STOP RUN after these calls exits with 0; outcomes are
+ * reported only in the control block's status and in the XML PARSE
+ * registers.  A caller that declares the entries without a result is not
+ * affected.
  */
 #ifndef CBLXML_H
 #define CBLXML_H
@@ -47,9 +56,10 @@ CBLXML_API extern const cblxml_entry _qzdllinfo[];
  * block->status (CBLXML_STATUS_*), the flags and the block's other fields.
  * The block may lie at any address.
  */
-CBLXML_API void CBL_XMLIO_INTERFACE(XmlFileControlBlock *block, void *argument);
-/* Takes no arguments and does nothing: the host resolves the name. */
-CBLXML_API void CBL_XMLIO(void);
+CBLXML_API int32_t CBL_XMLIO_INTERFACE(XmlFileControlBlock *block, void *argument);
+/* Takes no arguments and does nothing but return 0: the host resolves the
+ * name. */
+CBLXML_API int32_t CBL_XMLIO(void);
 
 /* Loads the next document of an open XML file into its tree and fills the
  * record area from the document element; the outcome (0 or a negative
@@ -110,23 +120,25 @@ CBLXML_API int32_t xe_xmlparse(struct xd_parse_info *head, const void *document,
  * interface until the next call).  code: 4-byte big-endian XML-CODE.  event_name: 30 bytes.
  * With code and event_name both null the call releases the parse.
  */
-CBLXML_API void CBL_XMLPARSE_INTERFACE(void **handle, const void **document,
-                                       void **text, const uint32_t *document_length,
-                                       uint32_t *text_length, void *code,
-                                       void *event_name, const uint32_t *flags);
+CBLXML_API int32_t CBL_XMLPARSE_INTERFACE(void **handle, const void **document,
+                                          void **text, const uint32_t *document_length,
+                                          uint32_t *text_length, void *code,
+                                          void *event_name, const uint32_t *flags);
 
 /*
  * The by-value form, published in the registration record as
  * "_CBL_XMLPARSE_INTERFACE_WRAP@40"; on ELF, where "@" marks a symbol
  * version, its exported symbol is CBL_XMLPARSE_INTERFACE_WRAP_40.
  */
-CBLXML_API void CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
-                                               uintptr_t document_offset,
-                                               uint32_t document_length, void *text_buffer,
-                                               uint32_t *text_length, void *code,
-                                               char *event_name_base,
-                                               uintptr_t event_name_offset, uint32_t flags);
+CBLXML_API int32_t CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
+                                                  uintptr_t document_offset,
+                                                  uint32_t document_length,
+                                                  void *text_buffer, uint32_t *text_length,
+                                                  void *code, char *event_name_base,
+                                                  uintptr_t event_name_offset, uint32_t flags);
 
+/* Returns the host's answer, which on this host is always 0 (no exception
+ * pending). */
 CBLXML_API int32_t CBL_XMLPARSE_EXCEPTION(void *argument);
 CBLXML_API int32_t _CBL_XMLPARSE_EXCEPTION2(void *argument);
 /* Stores value at destination, most significant byte first. */

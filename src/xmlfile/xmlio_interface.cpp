@@ -78,8 +78,8 @@ void dispatch(XmlFileControlBlock *block, void *argument) {
 
 }  // namespace
 
-extern "C" void CBL_XMLIO_INTERFACE(XmlFileControlBlock *program_block, void *argument) {
-  if (program_block == nullptr) return;
+extern "C" int32_t CBL_XMLIO_INTERFACE(XmlFileControlBlock *program_block, void *argument) {
+  if (program_block == nullptr) return 0;
   // The program's block may lie at any address: work on an aligned copy.
   XmlFileControlBlock block;
   std::memcpy(&block, program_block, sizeof block);
@@ -94,6 +94,7 @@ extern "C" void CBL_XMLIO_INTERFACE(XmlFileControlBlock *program_block, void *ar
   }
   host_unpin_program_charset();
   std::memcpy(program_block, &block, sizeof block);
+  return 0;
 }
 
-extern "C" void CBL_XMLIO(void) {}
+extern "C" int32_t CBL_XMLIO(void) { return 0; }

@@ -523,13 +523,13 @@ extern "C" {
  * Never fails: problems in the document arrive as "EXCEPTION" events, and a
  * parse that memory cut short ends with a generic one (code 201).
  */
-void CBL_XMLPARSE_INTERFACE(void **handle, const void **document, void **text,
-                            const uint32_t *document_length, uint32_t *text_length, void *code,
-                            void *event_name, const uint32_t *flags) {
-  if (handle == nullptr) return;
+int32_t CBL_XMLPARSE_INTERFACE(void **handle, const void **document, void **text,
+                               const uint32_t *document_length, uint32_t *text_length, void *code,
+                               void *event_name, const uint32_t *flags) {
+  if (handle == nullptr) return 0;
   if (code == nullptr && event_name == nullptr) {
     releaseParse(handle, text);
-    return;
+    return 0;
   }
   uint32_t flag_bits = flags != nullptr ? *flags : 0;
   if (*handle == nullptr) {
@@ -537,13 +537,14 @@ void CBL_XMLPARSE_INTERFACE(void **handle, const void **document, void **text,
     uint32_t length = document_length != nullptr ? *document_length : 0;
     startParse(handle, document_bytes, length, flag_bits,
                EventRegisters{text, text_length, code, event_name});
-    return;
+    return 0;
   }
   auto *run = static_cast<XmlParseRun *>(*handle);
   releaseText(run, text);
   const bool national = (flag_bits & XE_PARSE_NATIONAL) != 0;
-  if (deliverOrdinaryEvent(run, text, text_length, code, event_name, national)) return;
+  if (deliverOrdinaryEvent(run, text, text_length, code, event_name, national)) return 0;
   deliverEvent(run, handle, EventRegisters{text, text_length, code, event_name}, false, national);
+  return 0;
 }
 
 /*
@@ -553,11 +554,11 @@ void CBL_XMLPARSE_INTERFACE(void **handle, const void **document, void **text,
  * terminator; the buffer must hold the longest text, for the first event
  * the whole document) and nothing of it stays allocated.
  */
-void CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
-                                    uintptr_t document_offset, uint32_t document_length,
-                                    void *text_buffer, uint32_t *text_length, void *code,
-                                    char *event_name_base, uintptr_t event_name_offset,
-                                    uint32_t flags) {
+int32_t CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
+                                       uintptr_t document_offset, uint32_t document_length,
+                                       void *text_buffer, uint32_t *text_length, void *code,
+                                       char *event_name_base, uintptr_t event_name_offset,
+                                       uint32_t flags) {
   // Offsets are added as integers: a null base with a zero offset stays
   // null (the release call passes no event name field).
   const void *document = reinterpret_cast<const void *>(
@@ -574,6 +575,7 @@ void CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *document_base,
   }
   // A text the run lent stays with the run; any other is this call's.
   releaseText(handle != nullptr ? static_cast<XmlParseRun *>(*handle) : nullptr, &text);
+  return 0;
 }
 
 /* Hands an exception condition of XML PARSE to the host runtime; returns
