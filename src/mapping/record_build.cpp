@@ -91,18 +91,6 @@ class TextBuilder {
 // ---- Item kinds -------------------------------------------------------------
 
 bool hasFlag(const ItemDescriptor *item, uint32_t flag) { return (item->item_flags & flag) != 0; }
-bool isAttributeItem(const ItemDescriptor *item) { return hasFlag(item, CBLXML_ITEM_ATTRIBUTE); }
-bool isInstructionItem(const ItemDescriptor *item) {
-  return hasFlag(item, CBLXML_ITEM_PROCESSING_INSTRUCTION);
-}
-bool isNameOrNamespaceItem(const ItemDescriptor *item) {
-  return hasFlag(item, CBLXML_ITEM_HOLDS_NAME | CBLXML_ITEM_HOLDS_NAMESPACE);
-}
-// Checked after the attribute, instruction, name and namespace kinds.
-bool isTextItem(const ItemDescriptor *item) {
-  return item->name_length == 0 && !hasFlag(item, CBLXML_ITEM_NAME_FROM_CHILD);
-}
-
 // Spaces, tabs, line feeds and zero bytes only (or nothing).
 bool isBlankText(const char *text, size_t length) {
   for (size_t i = 0; i < length; ++i)
@@ -324,10 +312,11 @@ bool itemNames(RecordDescription *record, ItemDescriptor *item, TextBuilder *nam
   const bool namespace_from_data = hasFlag(item, CBLXML_ITEM_NAMESPACE_FROM_CHILD);
   if (name_from_data || namespace_from_data) {
     for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
-      if (name_from_data && hasFlag(sub, CBLXML_ITEM_HOLDS_NAME)) {
+      const ItemKind kind = itemKind(sub);
+      if (name_from_data && kind == ITEM_KIND_HOLDS_NAME) {
         name->truncate(0);
         appendNameFromData(record, sub, item->name_length, name);
-      } else if (namespace_from_data && hasFlag(sub, CBLXML_ITEM_HOLDS_NAMESPACE)) {
+      } else if (namespace_from_data && kind == ITEM_KIND_HOLDS_NAMESPACE) {
         namespace_uri->truncate(0);
         appendNameFromData(record, sub, item->namespace_length, namespace_uri);
       }
@@ -381,7 +370,7 @@ int buildElement(MappingContext *context, RecordDescription *record, ItemDescrip
                               namespace_uri.text()) != 0)
     return 1;
   for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
-    if (!isAttributeItem(sub)) continue;
+    if (itemKind(sub) != ITEM_KIND_ATTRIBUTE) continue;
     const int32_t occurrences = xe_xml_itm_count_max(record, sub);
     for (int32_t occurrence = 1; occurrence <= occurrences; ++occurrence) {
       sub->subscript = static_cast<uint32_t>(occurrence);
@@ -413,17 +402,18 @@ bool buildOccurrence(MappingContext *context, RecordDescription *record, ItemDes
   bool whole = true;
   for (ItemDescriptor *sub = item->first_child_item; sub != nullptr && whole;
        sub = sub->next_item) {
-    if (isAttributeItem(sub)) {
+    const ItemKind kind = itemKind(sub);
+    if (kind == ITEM_KIND_ATTRIBUTE) {
       // Already made with the element.
-    } else if (isInstructionItem(sub)) {
+    } else if (kind == ITEM_KIND_PROCESSING_INSTRUCTION) {
       if (element == nullptr) continue;
       DomNode *instruction = nullptr;
       whole = buildItemInstruction(context->document_node, record, sub, context->dm_handle,
                                    &instruction) == 0;
       linkOrFree(element, instruction);
-    } else if (isNameOrNamespaceItem(sub)) {
+    } else if (kind == ITEM_KIND_HOLDS_NAME || kind == ITEM_KIND_HOLDS_NAMESPACE) {
       // Already used for the name.
-    } else if (isTextItem(sub)) {
+    } else if (kind == ITEM_KIND_TEXT) {
       if (element == nullptr) continue;
       sub->subscript = 1;
       TextBuilder text;
@@ -525,7 +515,7 @@ int buildAttributeNode(DomNode *owner, RecordDescription *record, ItemDescriptor
     appendFieldValue(record, item, dm_handle, &value);
   } else {
     for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
-      if (isNameOrNamespaceItem(sub)) continue;
+      if (itemHoldsNameOrNamespace(sub)) continue;
       sub->subscript = 1;
       appendFixedWidthValue(record, sub, dm_handle, &value);
     }

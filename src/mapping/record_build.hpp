@@ -10,16 +10,10 @@
  * direction is record to tree only (record_fill.hpp is the other one).
  *
  * Values leave the record area through the data conversion library and the
- * host's string conversion, so the tree holds UTF-8 text.  Kinds of
- * sub-item, as the builder tells them apart:
- *   attribute item        CBLXML_ITEM_ATTRIBUTE
- *   processing-instruction item  CBLXML_ITEM_PROCESSING_INSTRUCTION:
- *                         a target, a space, the data
- *   name / namespace item CBLXML_ITEM_HOLDS_NAME / CBLXML_ITEM_HOLDS_NAMESPACE:
- *                         give their owner's name or namespace, no content
- *   text item             name_length 0, none of the above, no
- *                         CBLXML_ITEM_NAME_FROM_CHILD
- *   element item          anything else
+ * host's string conversion, so the tree holds UTF-8 text.  Each sub-item's
+ * kind is itemKind's (tree/record_description.h), the same as the filling's:
+ * a processing-instruction item gives a target, a space and the data; name
+ * and namespace items give their owner's name or namespace and no content.
  * An element item without sub-items is elementary: its own value is its
  * character content.  One whose sub-items are only name and namespace
  * items has no character content (its bytes are its name).

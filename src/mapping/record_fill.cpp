@@ -17,25 +17,8 @@ namespace {
 
 // ---- Item kinds -------------------------------------------------------------
 
-const uint32_t kContentlessBits = CBLXML_ITEM_HOLDS_NAME | CBLXML_ITEM_HOLDS_NAMESPACE;
-// Bits that make a nameless item something other than plain text.
-const uint32_t kNotTextBits = CBLXML_ITEM_HOLDS_NAME | CBLXML_ITEM_HOLDS_NAMESPACE |
-                              CBLXML_ITEM_PROCESSING_INSTRUCTION;
-
 bool isAttributeItem(const ItemDescriptor *item) {
-  return (item->item_flags & CBLXML_ITEM_ATTRIBUTE) != 0;
-}
-bool isElementItem(const ItemDescriptor *item) {
-  return item->name_length != 0 && !isAttributeItem(item);
-}
-// Nameless and none of 0xE0: where the text and processing-instruction
-// walks stop or resume.
-bool isNamelessTextSlot(const ItemDescriptor *item) {
-  return item->name_length == 0 && (item->item_flags & kNotTextBits) == 0;
-}
-// A text item proper: nameless and none of 0xE1.
-bool isPlainTextItem(const ItemDescriptor *item) {
-  return isNamelessTextSlot(item) && !isAttributeItem(item);
+  return itemKind(item) == ITEM_KIND_ATTRIBUTE;
 }
 uint32_t occurrencesToFill(const ItemDescriptor *item) {
   return item->occurs != 0 ? item->occurs : 1;
@@ -378,14 +361,15 @@ uint32_t processSubItems(MappingContext *context, DomNode *element, ItemDescript
   uint32_t processed = 0;
   RecordDescription *record = context->matched_record;
   for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
-    if (isElementItem(sub)) {
+    const ItemKind kind = itemKind(sub);
+    if (kind == ITEM_KIND_ELEMENT) {
       uint32_t count = occurrencesToFill(sub);
       processed += count;
       fillOccurrences(context, element, sub, count);
-    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAME) != 0) {
+    } else if (kind == ITEM_KIND_HOLDS_NAME) {
       if (element->name != nullptr)
         storeNodeName(record, sub, element->name, textLength(element->name));
-    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAMESPACE) != 0) {
+    } else if (kind == ITEM_KIND_HOLDS_NAMESPACE) {
       if (element->namespace_uri != nullptr)
         storeNodeNamespace(record, sub, element->namespace_uri, textLength(element->namespace_uri));
     }
@@ -454,12 +438,12 @@ void readOccurrences(RecordDescription *record, ItemDescriptor *item, DomNode *e
 void readSubordinates(RecordDescription *record, ItemDescriptor *item, DomNode *element,
                       DMHandle *dm_handle) {
   for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
-    if (isElementItem(sub)) {
+    const ItemKind kind = itemKind(sub);
+    if (kind == ITEM_KIND_ELEMENT) {
       readOccurrences(record, sub, element, dm_handle, occurrencesToFill(sub));
-    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAME) != 0 && element->name != nullptr) {
+    } else if (kind == ITEM_KIND_HOLDS_NAME && element->name != nullptr) {
       storeNodeName(record, sub, element->name, textLength(element->name));
-    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAMESPACE) != 0 &&
-               element->namespace_uri != nullptr) {
+    } else if (kind == ITEM_KIND_HOLDS_NAMESPACE && element->namespace_uri != nullptr) {
       storeNodeNamespace(record, sub, element->namespace_uri, textLength(element->namespace_uri));
     }
   }
@@ -478,7 +462,7 @@ void storeAttributeValue(RecordDescription *record, ItemDescriptor *item, DomNod
   }
   uint64_t position = 0;
   for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
-    if ((sub->item_flags & kContentlessBits) == 0) {
+    if (!itemHoldsNameOrNamespace(sub)) {
       if (position < value_length)
         storeFieldValue(record, value + position, sub,
                         value_length - static_cast<uint32_t>(position), dm_handle);
@@ -487,7 +471,7 @@ void storeAttributeValue(RecordDescription *record, ItemDescriptor *item, DomNod
       position += sub->size;
     } else if (!with_names) {
       continue;
-    } else if ((sub->item_flags & CBLXML_ITEM_HOLDS_NAME) != 0) {
+    } else if (itemKind(sub) == ITEM_KIND_HOLDS_NAME) {
       if (attribute->name != nullptr)
         storeNodeName(record, sub, attribute->name, textLength(attribute->name));
     } else if (attribute->namespace_uri != nullptr) {
@@ -513,8 +497,12 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
   if (record == nullptr || item == nullptr) return;
   if (text == nullptr) length = 0;
   if (length == 0) text = "";
-  bool by_subscript = (item->item_flags & kContentlessBits) == 0 &&
-                      (item->name_length == 0 || isAttributeItem(item)) && parentRepeats(item, 1);
+  // Text, processing-instruction and attribute items take the occurrence
+  // of their repeating parent from its subscript.
+  const ItemKind kind = itemKind(item);
+  bool by_subscript = (kind == ITEM_KIND_TEXT || kind == ITEM_KIND_PROCESSING_INSTRUCTION ||
+                       kind == ITEM_KIND_ATTRIBUTE) &&
+                      parentRepeats(item, 1);
   uint8_t *address = xe_xml_itm_addr_get(record, item, by_subscript ? 1 : 0);
   if (address == nullptr) return;
   if (itemIsNational(item)) {
@@ -562,25 +550,23 @@ void fillTextItems(DomNode *element, RecordDescription *record, ItemDescriptor *
       if (cursor->kind != DOM_TEXT || cursor->value == nullptr || isBlank(cursor->value)) continue;
       if (!run.append(cursor->value, strlen(cursor->value))) break;
     }
-    if (item->name_length != 0) {  // the element item is its own text item
+    if (itemKind(item) == ITEM_KIND_ELEMENT) {  // the element item is its own text item
       storeFieldValue(record, run.data(), item, run.length(), dm_handle);
       return;
     }
     // The run laid over consecutive text items, each from its offset on.
     uint64_t offset = 0;
-    for (; current != nullptr && current->name_length == 0 &&
-           (current->item_flags & kNotTextBits) == 0;
-         current = current->next_item) {
-      if (isAttributeItem(current)) continue;
+    for (; current != nullptr && itemKind(current) == ITEM_KIND_TEXT; current = current->next_item) {
       if (offset > run.length()) break;
       storeFieldValue(record, run.data() + offset, current,
                       run.length() - static_cast<uint32_t>(offset), dm_handle);
       offset += current->size;
     }
-    while (current != nullptr && isPlainTextItem(current)) current = current->next_item;
+    while (current != nullptr && itemKind(current) == ITEM_KIND_TEXT) current = current->next_item;
     // Processing-instruction items up to the next text item.
-    for (; current != nullptr && !isNamelessTextSlot(current); current = current->next_item) {
-      if ((current->item_flags & CBLXML_ITEM_PROCESSING_INSTRUCTION) == 0) continue;
+    for (; current != nullptr && itemKind(current) != ITEM_KIND_TEXT;
+         current = current->next_item) {
+      if (itemKind(current) != ITEM_KIND_PROCESSING_INSTRUCTION) continue;
       DomNode *found = cursor;
       while (found != nullptr && found->kind != DOM_PROCESSING_INSTRUCTION &&
              found->kind != DOM_TEXT)
@@ -650,8 +636,8 @@ void fillElementValues(DomNode *element, RecordDescription *record, ItemDescript
       if (isAttributeItem(sub)) {
         if (!attributes_filled) fillAttributeItems(element, record, sub, dm_handle, no_count);
         attributes_filled = true;
-      } else if (!text_filled && sub->name_length == 0 &&
-                 (sub->item_flags & kContentlessBits) == 0) {
+      } else if (!text_filled && (itemKind(sub) == ITEM_KIND_TEXT ||
+                                  itemKind(sub) == ITEM_KIND_PROCESSING_INSTRUCTION)) {
         text_filled = true;
         sub->subscript = 0;
         fillTextItems(element, record, sub, dm_handle);

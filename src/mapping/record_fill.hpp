@@ -6,12 +6,8 @@
  * receives.  The filling walks the item tree and the document tree side by
  * side, picks the node of each item and occurrence, and stores each value
  * into its place in the record area through the data conversion library.
- * Item kinds below an element item:
- *   element item          name_length > 0, not an attribute item
- *   attribute item        CBLXML_ITEM_ATTRIBUTE
- *   text item             name_length 0, none of the bits 0xE1
- *   name / namespace item CBLXML_ITEM_HOLDS_NAME / CBLXML_ITEM_HOLDS_NAMESPACE
- *   processing-instruction item  CBLXML_ITEM_PROCESSING_INSTRUCTION
+ * Each item's kind (element, attribute, text, processing instruction,
+ * name or namespace holder) is itemKind's (tree/record_description.h).
  * An element item without sub-items is the text item of its own element.
  *
  * Nothing here reports: a node that no item reaches, and an item or

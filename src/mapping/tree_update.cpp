@@ -82,7 +82,7 @@ void failLostRecord(XmlFileControlBlock *block) { block->status = CBLXML_STATUS_
 int buildRecordNode(DomNode *document_node, RecordDescription *record, ItemDescriptor *item,
                     DMHandle *dm_handle, DomNode **out) {
   *out = nullptr;
-  if ((item->item_flags & CBLXML_ITEM_PROCESSING_INSTRUCTION) != 0)
+  if (itemKind(item) == ITEM_KIND_PROCESSING_INSTRUCTION)
     return buildItemInstruction(document_node, record, item, dm_handle, out);
   DomNode *scratch = nullptr;
   if (xe_xml_dom_element_node(document_node, &scratch, "", nullptr) != 0) return 1;
@@ -179,7 +179,7 @@ DomNode *insertRecord(XmlFileControlBlock *block, int32_t with_content) {
   for (;;) {
     ItemDescriptor *item = block->item;
     setSubscriptsToFirst(item);
-    if ((item->item_flags & CBLXML_ITEM_ATTRIBUTE) == 0)
+    if (itemKind(item) != ITEM_KIND_ATTRIBUTE)
       return insertElementRecord(block, record, item, with_content);
     DomNode *cursor = state->cursor;
     if (!isAttribute(cursor) || !matchNodeName(cursor->parent, item->parent_item, record) ||

@@ -231,7 +231,7 @@ void cutTreeToItem(XmlFileControlBlock *block, RecordDescription *record, DomNod
   DomNode *attribute = nullptr;
   DomNode *node = nullptr;
   if (item != nullptr) {
-    if ((item->item_flags & CBLXML_ITEM_ATTRIBUTE) != 0) {
+    if (itemKind(item) == ITEM_KIND_ATTRIBUTE) {
       attribute = xe_xml_dom_search(element, item, record, 1);
       node = attribute != nullptr ? attribute->parent : nullptr;
     } else {

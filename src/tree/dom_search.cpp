@@ -96,7 +96,7 @@ DomNode *searchAttribute(DomNode *start, ItemDescriptor *item, RecordDescription
 extern "C" DomNode *xe_xml_dom_search(DomNode *start, ItemDescriptor *item,
                                       RecordDescription *record, uint32_t occurrence) {
   if (start == nullptr || item == nullptr) return nullptr;
-  if ((item->item_flags & CBLXML_ITEM_ATTRIBUTE) != 0)
+  if (itemKind(item) == ITEM_KIND_ATTRIBUTE)
     return searchAttribute(start, item, record, occurrence);
   return searchElement(start, item, record, occurrence);
 }

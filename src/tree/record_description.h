@@ -37,6 +37,41 @@ static inline int itemIsNational(const ItemDescriptor *item) {
          item->usage_code == CBLXML_USAGE_NATIONAL_HIGH_FIRST;
 }
 
+/* What an item stands for, decided by its flags and name length alone, the
+ * same for filling records, building trees, tree search and linking.  The
+ * flags that name a kind come first, in this order: an attribute item
+ * (CBLXML_ITEM_ATTRIBUTE), a processing-instruction item, an item holding
+ * its parent's name, one holding its parent's namespace URI.  Then an item
+ * with a name, stored or taken from a child item (CBLXML_ITEM_NAME_FROM_CHILD,
+ * whatever its name_length), is an element item; an item with neither is a
+ * text item.  (An element item without sub-items is also its own element's
+ * text item; that is a matter of its sub-items, not of its kind.) */
+typedef enum ItemKind {
+  ITEM_KIND_ELEMENT,
+  ITEM_KIND_ATTRIBUTE,
+  ITEM_KIND_TEXT,
+  ITEM_KIND_PROCESSING_INSTRUCTION,
+  ITEM_KIND_HOLDS_NAME,
+  ITEM_KIND_HOLDS_NAMESPACE
+} ItemKind;
+
+static inline ItemKind itemKind(const ItemDescriptor *item) {
+  const uint32_t flags = item->item_flags;
+  if ((flags & CBLXML_ITEM_ATTRIBUTE) != 0) return ITEM_KIND_ATTRIBUTE;
+  if ((flags & CBLXML_ITEM_PROCESSING_INSTRUCTION) != 0) return ITEM_KIND_PROCESSING_INSTRUCTION;
+  if ((flags & CBLXML_ITEM_HOLDS_NAME) != 0) return ITEM_KIND_HOLDS_NAME;
+  if ((flags & CBLXML_ITEM_HOLDS_NAMESPACE) != 0) return ITEM_KIND_HOLDS_NAMESPACE;
+  if (item->name_length != 0 || (flags & CBLXML_ITEM_NAME_FROM_CHILD) != 0)
+    return ITEM_KIND_ELEMENT;
+  return ITEM_KIND_TEXT;
+}
+
+/* Holds-name and holds-namespace items carry no content of their own. */
+static inline int itemHoldsNameOrNamespace(const ItemDescriptor *item) {
+  const ItemKind kind = itemKind(item);
+  return kind == ITEM_KIND_HOLDS_NAME || kind == ITEM_KIND_HOLDS_NAMESPACE;
+}
+
 /* Links every one of the count record descriptions of a table into its
  * item tree: fills table_prev/table_next and the string pointers of each
  * descriptor, parent_item, prev_item, next_item, first_child_item,

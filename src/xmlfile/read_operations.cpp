@@ -50,7 +50,7 @@ RecordDescription *matchingRecord(XmlFileControlBlock *block) {
 // element of the item that holds the cursor (found by the search when no
 // ancestor stands for the item), or for an attribute item the cursor.
 DomNode *readingPoint(DomNode *cursor, ItemDescriptor *item, RecordDescription *record) {
-  if ((item->item_flags & CBLXML_ITEM_ATTRIBUTE) != 0) return cursor;
+  if (itemKind(item) == ITEM_KIND_ATTRIBUTE) return cursor;
   DomNode *node = cursor->kind == DOM_ATTRIBUTE ? cursor->parent : cursor;
   while (node != nullptr && node->kind != DOM_DOCUMENT && !standsFor(node, item, record))
     node = node->parent;
@@ -105,7 +105,7 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
   block->document->cursor = candidate;
   xe_xml_rec_count_reset_zeroes(record);
   // Every candidate element stands for an element item (found by its name).
-  if (candidate->kind == DOM_ELEMENT && (item->item_flags & CBLXML_ITEM_ATTRIBUTE) == 0)
+  if (candidate->kind == DOM_ELEMENT && itemKind(item) != ITEM_KIND_ATTRIBUTE)
     readElementOfItem(record, item, candidate, block->dm_handle);
   else
     xe_xml_dom_readnext(record, item, candidate, block->dm_handle, 1);
@@ -192,7 +192,7 @@ void readXmlRecord(XmlFileControlBlock *block) {
   // For an element item, the reading point stands for the item (or is
   // null), and so does the sibling found after it: a search from that
   // sibling would find the sibling itself, so it is left out.
-  const bool element_item = (item->item_flags & CBLXML_ITEM_ATTRIBUTE) == 0;
+  const bool element_item = itemKind(item) != ITEM_KIND_ATTRIBUTE;
   DomNode *candidate;
   bool found_for_item = false;
   if (state->cursor_mark != 0) {

@@ -77,6 +77,16 @@ const std::vector<BuildCase> kBuildCases = {
       "10 - PIC X(2)"},
      "    9tt",
      "<r><k>9</k></r>"},
+    // The same kinds as record filling: a stored name does not make an
+    // instruction item or a name item an element item.
+    {"AnInstructionItemWithAStoredNameMakesAnInstruction",
+     {"01 r", "05 p PIC X(6) PROCESSING-INSTRUCTION"},
+     "only  ",
+     "<r><?only?></r>"},
+    {"ANameItemWithAStoredNameGivesTheName",
+     {"01 - NAME-FROM-CHILD", "05 n PIC X(4) HOLDS-NAME"},
+     "rec ",
+     "<rec/>"},
     {"InstructionWithoutData",
      {"01 r", "05 - PIC X(8) PROCESSING-INSTRUCTION"},
      "tgt     ",

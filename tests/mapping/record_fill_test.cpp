@@ -114,6 +114,16 @@ const std::vector<FillCase> kFillCases = {
      "<r xmlns=\"urn:orders:v2\"><n>5</n></r>",
      {"01 r NAMESPACE urn:orders", "05 n PIC 9(2) NAMESPACE urn:orders"},
      "05"},
+    // Kind flags decide before a stored name, as in tree building: a named
+    // instruction item or name item is no element item.
+    {"AnInstructionItemWithAStoredNameReceivesTheInstruction",
+     "<r><p>no</p><?only?></r>",
+     {"01 r", "05 p PIC X(6) PROCESSING-INSTRUCTION"},
+     "only  "},
+    {"ANameItemWithAStoredNameReceivesTheName",
+     "<rec><n>no</n></rec>",
+     {"01 - NAME-FROM-CHILD", "05 n PIC X(4) HOLDS-NAME"},
+     "rec "},
     {"TextLongerThanTheItemIsCut",
      "<r><t>ABCDEFG</t></r>",
      {"01 r", "05 t PIC X(3)"},

@@ -88,12 +88,14 @@ std::string describeItem(const ItemDescriptor &item, const ItemDescriptor *addre
   snprintf(buffer, sizeof buffer, "%02u ", item.level);
   line += buffer;
   uint32_t flags = item.item_flags;
-  if (flags & CBLXML_ITEM_ATTRIBUTE) line += "attribute";
-  else if (flags & CBLXML_ITEM_HOLDS_NAME) line += "holds-name";
-  else if (flags & CBLXML_ITEM_HOLDS_NAMESPACE) line += "holds-namespace";
-  else if (flags & CBLXML_ITEM_PROCESSING_INSTRUCTION) line += "processing-instruction";
-  else if (item.name_length > 0 || (flags & CBLXML_ITEM_NAME_FROM_CHILD)) line += "element";
-  else line += "text";
+  switch (itemKind(&item)) {
+    case ITEM_KIND_ATTRIBUTE: line += "attribute"; break;
+    case ITEM_KIND_HOLDS_NAME: line += "holds-name"; break;
+    case ITEM_KIND_HOLDS_NAMESPACE: line += "holds-namespace"; break;
+    case ITEM_KIND_PROCESSING_INSTRUCTION: line += "processing-instruction"; break;
+    case ITEM_KIND_ELEMENT: line += "element"; break;
+    case ITEM_KIND_TEXT: line += "text"; break;
+  }
   if (flags & CBLXML_ITEM_NAME_FROM_CHILD)
     line += " (name from data, " + std::to_string(item.name_length) + " bytes)";
   else if (item.name_length > 0 && item.name_text != nullptr)
