@@ -16,11 +16,11 @@
 #include <cstring>
 
 #include "cblxml.h"
-#include "host/http_client.h"
 #include "base/memory.h"
 #include "parser/parse_driver.hpp"
 #include "parser/parse_types.h"
 #include "transport/document_load.h"
+#include "transport/file_kind.hpp"
 #include "mapping/mapping_context.h"
 #include "mapping/record_fill.hpp"
 #include "tree/dom_node.h"
@@ -28,48 +28,28 @@
 namespace {
 
 bool bufferIsPath(const XmlFileControlBlock *block) {
-  return (block->flags & CBLXML_FILE_FOUND_BY_PATH) != 0 && block->stream == nullptr;
+  return fileNameKind(block) == FileNameKind::path;
 }
 
 void setStatusUnlessSet(XmlFileControlBlock *block, int32_t status) {
   if (block->status == CBLXML_STATUS_OK) block->status = status;
 }
 
-// The address with the field's leading and trailing spaces left out.
-char *addressText(const XmlFileControlBlock *block) {
-  const char *name = block->file_name;
-  uint32_t length = name != nullptr ? block->file_name_length : 0;
-  uint32_t start = 0;
-  while (start < length && name[start] == ' ') ++start;
-  while (length > start && name[length - 1] == ' ') --length;
-  return cblxml_copy_text(name + start, length - start);
-}
+// The sources, one per kind of name.  Each is called only while nothing
+// waits in the buffer, and leaves the fetched text in buffer and
+// buffer_length, or a status.
 
+// An address is fetched once per open: buffer_length, kept after the text
+// is consumed, marks it fetched.
 void fetchFromAddress(XmlFileControlBlock *block) {
-  char *url = addressText(block);
-  if (url == nullptr) {
+  if (block->buffer_length != 0) return;
+  if (!exchangeWithAddress(block, false, nullptr, 0, &block->buffer, &block->buffer_length))
     block->status = CBLXML_STATUS_ADDRESS_READ;
-    return;
-  }
-  HttpContext *context = nullptr;
-  char *response = nullptr;
-  int32_t http_status = 0;
-  if (http_client_context_create(&context) != 0 ||
-      http_client_get(context, url, 0, &response, &block->buffer_length, &http_status) != 0) {
-    block->buffer_length = 0;
-    block->status = CBLXML_STATUS_ADDRESS_READ;
-  } else if (http_status != 200) {
-    cblxml_free(response);
-    block->buffer_length = 0;
-    block->status = CBLXML_STATUS_ADDRESS_READ;
-  } else {
-    block->buffer = response;
-  }
-  http_client_context_free(context);
-  cblxml_free(url);
 }
 
+// The data item likewise, once per open.
 void fetchFromDataItem(XmlFileControlBlock *block) {
+  if (block->buffer_length != 0) return;
   const uint32_t length = block->file_name != nullptr ? block->file_name_length : 0;
   char *copy = cblxml_copy_text(block->file_name, length);
   if (copy == nullptr) {
@@ -95,17 +75,18 @@ void fetchFromStream(XmlFileControlBlock *block) {
   block->buffer_length = length;
 }
 
-// null --fetch--> TEXT: the file's one source (address, data item or
-// stream) is read only while nothing waits in the buffer; an address or data
-// item already fetched (buffer_length not 0) is not fetched again.
+// A path: the parser reads the file itself; the buffer already holds it.
+void fetchFromPath(XmlFileControlBlock *) {}
+
+// Exactly one source, the one of the file's kind, only while nothing waits
+// in the buffer.
 void fetchText(XmlFileControlBlock *block) {
-  if (block->buffer != nullptr) return;
-  if ((block->flags & CBLXML_FILE_ADDRESS) != 0) {
-    if (block->buffer_length == 0) fetchFromAddress(block);
-  } else if ((block->flags & CBLXML_FILE_IN_DATA_ITEM) != 0) {
-    if (block->buffer_length == 0) fetchFromDataItem(block);
-  } else {
-    fetchFromStream(block);
+  if (block->buffer != nullptr) return;  // a path, or text still waiting
+  switch (fileNameKind(block)) {
+    case FileNameKind::path: fetchFromPath(block); break;
+    case FileNameKind::stream: fetchFromStream(block); break;
+    case FileNameKind::address: fetchFromAddress(block); break;
+    case FileNameKind::data_item: fetchFromDataItem(block); break;
   }
 }
 

@@ -16,9 +16,10 @@
 
 #include <cstring>
 
+#include "transport/file_kind.hpp"
+
 #include "cblxml.h"
 #include "host/host_runtime.h"
-#include "host/http_client.h"
 #include "base/memory.h"
 #include "parser/parse_driver.hpp"
 #include "parser/parse_types.h"
@@ -129,45 +130,19 @@ bool passesValidation(const XmlFileControlBlock *block, const OutputBuffer *outp
   return parsed != XE_PARSE_FAILED;
 }
 
-// The address of the file: file_name without the field's leading and
-// trailing spaces, NUL-terminated; null when memory runs out.
-char *postAddress(const XmlFileControlBlock *block) {
-  const char *name = block->file_name;
-  uint32_t length = name != nullptr ? block->file_name_length : 0;
-  uint32_t start = 0;
-  while (start < length && name[start] == ' ') ++start;
-  while (length > start && name[length - 1] == ' ') --length;
-  return cblxml_copy_text(name != nullptr ? name + start : nullptr, length - start);
-}
+// The sinks of a whole write, one per kind of name.  Each takes the whole
+// text; its outcome is left in status (the text's byte count, kept, or a
+// failure).
 
-// The URL sink: the text is POSTed; a 200 reply waits in buffer as the
+// The address sink: the text is POSTed; a 200 reply waits in buffer as the
 // next document.  Any pending text is dropped first: the reply replaces it.
 void postText(XmlFileControlBlock *block, const OutputBuffer *output) {
   cblxml_free(block->buffer);
   block->buffer = nullptr;
   block->buffer_length = 0;
-  char *url = postAddress(block);
-  if (url == nullptr) {
+  if (!exchangeWithAddress(block, true, output->data, output->used, &block->buffer,
+                           &block->buffer_length))
     block->status = CBLXML_STATUS_ADDRESS_SEND;
-    return;
-  }
-  HttpContext *context = nullptr;
-  char *response = nullptr;
-  uint32_t response_length = 0;
-  int32_t http_status = 0;
-  if (http_client_context_create(&context) != 0 ||
-      http_client_post(context, url, 0, output->data, output->used, 0, &response,
-                       &response_length, &http_status) != 0) {
-    block->status = CBLXML_STATUS_ADDRESS_SEND;
-  } else if (http_status != 200) {
-    cblxml_free(response);
-    block->status = CBLXML_STATUS_ADDRESS_SEND;
-  } else {
-    block->buffer = response;
-    block->buffer_length = response_length;
-  }
-  http_client_context_free(context);
-  cblxml_free(url);
 }
 
 // The data-item sink: the item takes file_name_length bytes of the buffer,
@@ -177,11 +152,27 @@ void copyToDataItem(XmlFileControlBlock *block, const OutputBuffer *output) {
     std::memcpy(block->file_name, output->data, block->file_name_length);
 }
 
+// The stream sink: the text waits in the output buffer, which hands it to
+// the stream at the end of the call (finishOutput).
+void leaveForStream(XmlFileControlBlock *, const OutputBuffer *) {}
+
+using WholeTextSink = void (*)(XmlFileControlBlock *, const OutputBuffer *);
+
+WholeTextSink sinkOf(FileNameKind kind) {
+  switch (kind) {
+    case FileNameKind::address: return postText;
+    case FileNameKind::data_item: return copyToDataItem;
+    case FileNameKind::path:
+    case FileNameKind::stream: break;
+  }
+  return leaveForStream;
+}
+
 // The status of a whole write that outputs nothing because its text could
 // not be made (the tree or the text): the failure of the file's sink.
 int32_t wholeWriteFailure(const XmlFileControlBlock *block) {
-  return (block->flags & CBLXML_FILE_ADDRESS) != 0 ? CBLXML_STATUS_ADDRESS_SEND
-                                                   : CBLXML_STATUS_STREAM_WRITE;
+  return fileNameKind(block) == FileNameKind::address ? CBLXML_STATUS_ADDRESS_SEND
+                                                      : CBLXML_STATUS_STREAM_WRITE;
 }
 
 // The whole write (operation 3 and the whole-record write of a new file).
@@ -190,7 +181,6 @@ int32_t wholeWriteFailure(const XmlFileControlBlock *block) {
 bool writeWholeDocument(XmlFileControlBlock *block, OutputBuffer *output) {
   int32_t count = 0;
   writeDocumentText(block, block->document->document_node, output, &count);
-  const bool to_address = (block->flags & CBLXML_FILE_ADDRESS) != 0;
   if (output->failed != 0) {
     // Memory ran out, or the text would not fit its signed 32-bit count: a
     // cut text is never handed on as if it were the document.
@@ -202,9 +192,7 @@ bool writeWholeDocument(XmlFileControlBlock *block, OutputBuffer *output) {
     block->status = CBLXML_STATUS_PARSE_FAILED;
     return false;
   }
-  if (to_address) postText(block, output);
-  else if ((block->flags & CBLXML_FILE_IN_DATA_ITEM) != 0) copyToDataItem(block, output);
-  // Otherwise the stream takes the text at the end of the call.
+  sinkOf(fileNameKind(block))(block, output);
   releaseTree(block);
   return true;
 }
@@ -281,8 +269,8 @@ void writeStream(XmlFileControlBlock *block, int32_t keep_children) {
     block->status = whole_write ? wholeWriteFailure(block) : CBLXML_STATUS_STREAM_WRITE;
     return;
   }
-  // The address sink has no stream, whatever the block's stream field says.
-  if ((block->flags & CBLXML_FILE_ADDRESS) != 0) output->stream = nullptr;
+  // Only the stream kind has a stream, whatever the block's stream field says.
+  if (fileNameKind(block) != FileNameKind::stream) output->stream = nullptr;
 
   DomNode *element = nullptr;
   if (block->document != nullptr) {

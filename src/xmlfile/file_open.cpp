@@ -24,6 +24,7 @@
 #include "host/http_client.h"
 #include "base/memory.h"
 #include "transport/document_load.h"
+#include "transport/file_kind.hpp"
 #include "tree/dom_node.h"
 #include "tree/record_description.h"
 #include "xmlfile/xmlfile.h"
@@ -34,48 +35,10 @@ namespace {
 constexpr int32_t kAccessOfMode[] = {0, HOST_ACCESS_READ, HOST_ACCESS_WRITE,
                                      HOST_ACCESS_READ_WRITE, HOST_ACCESS_READ_WRITE};
 
-constexpr char kHttpPrefix[] = "http://";
-constexpr char kHttpsPrefix[] = "https://";
-// An address needs more than its longer scheme prefix.
-constexpr uint32_t kShortestAddress = sizeof kHttpsPrefix;  // 9 bytes
-
-char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// 0 when the first n characters of text and prefix are equal ignoring case
-// (also when both end together before n), otherwise the difference of the
-// first differing characters in lower case.
-int comparePrefixIgnoringCase(const char *text, const char *prefix, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    const char a = lowerCase(text[i]);
-    const char b = lowerCase(prefix[i]);
-    if (a != b) return static_cast<unsigned char>(a) - static_cast<unsigned char>(b);
-    if (a == '\0') return 0;
-  }
-  return 0;
-}
-
 // The name field (null or empty: no name).
 const char *nameField(const XmlFileControlBlock *block, uint32_t *length) {
   *length = block->file_name != nullptr ? block->file_name_length : 0;
   return block->file_name;
-}
-
-bool isAddress(const XmlFileControlBlock *block) {
-  uint32_t length;
-  const char *name = nameField(block, &length);
-  uint32_t skipped = 0;
-  while (skipped < length && name[skipped] == ' ') ++skipped;
-  if (skipped == length) skipped = 0;  // a name of spaces only stays as it is
-  const char *rest = name + skipped;
-  const uint32_t remaining = length - skipped;
-  if (remaining < kShortestAddress) return false;
-  return comparePrefixIgnoringCase(rest, kHttpPrefix, sizeof kHttpPrefix - 1) == 0 ||
-         comparePrefixIgnoringCase(rest, kHttpsPrefix, sizeof kHttpsPrefix - 1) == 0;
-}
-
-bool isCgiName(const char *name, uint32_t length) {
-  return length >= 5 && name[0] == ':' && lowerCase(name[1]) == 'c' &&
-         lowerCase(name[2]) == 'g' && lowerCase(name[3]) == 'i' && name[4] == ':';
 }
 
 uint32_t withoutTrailingSpaces(const char *name, uint32_t length) {
@@ -183,18 +146,21 @@ void openXmlFile(XmlFileControlBlock *block) {
   // A block opened again without a close: what it still holds is released
   // first, so that nothing leaks.
   releaseFileResources(block);
+  // The kind of the name is decided afresh: what an earlier open of the
+  // block found says nothing about this name.
+  block->flags &= ~(CBLXML_FILE_CGI | CBLXML_FILE_FOUND_BY_PATH);
   const int32_t access = kAccessOfMode[mode];
 
   if ((block->flags & CBLXML_FILE_IN_DATA_ITEM) != 0) {
     if (mode == CBLXML_OPEN_EXTEND) block->status = CBLXML_STATUS_BAD_OPEN_MODE;
   } else {
-    if (isAddress(block)) block->flags |= CBLXML_FILE_ADDRESS;
+    uint32_t length;
+    const char *name = nameField(block, &length);
+    if (isAddressName(name, length)) block->flags |= CBLXML_FILE_ADDRESS;
     if ((block->flags & CBLXML_FILE_ADDRESS) != 0) {
       if (mode == CBLXML_OPEN_EXTEND) block->status = CBLXML_STATUS_BAD_OPEN_MODE;
       else if (http_client_startup() != 0) block->status = CBLXML_STATUS_OPEN_FAILED;
     } else {
-      uint32_t length;
-      const char *name = nameField(block, &length);
       if (name == nullptr) name = "";
       if (access != HOST_ACCESS_READ || !takeInputPath(block, name, length))
         openHostStream(block, name, length, access);

@@ -14,6 +14,7 @@
 #include "cblxml.h"
 #include "base/memory.h"
 #include "mapping/record_fill.hpp"
+#include "transport/file_kind.hpp"
 #include "tree/dom_search.h"
 #include "tree/record_description.h"
 #include "xmlfile/xmlfile.h"
@@ -129,9 +130,7 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
 }  // namespace
 
 void loadXmlDocument(XmlFileControlBlock *block) {
-  if (block->stream == nullptr &&
-      (block->flags & (CBLXML_FILE_IN_DATA_ITEM | CBLXML_FILE_ADDRESS |
-                       CBLXML_FILE_FOUND_BY_PATH)) == 0) {
+  if (!fileHasSource(block)) {
     block->status = CBLXML_STATUS_NOT_INITIALISED;  // nothing to load from
     return;
   }

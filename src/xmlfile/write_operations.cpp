@@ -17,18 +17,13 @@
 #include "cblxml.h"
 #include "host/host_runtime.h"
 #include "transport/document_output.hpp"
+#include "transport/file_kind.hpp"
 #include "mapping/tree_update.hpp"
 #include "tree/dom_node.h"
 #include "tree/dom_search.h"
 #include "xmlfile/xmlfile.h"
 
 namespace {
-
-// Whether the file has a target for a whole write.
-bool hasTarget(const XmlFileControlBlock *block) {
-  return block->stream != nullptr ||
-         (block->flags & (CBLXML_FILE_IN_DATA_ITEM | CBLXML_FILE_ADDRESS)) != 0;
-}
 
 // Whether the document holds an element (anything but processing
 // instructions) under its document node.
@@ -69,7 +64,7 @@ void writeWholeDocument(XmlFileControlBlock *block) {
     block->status = CBLXML_STATUS_BAD_OPERATION;
     return;
   }
-  if (!hasTarget(block)) {
+  if (!fileHasTarget(block)) {
     block->status = CBLXML_STATUS_NOT_INITIALISED;
     return;
   }
