@@ -8,11 +8,13 @@
 //   TEXT --parse status 1--> TEXT (cut to the rest, the next document)
 //   TEXT --parse status 2, 3--> TEXT (unchanged: the next load fails alike)
 // and, for a file found by its path (flag FOUND_BY_PATH), while no stream
-// is open the buffer holds that PATH, which the parser opens itself:
-//   PATH --parse status 0--> null
-//   PATH --parse status 1--> TEXT (the file read whole through a host
-//                        stream, which stays open at its end, cut to the rest)
-// So "flag FOUND_BY_PATH and no stream" is what makes the buffer a path.
+// is open the buffer holds that PATH, which the first load opens as the
+// file's host stream and reads whole:
+//   PATH --fetch--> TEXT (the stream stays open at its end: the file is read
+//                        once, and is from then on of the stream kind)
+// The parser is never handed the name: it would take a name such as
+// "file:///x" or "ftp://host/x" for a URL, and read another file than the
+// one open found, or go to the network.
 #include <cstring>
 
 #include "cblxml.h"
@@ -26,10 +28,6 @@
 #include "tree/dom_node.h"
 
 namespace {
-
-bool bufferIsPath(const XmlFileControlBlock *block) {
-  return fileNameKind(block) == FileNameKind::path;
-}
 
 void setStatusUnlessSet(XmlFileControlBlock *block, int32_t status) {
   if (block->status == CBLXML_STATUS_OK) block->status = status;
@@ -61,7 +59,7 @@ void fetchFromDataItem(XmlFileControlBlock *block) {
 }
 
 void fetchFromStream(XmlFileControlBlock *block) {
-  if (block->stream == nullptr) return;  // a path already consumed: nothing to read
+  if (block->stream == nullptr) return;  // nothing to read from
   const uint32_t limit =
       (block->flags & CBLXML_FILE_CGI) != 0 ? cgiReadLimit() : DOCUMENT_READ_UNLIMITED;
   char *text = nullptr;
@@ -75,14 +73,33 @@ void fetchFromStream(XmlFileControlBlock *block) {
   block->buffer_length = length;
 }
 
-// A path: the parser reads the file itself; the buffer already holds it.
-void fetchFromPath(XmlFileControlBlock *) {}
+// A path: the file that open found is opened as the block's stream, which
+// is then read as any stream.  A file gone since the open gives the stream
+// status.
+void fetchFromPath(XmlFileControlBlock *block) {
+  uint32_t work_word = 0;
+  HostNameHandle *name =
+      host_open_name(block->buffer, block->buffer_length, &work_word, HOST_NAME_IS_FILE);
+  HostStream *stream =
+      name != nullptr ? host_create_stream(0, name, HOST_ACCESS_READ, &work_word) : nullptr;
+  host_release_name(name);
+  if (stream == nullptr) {
+    block->status = CBLXML_STATUS_STREAM_READ;
+    return;
+  }
+  cblxml_free(block->buffer);  // the path
+  block->buffer = nullptr;
+  block->buffer_length = 0;
+  block->stream = stream;
+  fetchFromStream(block);
+}
 
 // Exactly one source, the one of the file's kind, only while nothing waits
 // in the buffer.
 void fetchText(XmlFileControlBlock *block) {
-  if (block->buffer != nullptr) return;  // a path, or text still waiting
-  switch (fileNameKind(block)) {
+  const FileNameKind kind = fileNameKind(block);
+  if (block->buffer != nullptr && kind != FileNameKind::path) return;  // text waits
+  switch (kind) {
     case FileNameKind::path: fetchFromPath(block); break;
     case FileNameKind::stream: fetchFromStream(block); break;
     case FileNameKind::address: fetchFromAddress(block); break;
@@ -103,37 +120,9 @@ char *schemaList(const XmlFileControlBlock *block, bool *failed) {
   return list;
 }
 
-// A file found by its path held a further document: the parser read the
-// file itself, so its text is read here, through a host stream that stays
-// open at its end, and becomes the buffer (see the states above).
-bool readPathText(XmlFileControlBlock *block) {
-  uint32_t work_word = 0;
-  HostNameHandle *name =
-      host_open_name(block->buffer, block->buffer_length, &work_word, HOST_NAME_IS_FILE);
-  if (name == nullptr) return false;
-  HostStream *stream = host_create_stream(0, name, HOST_ACCESS_READ, &work_word);
-  host_release_name(name);
-  if (stream == nullptr) return false;
-  char *text = nullptr;
-  uint32_t length = 0;
-  if (readWholeStream(stream, DOCUMENT_READ_UNLIMITED, &text, &length) != 0) {
-    stream->operations->release(stream);
-    return false;
-  }
-  cblxml_free(block->buffer);
-  block->buffer = text;
-  block->buffer_length = length;
-  block->stream = stream;
-  return true;
-}
-
 // Parse status 1: the text from the error position on waits for the next
 // load.
 void keepRest(XmlFileControlBlock *block, const xd_parse_error &report) {
-  if (bufferIsPath(block) && !readPathText(block)) {
-    block->status = CBLXML_STATUS_STREAM_READ;
-    return;
-  }
   const uint32_t offset =
       errorOffset(block->buffer, block->buffer_length, report.column, report.line);
   char *rest = cblxml_copy_text(block->buffer + offset, block->buffer_length - offset);
@@ -152,14 +141,12 @@ void forgetTree(MappingContext *context) {
   context->matched_record = nullptr;
 }
 
-// Parses the waiting TEXT or PATH into a new tree and moves the buffer to
-// its next state by the parse status (see the states above); a failed parse
-// forgets the new tree and sets the status.
+// Parses the waiting text into a new tree and moves the buffer to its next
+// state by the parse status (see the states above); a failed parse forgets
+// the new tree and sets the status.
 void parseText(XmlFileControlBlock *block, MappingContext *context) {
   uint32_t mode = XE_PARSE_BUILD_TREE;
   if ((block->flags & CBLXML_FILE_VALIDATE_LOAD) != 0) mode |= XE_PARSE_VALIDATE;
-  const bool path = bufferIsPath(block);
-  if (path) mode |= XE_PARSE_SYSTEM_ID;
   bool schema_failed = false;
   char *schemas = schemaList(block, &schema_failed);
   auto *report = static_cast<xd_parse_error *>(cblxml_allocate_zeroed(sizeof(xd_parse_error)));

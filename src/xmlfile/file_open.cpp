@@ -3,9 +3,10 @@
 // releases everything the file holds.  Nothing is read or written here.
 //
 // What a successful open leaves, by kind of name:
-//   input path that exists    stream null, buffer = the path (NUL-terminated,
-//                             trailing spaces stripped), flag FOUND_BY_PATH
-//   other path, CGI name      a host stream in stream (CGI: flag CGI)
+//   input path of a regular   stream null, buffer = the path (NUL-terminated,
+//   file that can be read     trailing spaces stripped), flag FOUND_BY_PATH
+//   other path, CGI name      a host stream in stream (CGI: flag CGI); so a
+//                             FIFO or device is opened once, here
 //   http:// or https://       flag ADDRESS, nothing opened yet
 //   data item (flag 0x20)     nothing at all: the load copies the item
 // and in every case a conversion handle in dm_handle.
@@ -46,24 +47,28 @@ uint32_t withoutTrailingSpaces(const char *name, uint32_t length) {
   return length;
 }
 
-// The file-open test of an input path: a regular file (or anything but a
-// folder) that this process can open for reading.  A name with a zero byte
-// inside would name another path and fails the test.
+// The file-open test of an input path: a regular file that this process
+// can open for reading.  Anything else (a FIFO, a device) is not opened
+// here, since opening and closing it would lose what a writer sends: it is
+// opened once, as a host stream.  O_NONBLOCK keeps a FIFO put in the
+// file's place after the look from holding the open.  A name with a zero
+// byte inside would name another path and fails the test.
 bool readablePath(const char *path, uint32_t length) {
   if (length == 0 || std::memchr(path, '\0', length) != nullptr) return false;
-  const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
   struct stat status;
-  const bool usable = fstat(descriptor, &status) == 0 && !S_ISDIR(status.st_mode);
+  if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (descriptor < 0) return false;
+  const bool usable = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
   ::close(descriptor);
   return usable;
 }
 
-// An input file that exists and can be read is left to the parser, which
-// opens it by its path: the path (trailing spaces cut) becomes the block's
-// buffer, no stream is opened, and FOUND_BY_PATH marks the buffer as a path
-// (see the buffer's states in document_load.cpp).  True when the path
-// became the file's source; false leaves the block as it was.
+// An input file that exists and can be read is read from its path at the
+// first load: the path (trailing spaces cut) becomes the block's buffer, no
+// stream is opened yet, and FOUND_BY_PATH marks the buffer as a path (see
+// the buffer's states in document_load.cpp).  True when the path became
+// the file's source; false leaves the block as it was.
 bool takeInputPath(XmlFileControlBlock *block, const char *name, uint32_t length) {
   const uint32_t path_length = withoutTrailingSpaces(name, length);
   char *path = cblxml_copy_text(name, path_length);
