@@ -7,45 +7,9 @@
 #include <string.h>
 #include <strings.h>
 
-namespace {
+#include "base/utf8.h"
 
-// The length of the valid UTF-8 sequence at in (well-formed as RFC 3629
-// says: no overlong form, no surrogate, nothing past U+10FFFF), or 0.
-size_t validSequenceLength(const unsigned char *in, size_t remaining, uint32_t *code_point) {
-  const unsigned char lead = in[0];
-  if (lead < 0x80) {
-    *code_point = lead;
-    return 1;
-  }
-  size_t length;
-  uint32_t value;
-  unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    value = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    value = lead & 0x0F;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    value = lead & 0x07;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (remaining < length) return 0;
-  if (in[1] < low || in[1] > high) return 0;
-  value = (value << 6) | (in[1] & 0x3F);
-  for (size_t i = 2; i < length; ++i) {
-    if ((in[i] & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (in[i] & 0x3F);
-  }
-  *code_point = value;
-  return length;
-}
+namespace {
 
 // Bytes before the first one that is not ASCII.
 size_t asciiPrefix(const unsigned char *in, size_t length) {
@@ -91,7 +55,7 @@ int utf8ToLatin1(const unsigned char *in, uint32_t length, unsigned char *out, u
   uint32_t characters = static_cast<uint32_t>(ascii);
   for (size_t at = ascii; at < length; ++characters) {
     uint32_t code_point = 0;
-    size_t used = validSequenceLength(in + at, length - at, &code_point);
+    size_t used = cblxml_get_utf8(in + at, length - at, &code_point);
     if (used == 0 || code_point > 0xFF) return HOST_FAST_DECLINE;
     at += used;
   }
@@ -145,7 +109,7 @@ int utf8ToUtf8(const unsigned char *in, uint32_t length, unsigned char *out, uin
   size_t fitting = 0;
   for (size_t at = asciiPrefix(in, length); at < length;) {
     uint32_t code_point = 0;
-    size_t used = validSequenceLength(in + at, length - at, &code_point);
+    size_t used = cblxml_get_utf8(in + at, length - at, &code_point);
     if (used == 0) return HOST_FAST_DECLINE;
     at += used;
     if (at <= capacity) fitting = at;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/utf16.h"
+#include "base/utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -37,37 +37,6 @@ static inline uint16_t cblxml_low_surrogate_of(uint32_t code_point) {
   return (uint16_t)(0xDC00 + ((code_point - 0x10000) & 0x3FF));
 }
 
-/* The number of UTF-8 bytes of a code point (at most 0x10FFFF). */
-static inline unsigned cblxml_utf8_length(uint32_t code_point) {
-  return code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
-}
-
-/* Writes a code point (at most 0x10FFFF, no surrogate) as UTF-8 at
- * destination, which has room for cblxml_utf8_length of it; returns the
- * number of bytes written. */
-static inline unsigned cblxml_put_utf8(char *destination, uint32_t code_point) {
-  if (code_point < 0x80) {
-    destination[0] = (char)code_point;
-    return 1;
-  }
-  if (code_point < 0x800) {
-    destination[0] = (char)(0xC0 | (code_point >> 6));
-    destination[1] = (char)(0x80 | (code_point & 0x3F));
-    return 2;
-  }
-  if (code_point < 0x10000) {
-    destination[0] = (char)(0xE0 | (code_point >> 12));
-    destination[1] = (char)(0x80 | ((code_point >> 6) & 0x3F));
-    destination[2] = (char)(0x80 | (code_point & 0x3F));
-    return 3;
-  }
-  destination[0] = (char)(0xF0 | (code_point >> 18));
-  destination[1] = (char)(0x80 | ((code_point >> 12) & 0x3F));
-  destination[2] = (char)(0x80 | ((code_point >> 6) & 0x3F));
-  destination[3] = (char)(0x80 | (code_point & 0x3F));
-  return 4;
-}
-
 /* Writes one unit of national text (UTF-16, low byte first) at destination,
  * which need not be aligned. */
 static inline void cblxml_store_national_unit(void *destination, uint32_t unit) {

@@ -6,6 +6,8 @@
 #include <errno.h>
 #include <string.h>
 
+#include "base/utf8.h"
+
 const char *const NATIONAL_CHARSET = "UTF-16LE";
 const char *const NATIONAL_HIGH_FIRST_CHARSET = "UTF-16BE";
 
@@ -19,22 +21,6 @@ bool isUtf8Name(const std::string &name) {
 
 bool isUtf16Name(const std::string &name) {
   return strncasecmp(name.c_str(), "UTF-16", 6) == 0;
-}
-
-// Bytes to skip at a UTF-8 sequence that iconv refused: the lead byte and
-// the continuation bytes that follow it, up to the length the lead byte
-// announces (a truncated sequence is one bad character, not several); a
-// stray continuation byte or a byte that never leads is skipped alone.
-size_t utf8SkipLength(const unsigned char *input, size_t remaining) {
-  unsigned char lead = input[0];
-  size_t length;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  else return 1;
-  size_t skip = 1;
-  while (skip < length && skip < remaining && (input[skip] & 0xC0) == 0x80) ++skip;
-  return skip;
 }
 
 }  // namespace
@@ -86,7 +72,9 @@ bool CharsetConverter::ready() {
 }
 
 size_t CharsetConverter::skipLength(const unsigned char *input, size_t remaining) const {
-  if (from_utf8_) return utf8SkipLength(input, remaining);
+  // A UTF-8 sequence that iconv refused is skipped as one bad character
+  // (a cut sequence is one, not several).
+  if (from_utf8_) return cblxml_utf8_span(input, remaining);
   if (from_utf16_) return remaining < 2 ? remaining : 2;
   return 1;
 }

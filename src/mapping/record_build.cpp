@@ -9,6 +9,8 @@
 #include "host/data_conversion.h"
 #include "host/host_runtime.h"
 #include "base/memory.h"
+#include "base/utf16.h"
+#include "base/utf8.h"
 #include "tree/record_description.h"
 
 namespace {
@@ -174,27 +176,7 @@ ConversionResult appendProgramText(const char *text, uint32_t length, TextBuilde
 
 void appendUtf8(uint32_t value, TextBuilder *out) {
   char bytes[4];
-  size_t length;
-  if (value < 0x80) {
-    bytes[0] = static_cast<char>(value);
-    length = 1;
-  } else if (value < 0x800) {
-    bytes[0] = static_cast<char>(0xC0 | (value >> 6));
-    bytes[1] = static_cast<char>(0x80 | (value & 0x3F));
-    length = 2;
-  } else if (value < 0x10000) {
-    bytes[0] = static_cast<char>(0xE0 | (value >> 12));
-    bytes[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (value & 0x3F));
-    length = 3;
-  } else {
-    bytes[0] = static_cast<char>(0xF0 | (value >> 18));
-    bytes[1] = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-    bytes[3] = static_cast<char>(0x80 | (value & 0x3F));
-    length = 4;
-  }
-  out->append(bytes, length);
+  out->append(bytes, cblxml_put_utf8(bytes, value));
 }
 
 // A national item (UTF-16, low byte first for usage code 2) decoded
@@ -208,15 +190,15 @@ void appendNationalText(const uint8_t *field, uint32_t size, bool low_first, Tex
   uint32_t at = 0;
   for (; at + 1 < size; at += 2) {
     uint32_t unit = unitAt(at);
-    if (unit >= 0xD800 && unit < 0xDC00 && at + 3 < size) {
+    if (cblxml_is_high_surrogate(unit) && at + 3 < size) {
       uint32_t low = unitAt(at + 2);
-      if (low >= 0xDC00 && low < 0xE000) {
-        appendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
+      if (cblxml_is_low_surrogate(low)) {
+        appendUtf8(cblxml_code_point_of_pair(unit, low), out);
         at += 2;
         continue;
       }
     }
-    if (unit >= 0xD800 && unit < 0xE000) unit = 0xFFFD;
+    if (cblxml_is_surrogate(unit)) unit = 0xFFFD;
     appendUtf8(unit, out);
   }
   if (at < size) appendUtf8(0xFFFD, out);

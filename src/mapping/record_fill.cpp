@@ -11,6 +11,7 @@
 #include "host/host_runtime.h"
 #include "base/memory.h"
 #include "base/utf16.h"
+#include "base/utf8.h"
 #include "tree/record_description.h"
 
 namespace {
@@ -131,38 +132,6 @@ class TextRun {
 
 // ---- Stores -----------------------------------------------------------------
 
-// The length of the UTF-8 sequence that starts with lead (1 for a byte
-// that starts none), at most remaining.
-size_t utf8SequenceLength(unsigned char lead, size_t remaining) {
-  size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  return length < remaining ? length : remaining;
-}
-
-// Decodes one character of UTF-8 at text; U+FFFD for a malformed, cut or
-// overlong sequence, a surrogate or a value past U+10FFFF.  *used receives
-// the bytes consumed (at least 1).
-uint32_t decodeUtf8(const unsigned char *text, size_t remaining, size_t *used) {
-  const uint32_t replacement = 0xFFFD;
-  unsigned char lead = text[0];
-  *used = 1;
-  if (lead < 0x80) return lead;
-  size_t length;
-  uint32_t value, least;
-  if (lead >= 0xC2 && lead < 0xE0) { length = 2; value = lead & 0x1F; least = 0x80; }
-  else if (lead >= 0xE0 && lead < 0xF0) { length = 3; value = lead & 0x0F; least = 0x800; }
-  else if (lead >= 0xF0 && lead < 0xF5) { length = 4; value = lead & 0x07; least = 0x10000; }
-  else return replacement;
-  size_t at = 1;
-  for (; at < length && at < remaining; ++at) {
-    if ((text[at] & 0xC0) != 0x80) break;
-    value = (value << 6) | (text[at] & 0x3F);
-  }
-  *used = at;
-  if (at < length || value < least || value > 0x10FFFF || (value >= 0xD800 && value < 0xE000))
-    return replacement;
-  return value;
-}
-
 void putUnit(uint8_t *at, uint32_t unit, bool low_first) {
   at[0] = static_cast<uint8_t>(low_first ? unit & 0xFF : unit >> 8);
   at[1] = static_cast<uint8_t>(low_first ? unit >> 8 : unit & 0xFF);
@@ -181,7 +150,7 @@ void storeNationalValue(uint8_t *address, const ItemDescriptor *item, const char
   size_t written = 0, read = 0;
   while (read < length) {
     size_t used;
-    uint32_t value = decodeUtf8(in + read, length - read, &used);
+    uint32_t value = cblxml_get_utf8_or_replacement(in + read, length - read, &used);
     size_t units = value >= 0x10000 ? 2 : 1;
     if (written + 2 * units > size) break;
     if (units == 1) {
@@ -257,7 +226,7 @@ ConversionResult convertToProgram(const char *text, uint32_t length, TextBuffer 
   }
   const unsigned char *in = reinterpret_cast<const unsigned char *>(text);
   for (uint32_t at = 0; at < length;) {
-    uint32_t piece = static_cast<uint32_t>(utf8SequenceLength(in[at], length - at));
+    uint32_t piece = static_cast<uint32_t>(cblxml_utf8_span(in + at, length - at));
     char converted[16];
     uint32_t piece_produced = sizeof converted;
     if (cobstringconvert(text + at, piece, HOST_CODE_UTF8, converted, &piece_produced,

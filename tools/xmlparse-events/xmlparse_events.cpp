@@ -41,6 +41,8 @@
 #include <vector>
 
 #include "cblxml.h"
+#include "base/utf16.h"
+#include "base/utf8.h"
 #include "host/host_runtime.h"
 
 namespace {
@@ -215,21 +217,8 @@ void appendUnitEscape(std::string &out, uint32_t unit) {
 }
 
 void appendUtf8(std::string &out, uint32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
+  char bytes[4];
+  out.append(bytes, cblxml_put_utf8(bytes, code_point));
 }
 
 // Appends one decoded character, escaping what a terminal would not show.
@@ -250,41 +239,12 @@ bool appendVisibleCharacter(std::string &out, uint32_t code_point) {
   return true;
 }
 
-// Length of the well-formed UTF-8 sequence at bytes[0..available), with its
-// code point, or 0 when the bytes there are not one (overlong forms,
-// surrogates and values past U+10FFFF are not).
-size_t decodeUtf8Sequence(const unsigned char *bytes, size_t available, uint32_t &code_point) {
-  const unsigned char lead = bytes[0];
-  size_t length;
-  uint32_t minimum;
-  if (lead < 0x80) {
-    code_point = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, minimum = 0x80, code_point = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, minimum = 0x800, code_point = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, minimum = 0x10000, code_point = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (available < length) return 0;
-  for (size_t index = 1; index < length; ++index) {
-    if ((bytes[index] & 0xC0) != 0x80) return 0;
-    code_point = (code_point << 6) | (bytes[index] & 0x3F);
-  }
-  if (code_point < minimum || code_point > 0x10FFFF) return 0;
-  if (code_point >= 0xD800 && code_point <= 0xDFFF) return 0;
-  return length;
-}
-
 // Shows bytes that are meant as UTF-8; any other byte becomes \xHH.
 void appendUtf8Text(std::string &out, const unsigned char *bytes, size_t length) {
   size_t position = 0;
   while (position < length) {
     uint32_t code_point = 0;
-    const size_t sequence = decodeUtf8Sequence(bytes + position, length - position, code_point);
+    const size_t sequence = cblxml_get_utf8(bytes + position, length - position, &code_point);
     if (sequence == 0) {
       appendHexByte(out, bytes[position]);
       ++position;
@@ -310,15 +270,15 @@ void appendNationalText(std::string &out, const unsigned char *bytes, size_t len
   while (index < units) {
     const uint32_t unit = bytes[2 * index] | (bytes[2 * index + 1] << 8);
     ++index;
-    if (unit >= 0xD800 && unit <= 0xDBFF && index < units) {
+    if (cblxml_is_high_surrogate(unit) && index < units) {
       const uint32_t low = bytes[2 * index] | (bytes[2 * index + 1] << 8);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
+      if (cblxml_is_low_surrogate(low)) {
         ++index;
-        appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        appendUtf8(out, cblxml_code_point_of_pair(unit, low));
         continue;
       }
     }
-    if ((unit >= 0xD800 && unit <= 0xDFFF) || !appendVisibleCharacter(out, unit)) {
+    if (cblxml_is_surrogate(unit) || !appendVisibleCharacter(out, unit)) {
       appendUnitEscape(out, unit);
     }
   }
