@@ -49,7 +49,7 @@ DomNode *parseDocument(const std::string &text) {
 
 DomNode *firstElement(DomNode *document, const char *name) {
   for (DomNode *node = document; node != nullptr; node = nextInDocumentOrder(node, document))
-    if (node->kind == DOM_ELEMENT && strcmp(node->name, name) == 0) return node;
+    if (node->kind == DOM_ELEMENT && strcmp(nodeName(node), name) == 0) return node;
   return nullptr;
 }
 

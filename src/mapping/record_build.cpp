@@ -420,9 +420,9 @@ bool buildOccurrence(MappingContext *context, RecordDescription *record, ItemDes
 // Frees every node of parent's child list after last (from the first when
 // last is null): what a failed build linked there.
 void removeChildrenAfter(DomNode *parent, DomNode *last) {
-  DomNode *node = last != nullptr ? last->next_sibling : parent->first_child;
+  DomNode *node = last != nullptr ? nodeNextSibling(last) : nodeFirstChild(parent);
   while (node != nullptr) {
-    DomNode *next = node->next_sibling;
+    DomNode *next = nodeNextSibling(node);
     xe_xml_dom_delete(nullptr, node);
     node = next;
   }
@@ -433,7 +433,7 @@ void removeChildrenAfter(DomNode *parent, DomNode *last) {
 // ---- Entries ----------------------------------------------------------------
 
 int linkNode(DomNode *parent, DomNode *node) {
-  if (parent == nullptr || node == nullptr || node->parent != nullptr) return 1;
+  if (parent == nullptr || node == nullptr || nodeParent(node) != nullptr) return 1;
   if (parent->kind == DOM_DOCUMENT && node->kind != DOM_ELEMENT) return 1;
   return insertChildNode(parent, node, nullptr);
 }
@@ -516,7 +516,7 @@ int buildTree(MappingContext *context, RecordDescription *record, ItemDescriptor
       context->current_node == nullptr || record == nullptr || item == nullptr)
     return 1;
   DomNode *const parent = context->current_node;
-  DomNode *const last_before = parent->last_child;
+  DomNode *const last_before = nodeLastChild(parent);
   int32_t occurrences = xe_xml_itm_count_max(record, item);
   if (occurrences == 0 && at_least_one == 1) occurrences = 1;
   bool whole = true;

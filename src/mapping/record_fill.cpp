@@ -313,8 +313,8 @@ void fillMatchedElement(MappingContext *context, DomNode *element, ItemDescripto
 void fillOccurrences(MappingContext *context, DomNode *element, ItemDescriptor *item,
                      uint32_t count) {
   uint32_t matched = 0;
-  for (DomNode *child = element->first_child; child != nullptr && matched < count;
-       child = child->next_sibling) {
+  for (DomNode *child = nodeFirstChild(element); child != nullptr && matched < count;
+       child = nodeNextSibling(child)) {
     if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, context->matched_record))
       continue;
     item->subscript = ++matched;
@@ -336,11 +336,12 @@ uint32_t processSubItems(MappingContext *context, DomNode *element, ItemDescript
       processed += count;
       fillOccurrences(context, element, sub, count);
     } else if (kind == ITEM_KIND_HOLDS_NAME) {
-      if (element->name != nullptr)
-        storeNodeName(record, sub, element->name, textLength(element->name));
+      if (nodeName(element) != nullptr)
+        storeNodeName(record, sub, nodeName(element), textLength(nodeName(element)));
     } else if (kind == ITEM_KIND_HOLDS_NAMESPACE) {
-      if (element->namespace_uri != nullptr)
-        storeNodeNamespace(record, sub, element->namespace_uri, textLength(element->namespace_uri));
+      if (nodeNamespaceUri(element) != nullptr)
+        storeNodeNamespace(record, sub, nodeNamespaceUri(element),
+                           textLength(nodeNamespaceUri(element)));
     }
   }
   return processed;
@@ -355,15 +356,16 @@ void fillOwnText(DomNode *element, RecordDescription *record, ItemDescriptor *it
                  DMHandle *dm_handle) {
   const char *text = nullptr;
   size_t length = 0;
-  for (DomNode *cursor = element->first_child;
+  for (DomNode *cursor = nodeFirstChild(element);
        cursor != nullptr && cursor->kind != DOM_PROCESSING_INSTRUCTION;
-       cursor = cursor->next_sibling) {
-    if (cursor->kind != DOM_TEXT || cursor->value == nullptr || isBlank(cursor->value)) continue;
+       cursor = nodeNextSibling(cursor)) {
+    if (cursor->kind != DOM_TEXT || nodeValue(cursor) == nullptr || isBlank(nodeValue(cursor)))
+      continue;
     if (text != nullptr) {  // a second piece: the run gathers them
       fillTextItems(element, record, item, dm_handle);
       return;
     }
-    text = cursor->value;
+    text = nodeValue(cursor);
     length = strlen(text);
     if (length > UINT32_MAX) {  // more than a value holds: stored empty, as the run does
       text = nullptr;
@@ -388,8 +390,8 @@ void readMatchedElement(RecordDescription *record, ItemDescriptor *item, DomNode
 void readOccurrences(RecordDescription *record, ItemDescriptor *item, DomNode *element,
                      DMHandle *dm_handle, uint32_t count) {
   uint32_t matched = 0;
-  for (DomNode *child = element->first_child; child != nullptr && matched < count;
-       child = child->next_sibling) {
+  for (DomNode *child = nodeFirstChild(element); child != nullptr && matched < count;
+       child = nodeNextSibling(child)) {
     if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, record)) continue;
     item->subscript = ++matched;
     if (item->first_child_item == nullptr) {
@@ -410,10 +412,11 @@ void readSubordinates(RecordDescription *record, ItemDescriptor *item, DomNode *
     const ItemKind kind = itemKind(sub);
     if (kind == ITEM_KIND_ELEMENT) {
       readOccurrences(record, sub, element, dm_handle, occurrencesToFill(sub));
-    } else if (kind == ITEM_KIND_HOLDS_NAME && element->name != nullptr) {
-      storeNodeName(record, sub, element->name, textLength(element->name));
-    } else if (kind == ITEM_KIND_HOLDS_NAMESPACE && element->namespace_uri != nullptr) {
-      storeNodeNamespace(record, sub, element->namespace_uri, textLength(element->namespace_uri));
+    } else if (kind == ITEM_KIND_HOLDS_NAME && nodeName(element) != nullptr) {
+      storeNodeName(record, sub, nodeName(element), textLength(nodeName(element)));
+    } else if (kind == ITEM_KIND_HOLDS_NAMESPACE && nodeNamespaceUri(element) != nullptr) {
+      storeNodeNamespace(record, sub, nodeNamespaceUri(element),
+                         textLength(nodeNamespaceUri(element)));
     }
   }
 }
@@ -423,7 +426,7 @@ void readSubordinates(RecordDescription *record, ItemDescriptor *item, DomNode *
 // name or a namespace receive the attribute's.
 void storeAttributeValue(RecordDescription *record, ItemDescriptor *item, DomNode *attribute,
                          bool with_names, DMHandle *dm_handle) {
-  const char *value = attribute->value;
+  const char *value = nodeValue(attribute);
   const uint32_t value_length = textLength(value);
   if (item->first_child_item == nullptr) {
     storeFieldValue(record, value_length != 0 ? value : "", item, value_length, dm_handle);
@@ -441,11 +444,11 @@ void storeAttributeValue(RecordDescription *record, ItemDescriptor *item, DomNod
     } else if (!with_names) {
       continue;
     } else if (itemKind(sub) == ITEM_KIND_HOLDS_NAME) {
-      if (attribute->name != nullptr)
-        storeNodeName(record, sub, attribute->name, textLength(attribute->name));
-    } else if (attribute->namespace_uri != nullptr) {
-      storeNodeNamespace(record, sub, attribute->namespace_uri,
-                         textLength(attribute->namespace_uri));
+      if (nodeName(attribute) != nullptr)
+        storeNodeName(record, sub, nodeName(attribute), textLength(nodeName(attribute)));
+    } else if (nodeNamespaceUri(attribute) != nullptr) {
+      storeNodeNamespace(record, sub, nodeNamespaceUri(attribute),
+                         textLength(nodeNamespaceUri(attribute)));
     }
   }
 }
@@ -509,15 +512,16 @@ void fillTextItems(DomNode *element, RecordDescription *record, ItemDescriptor *
                    DMHandle *dm_handle) {
   if (element == nullptr || item == nullptr) return;
   TextRun run;
-  DomNode *cursor = element->first_child;
+  DomNode *cursor = nodeFirstChild(element);
   ItemDescriptor *current = item;
   while (current != nullptr) {
     // A text run: the text children up to the next processing instruction.
     run.clear();
     for (; cursor != nullptr && cursor->kind != DOM_PROCESSING_INSTRUCTION;
-         cursor = cursor->next_sibling) {
-      if (cursor->kind != DOM_TEXT || cursor->value == nullptr || isBlank(cursor->value)) continue;
-      if (!run.append(cursor->value, strlen(cursor->value))) break;
+         cursor = nodeNextSibling(cursor)) {
+      if (cursor->kind != DOM_TEXT || nodeValue(cursor) == nullptr || isBlank(nodeValue(cursor)))
+        continue;
+      if (!run.append(nodeValue(cursor), strlen(nodeValue(cursor)))) break;
     }
     if (itemKind(item) == ITEM_KIND_ELEMENT) {  // the element item is its own text item
       storeFieldValue(record, run.data(), item, run.length(), dm_handle);
@@ -539,16 +543,17 @@ void fillTextItems(DomNode *element, RecordDescription *record, ItemDescriptor *
       DomNode *found = cursor;
       while (found != nullptr && found->kind != DOM_PROCESSING_INSTRUCTION &&
              found->kind != DOM_TEXT)
-        found = found->next_sibling;
+        found = nodeNextSibling(found);
       if (found == nullptr || found->kind != DOM_PROCESSING_INSTRUCTION) continue;
       TextBuffer instruction;
-      bool built = instruction.append(found->name, textLength(found->name));
-      if (built && found->value != nullptr)
-        built = instruction.append(" ", 1) && instruction.append(found->value, strlen(found->value));
+      bool built = instruction.append(nodeName(found), textLength(nodeName(found)));
+      if (built && nodeValue(found) != nullptr)
+        built = instruction.append(" ", 1) &&
+                instruction.append(nodeValue(found), strlen(nodeValue(found)));
       if (built) storeFieldValue(record, instruction.data(), current, instruction.length(), dm_handle);
-      cursor = found->next_sibling;
+      cursor = nodeNextSibling(found);
     }
-    while (cursor != nullptr && cursor->kind != DOM_TEXT) cursor = cursor->next_sibling;
+    while (cursor != nullptr && cursor->kind != DOM_TEXT) cursor = nodeNextSibling(cursor);
   }
 }
 
@@ -556,8 +561,8 @@ void fillAttributeItems(DomNode *element, RecordDescription *record, ItemDescrip
                         DMHandle *dm_handle, int no_count) {
   if (element == nullptr || first == nullptr) return;
   uint32_t unmatched = 0;
-  for (DomNode *attribute = element->first_attribute; attribute != nullptr;
-       attribute = attribute->next_sibling) {
+  for (DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
+       attribute = nodeNextSibling(attribute)) {
     ItemDescriptor *target = nullptr;
     bool without_fixed_name = false;
     for (ItemDescriptor *item = first; item != nullptr && isAttributeItem(item) &&
@@ -642,7 +647,7 @@ void fillRecord(MappingContext *context, DomNode *element, ItemDescriptor *item,
   }
   if (item == nullptr) return;
   uint32_t matched = 0;
-  for (DomNode *child = element->first_child; child != nullptr; child = child->next_sibling) {
+  for (DomNode *child = nodeFirstChild(element); child != nullptr; child = nodeNextSibling(child)) {
     if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, context->matched_record))
       continue;
     if (++matched == item->subscript) {
@@ -663,7 +668,7 @@ extern "C" void xe_xml_dom_readnext(RecordDescription *record, ItemDescriptor *i
   if (record == nullptr || item == nullptr || node == nullptr) return;
   if (top == 0) {
     uint32_t matched = 0;
-    for (DomNode *child = node->first_child; child != nullptr; child = child->next_sibling) {
+    for (DomNode *child = nodeFirstChild(node); child != nullptr; child = nodeNextSibling(child)) {
       if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, record)) continue;
       if (++matched == item->subscript) {
         readMatchedElement(record, item, child, dm_handle);

@@ -30,15 +30,15 @@ RecordDescription *recordOf(XmlFileControlBlock *block) {
 // reference is in no list, or node belongs in the other list of the
 // holder.
 bool placeAt(DomNode *reference, DomNode *node, int32_t cursor_mark) {
-  DomNode *parent = reference->parent;
+  DomNode *parent = nodeParent(reference);
   if (parent == nullptr || isAttribute(reference) != isAttribute(node)) return false;
-  DomNode *before = cursor_mark > 0 ? reference : reference->next_sibling;
+  DomNode *before = cursor_mark > 0 ? reference : nodeNextSibling(reference);
   return insertChildNode(parent, node, before) == 0;
 }
 
 void deleteChildrenThatAreNotText(DomNode *element) {
-  for (DomNode *child = element->first_child; child != nullptr;) {
-    DomNode *next = child->next_sibling;
+  for (DomNode *child = nodeFirstChild(element); child != nullptr;) {
+    DomNode *next = nodeNextSibling(child);
     if (child->kind != DOM_TEXT) xe_xml_dom_delete(nullptr, child);
     child = next;
   }
@@ -47,11 +47,11 @@ void deleteChildrenThatAreNotText(DomNode *element) {
 // Keeps only the path from top down to node: every other member of the
 // child lists of node and of its ancestors below top is deleted.
 void pruneToPath(DomNode *top, DomNode *node) {
-  for (DomNode *kept = node; kept != top && kept != nullptr; kept = kept->parent) {
-    DomNode *holder = kept->parent;
+  for (DomNode *kept = node; kept != top && kept != nullptr; kept = nodeParent(kept)) {
+    DomNode *holder = nodeParent(kept);
     if (holder == nullptr) return;
-    for (DomNode *child = holder->first_child; child != nullptr;) {
-      DomNode *next = child->next_sibling;
+    for (DomNode *child = nodeFirstChild(holder); child != nullptr;) {
+      DomNode *next = nodeNextSibling(child);
       if (child != kept) xe_xml_dom_delete(nullptr, child);
       child = next;
     }
@@ -59,7 +59,7 @@ void pruneToPath(DomNode *top, DomNode *node) {
 }
 
 bool isWithin(const DomNode *node, const DomNode *root) {
-  for (; node != nullptr; node = node->parent)
+  for (; node != nullptr; node = nodeParent(node))
     if (node == root) return true;
   return false;
 }
@@ -93,7 +93,7 @@ int buildRecordNode(DomNode *document_node, RecordDescription *record, ItemDescr
   context.dm_handle = dm_handle;
   // A failed build leaves the scratch node empty.
   const int result = buildTree(&context, record, item, 1);
-  DomNode *node = scratch->first_child;
+  DomNode *node = nodeFirstChild(scratch);
   if (node != nullptr) unlinkChildNode(node);
   xe_xml_dom_free_node(scratch, 0);
   *out = node;
@@ -106,10 +106,10 @@ DomNode *insertElementRecord(XmlFileControlBlock *block, RecordDescription *reco
                              ItemDescriptor *item, int32_t with_content) {
   DocumentState *state = block->document;
   DomNode *cursor = state->cursor;
-  DomNode *reference = isAttribute(cursor) ? cursor->parent : cursor;
+  DomNode *reference = isAttribute(cursor) ? nodeParent(cursor) : cursor;
   // A sibling: the reference lies where an element of the item belongs.
   if (reference != nullptr && item->parent_item != nullptr &&
-      matchNodeName(reference->parent, item->parent_item, record) &&
+      matchNodeName(nodeParent(reference), item->parent_item, record) &&
       matchNodePath(reference, item, record)) {
     DomNode *node = nullptr;
     if (buildRecordNode(state->document_node, record, item, block->dm_handle, &node) != 0) {
@@ -132,7 +132,7 @@ DomNode *insertElementRecord(XmlFileControlBlock *block, RecordDescription *reco
   DomNode *holder = nullptr;
   ItemDescriptor *below = item;
   for (DomNode *candidate = start; candidate != nullptr && holder == nullptr;
-       candidate = candidate->parent) {
+       candidate = nodeParent(candidate)) {
     if (candidate->kind != DOM_ELEMENT) continue;
     below = item;
     for (ItemDescriptor *ancestor = item->parent_item; ancestor != nullptr;
@@ -182,7 +182,7 @@ DomNode *insertRecord(XmlFileControlBlock *block, int32_t with_content) {
     if (itemKind(item) != ITEM_KIND_ATTRIBUTE)
       return insertElementRecord(block, record, item, with_content);
     DomNode *cursor = state->cursor;
-    if (!isAttribute(cursor) || !matchNodeName(cursor->parent, item->parent_item, record) ||
+    if (!isAttribute(cursor) || !matchNodeName(nodeParent(cursor), item->parent_item, record) ||
         !matchNodePath(cursor, item, record)) {
       if (item->parent_item == nullptr) {
         block->status = CBLXML_STATUS_NO_PLACE;
@@ -255,7 +255,7 @@ bool isRootRecord(XmlFileControlBlock *block, const DomNode *node) {
   const DocumentState *state = block->document;
   const ItemDescriptor *item = block->item;
   return node->kind == DOM_ELEMENT && state->document_node != nullptr &&
-         node->parent == state->document_node && item != nullptr &&
+         nodeParent(node) == state->document_node && item != nullptr &&
          item->parent_item == nullptr && recordOf(block) != nullptr;
 }
 
@@ -354,7 +354,7 @@ void xe_xml_dom_insertPIPT(XmlFileControlBlock *block) {
   }
   if (lost) failLostRecord(block);
   if (node == nullptr) return;
-  DomNode *reference = isAttribute(state->cursor) ? state->cursor->parent : state->cursor;
+  DomNode *reference = isAttribute(state->cursor) ? nodeParent(state->cursor) : state->cursor;
   if (reference == nullptr || !placeAt(reference, node, state->cursor_mark)) {
     xe_xml_dom_free_node(node, 0);
     return;

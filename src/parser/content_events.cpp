@@ -96,14 +96,14 @@ void appendToText(XmlDomHandlers &handlers, DomNode *node, const char *bytes, si
   if (handlers.open_text != node) {
     finishOpenText(handlers);
     handlers.open_text = node;
-    handlers.open_text_length = node->value != nullptr ? strlen(node->value) : 0;
+    handlers.open_text_length = nodeValue(node) != nullptr ? strlen(nodeValue(node)) : 0;
     handlers.open_text_capacity = handlers.open_text_length + 1;
   }
   size_t length = handlers.open_text_length;
   if (count == 0 || count > SIZE_MAX - length - 1) return;
   if (!reserveOpenText(handlers, node, length + count + 1)) return;
-  memcpy(node->value + length, bytes, count);
-  node->value[length + count] = 0;
+  memcpy(nodeValue(node) + length, bytes, count);
+  nodeValue(node)[length + count] = 0;
   handlers.open_text_length = length + count;
 }
 
@@ -119,7 +119,8 @@ void appendUtf8ToText(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t co
     return;
   }
   if (!reserveOpenText(handlers, node, length + treeUtf8Room(count))) return;
-  handlers.open_text_length = length + writeTreeUtf8(chars, count, node->value + length, as_spaces);
+  handlers.open_text_length =
+      length + writeTreeUtf8(chars, count, nodeValue(node) + length, as_spaces);
 }
 
 // The text node the piece begins, made the moment the node becomes the one
@@ -146,8 +147,8 @@ bool placeText(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XM
   memcpy(name, kName, sizeof kName);
   char *value = name + sizeof kName;
   size_t bytes = writeTreeUtf8(chars, count, value, as_spaces);
-  node->name = name;
-  node->value = value;
+  setNodeName(node, name);
+  setNodeValue(node, value);
   settleNodeInBlocks(node, sizeof kName + bytes + 1, 1);
   startText(handlers, parent, node, bytes);
   return true;
@@ -158,7 +159,8 @@ bool placeText(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XM
 // is stored as spaces.
 void addTextUnits(XmlDomHandlers &handlers, DomNode *parent, const XMLCh *chars, XMLSize_t count,
                   bool as_spaces) {
-  const bool continues = handlers.open_text != nullptr && parent->last_child == handlers.open_text;
+  const bool continues =
+      handlers.open_text != nullptr && nodeLastChild(parent) == handlers.open_text;
   if (continues && treeTextIsUtf8(handlers)) {
     appendUtf8ToText(handlers, chars, count, as_spaces);
     return;
@@ -234,7 +236,7 @@ void endTreeText(XmlDomHandlers &handlers) {
     // space only makes no node.
     DomNode *parent = handlers.current_node;
     if (parent != nullptr && handlers.open_text != nullptr &&
-        parent->last_child == handlers.open_text)
+        nodeLastChild(parent) == handlers.open_text)
       addTextUnits(handlers, parent, handlers.held_white, handlers.held_white_units, true);
     handlers.held_white_units = 0;
   }
@@ -456,7 +458,7 @@ void XmlDomHandlers::endElement(const XMLCh *const, const XMLCh *const,
   leaveElement();
   if (build_tree) {
     endTreeText(*this);
-    if (current_node != nullptr) current_node = current_node->parent;
+    if (current_node != nullptr) current_node = nodeParent(current_node);
     return;
   }
   queueEvent(end_of_element_name, qname, xercesc::XMLString::stringLen(qname));

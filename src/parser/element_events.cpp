@@ -338,17 +338,17 @@ DomNode *placeNode(XmlDomHandlers &handlers, int32_t kind, Units name, bool name
   if (node == nullptr) return nullptr;
   char *at = reinterpret_cast<char *>(node + 1);
   if (name.count > 0 || name_kept) {
-    node->name = at;
+    setNodeName(node, at);
     at += writeTreeUtf8(name.units, name.count, at) + 1;
   }
   if (value.count > 0) {
-    node->value = at;
+    setNodeValue(node, at);
     at += writeTreeUtf8(value.units, value.count, at) + 1;
   } else {
     *at++ = 0;  // the unused value slot
   }
   if (uri.count > 0) {
-    node->namespace_uri = at;
+    setNodeNamespaceUri(node, at);
     at += writeTreeUtf8(uri.units, uri.count, at) + 1;
   }
   settleNodeInBlocks(node, size_t(at - reinterpret_cast<char *>(node + 1)),

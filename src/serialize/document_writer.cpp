@@ -102,14 +102,15 @@ bool beginsWithIgnoringCase(const char *name, const char *prefix, size_t length)
 // The sibling written after node: after a text node, the first sibling that
 // is not text (adjacent texts are written together).
 const DomNode *followingWrittenSibling(const DomNode *node) {
-  const DomNode *next = node->next_sibling;
+  const DomNode *next = nodeNextSibling(node);
   if (node->kind == DOM_TEXT)
-    while (next != nullptr && next->kind == DOM_TEXT) next = next->next_sibling;
+    while (next != nullptr && next->kind == DOM_TEXT) next = nodeNextSibling(next);
   return next;
 }
 
 bool hasTextOnlyContent(const DomNode *element) {
-  for (const DomNode *child = element->first_child; child != nullptr; child = child->next_sibling)
+  for (const DomNode *child = nodeFirstChild(element); child != nullptr;
+       child = nodeNextSibling(child))
     if (child->kind != DOM_TEXT) return false;
   return true;
 }
@@ -148,10 +149,10 @@ void startLine(CountedOutput &out, int64_t depth) {
 
 void writeInstruction(CountedOutput &out, const DomNode *instruction) {
   out.put("<?", 2);
-  out.put(instruction->name);
-  if (instruction->value != nullptr) {
+  out.put(nodeName(instruction));
+  if (nodeValue(instruction) != nullptr) {
     out.put(" ", 1);
-    out.put(instruction->value, trimmedLength(instruction->value, true));
+    out.put(nodeValue(instruction), trimmedLength(nodeValue(instruction), true));
   }
   out.put("?>", 2);
   out.putNewLine();
@@ -164,22 +165,22 @@ void writeTextRun(CountedOutput &out, const DomNode *first) {
   const DomNode *last_node = nullptr;
   size_t last_length = 0;
   for (const DomNode *node = first; node != nullptr && node->kind == DOM_TEXT;
-       node = node->next_sibling) {
-    if (node->value == nullptr) continue;
-    size_t length = trimmedLength(node->value, false);
+       node = nodeNextSibling(node)) {
+    if (nodeValue(node) == nullptr) continue;
+    size_t length = trimmedLength(nodeValue(node), false);
     if (length != 0) {
       last_node = node;
       last_length = length;
     }
   }
   if (last_node == nullptr) return;
-  for (const DomNode *node = first;; node = node->next_sibling) {
-    if (node->value != nullptr) {
-      size_t length = node == last_node ? last_length : strlen(node->value);
+  for (const DomNode *node = first;; node = nodeNextSibling(node)) {
+    if (nodeValue(node) != nullptr) {
+      size_t length = node == last_node ? last_length : strlen(nodeValue(node));
       if (first->raw == 1)
-        out.put(node->value, length);
+        out.put(nodeValue(node), length);
       else
-        putEscaped(out, node->value, length);
+        putEscaped(out, nodeValue(node), length);
     }
     if (node == last_node) break;
   }
@@ -188,16 +189,16 @@ void writeTextRun(CountedOutput &out, const DomNode *first) {
 // The xsi declaration and location of the root element in schema mode.
 void writeSchemaLocation(CountedOutput &out, const XmlFileControlBlock *block,
                          const DomNode *element) {
-  for (const DomNode *attribute = element->first_attribute; attribute != nullptr;
-       attribute = attribute->next_sibling) {
-    if (beginsWithIgnoringCase(attribute->name, "schemaLocation", 14) ||
-        beginsWithIgnoringCase(attribute->name, "noNamespaceSchemaLocation", 25))
+  for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
+       attribute = nodeNextSibling(attribute)) {
+    if (beginsWithIgnoringCase(nodeName(attribute), "schemaLocation", 14) ||
+        beginsWithIgnoringCase(nodeName(attribute), "noNamespaceSchemaLocation", 25))
       return;
   }
   out.put(" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
-  if (element->namespace_uri != nullptr) {
+  if (nodeNamespaceUri(element) != nullptr) {
     out.put(" xsi:schemaLocation=\"");
-    putEscaped(out, element->namespace_uri, strlen(element->namespace_uri));
+    putEscaped(out, nodeNamespaceUri(element), strlen(nodeNamespaceUri(element)));
     out.put(" ", 1);
   } else {
     out.put(" xsi:noNamespaceSchemaLocation=\"");
@@ -231,9 +232,9 @@ class AttributeNamespaces {
   // when an allocation failed (the declarations may then be incomplete).
   bool declare(CountedOutput &out, const DomNode *element) {
     size_t with_uri = 0;
-    for (const DomNode *attribute = element->first_attribute; attribute != nullptr;
-         attribute = attribute->next_sibling)
-      if (attribute->namespace_uri != nullptr && attribute->name != nullptr) ++with_uri;
+    for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
+         attribute = nodeNextSibling(attribute))
+      if (nodeNamespaceUri(attribute) != nullptr && nodeName(attribute) != nullptr) ++with_uri;
     if (with_uri == 0) return true;
     if (with_uri > kSmallAttributeList) {
       if (with_uri > SIZE_MAX / sizeof(uint32_t)) return false;
@@ -246,10 +247,10 @@ class AttributeNamespaces {
     }
     uint32_t given = 0;
     size_t index = 0;
-    for (const DomNode *attribute = element->first_attribute; attribute != nullptr;
-         attribute = attribute->next_sibling) {
-      const char *uri = attribute->namespace_uri;
-      if (uri == nullptr || attribute->name == nullptr) continue;
+    for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
+         attribute = nodeNextSibling(attribute)) {
+      const char *uri = nodeNamespaceUri(attribute);
+      if (uri == nullptr || nodeName(attribute) == nullptr) continue;
       uint32_t number = 0;
       if (large_) {
         bool inserted = false;
@@ -302,25 +303,25 @@ class AttributeNamespaces {
 bool writeStartTag(CountedOutput &out, const XmlFileControlBlock *block, const DomNode *element,
                    int64_t depth) {
   out.put("<", 1);
-  out.put(element->name);
-  const DomNode *parent = element->parent;
-  if (element->namespace_uri != nullptr &&
-      (parent == nullptr || !sameText(parent->namespace_uri, element->namespace_uri))) {
-    const char *colon = element->name != nullptr ? strchr(element->name, ':') : nullptr;
+  out.put(nodeName(element));
+  const DomNode *parent = nodeParent(element);
+  if (nodeNamespaceUri(element) != nullptr &&
+      (parent == nullptr || !sameText(nodeNamespaceUri(parent), nodeNamespaceUri(element)))) {
+    const char *colon = nodeName(element) != nullptr ? strchr(nodeName(element), ':') : nullptr;
     if (colon != nullptr) {
       out.put(" xmlns:", 7);
-      out.put(element->name, static_cast<size_t>(colon - element->name));
+      out.put(nodeName(element), static_cast<size_t>(colon - nodeName(element)));
       out.put("=\"", 2);
     } else {
       out.put(" xmlns=\"", 8);
     }
-    if (!isBlank(element->namespace_uri))
-      putEscaped(out, element->namespace_uri, strlen(element->namespace_uri));
+    if (!isBlank(nodeNamespaceUri(element)))
+      putEscaped(out, nodeNamespaceUri(element), strlen(nodeNamespaceUri(element)));
     out.put("\"", 1);
-  } else if (element->namespace_uri == nullptr && parent != nullptr &&
-             parent->kind == DOM_ELEMENT && parent->namespace_uri != nullptr &&
-             !isBlank(parent->namespace_uri) &&
-             (parent->name == nullptr || strchr(parent->name, ':') == nullptr)) {
+  } else if (nodeNamespaceUri(element) == nullptr && parent != nullptr &&
+             parent->kind == DOM_ELEMENT && nodeNamespaceUri(parent) != nullptr &&
+             !isBlank(nodeNamespaceUri(parent)) &&
+             (nodeName(parent) == nullptr || strchr(nodeName(parent), ':') == nullptr)) {
     // The parent made its namespace the default one: an element in no
     // namespace undeclares it, or it would read back in the parent's.
     out.put(" xmlns=\"\"", 9);
@@ -330,27 +331,27 @@ bool writeStartTag(CountedOutput &out, const XmlFileControlBlock *block, const D
       (flags & CBLXML_FILE_NO_SCHEMA_ATTRIBUTES) == 0)
     writeSchemaLocation(out, block, element);
   AttributeNamespaces namespaces;
-  if (element->first_attribute != nullptr && !namespaces.declare(out, element)) {
+  if (nodeFirstAttribute(element) != nullptr && !namespaces.declare(out, element)) {
     out.buffer->failed = 1;
     return false;
   }
-  for (const DomNode *attribute = element->first_attribute; attribute != nullptr;
-       attribute = attribute->next_sibling) {
+  for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
+       attribute = nodeNextSibling(attribute)) {
     // An attribute without a name has no written form: it is left out.
-    if (attribute->name == nullptr) continue;
+    if (nodeName(attribute) == nullptr) continue;
     out.put(" ", 1);
-    if (attribute->namespace_uri != nullptr) {
+    if (nodeNamespaceUri(attribute) != nullptr) {
       char piece[32];
       int length = snprintf(piece, sizeof piece, "ns%u:", namespaces.next());
       out.put(piece, static_cast<size_t>(length));
     }
-    out.put(attribute->name);
+    out.put(nodeName(attribute));
     out.put("=\"", 2);
-    if (attribute->value != nullptr)
-      putEscaped(out, attribute->value, trimmedLength(attribute->value, false));
+    if (nodeValue(attribute) != nullptr)
+      putEscaped(out, nodeValue(attribute), trimmedLength(nodeValue(attribute), false));
     out.put("\"", 1);
   }
-  if (element->first_child == nullptr) {
+  if (nodeFirstChild(element) == nullptr) {
     out.put("/>", 2);
     return false;
   }
@@ -361,7 +362,7 @@ bool writeStartTag(CountedOutput &out, const XmlFileControlBlock *block, const D
 void writeEndTag(CountedOutput &out, const DomNode *element, int64_t depth) {
   if (!hasTextOnlyContent(element)) startLine(out, depth);
   out.put("</", 2);
-  out.put(element->name);
+  out.put(nodeName(element));
   out.put(">", 1);
 }
 
@@ -380,17 +381,19 @@ void writeNode(const XmlFileControlBlock *block, const DomNode *node, OutputBuff
   for (;;) {
     const DomNode *first_child = nullptr;
     switch (node->kind) {
-      case DOM_DOCUMENT: first_child = node->first_child; break;
+      case DOM_DOCUMENT:
+        first_child = nodeFirstChild(node);
+        break;
       case DOM_ELEMENT:
 #if defined(__GNUC__)
         // The next sibling (the next record of a batch) is written after
         // this element's subtree: its memory is asked for now.
-        if (node->next_sibling != nullptr) {
-          __builtin_prefetch(node->next_sibling);
-          __builtin_prefetch(reinterpret_cast<const char *>(node->next_sibling) + 64);
+        if (nodeNextSibling(node) != nullptr) {
+          __builtin_prefetch(nodeNextSibling(node));
+          __builtin_prefetch(reinterpret_cast<const char *>(nodeNextSibling(node)) + 64);
         }
 #endif
-        if (writeStartTag(out, block, node, level)) first_child = node->first_child;
+        if (writeStartTag(out, block, node, level)) first_child = nodeFirstChild(node);
         break;
       case DOM_TEXT: writeTextRun(out, node); break;
       case DOM_PROCESSING_INSTRUCTION: writeInstruction(out, node); break;
@@ -406,7 +409,7 @@ void writeNode(const XmlFileControlBlock *block, const DomNode *node, OutputBuff
     }
     for (;;) {
       if (node == root) return;
-      const DomNode *parent = node->parent;
+      const DomNode *parent = nodeParent(node);
       const DomNode *next = followingWrittenSibling(node);
       if (next != nullptr) {
         // A written sibling after this child means a child that is not text:
@@ -441,24 +444,24 @@ void writeDocumentText(const XmlFileControlBlock *block, const DomNode *document
   *count = 0;
   CountedOutput out(block, buffer, count);
   uint32_t flags = block != nullptr ? block->flags : 0;
-  const DomNode *first_child = document != nullptr ? document->first_child : nullptr;
+  const DomNode *first_child = document != nullptr ? nodeFirstChild(document) : nullptr;
   const DomNode *rest = first_child;
   if ((flags & CBLXML_FILE_SCHEMA_MODE) == 0) {
     // The XML declaration must open the text: it goes before the document
     // type block (after it the document would not parse).
     if (first_child != nullptr && first_child->kind == DOM_PROCESSING_INSTRUCTION &&
-        sameText(first_child->name, "xml")) {
+        sameText(nodeName(first_child), "xml")) {
       writeNode(block, first_child, buffer, 0, count);
-      rest = first_child->next_sibling;
+      rest = nodeNextSibling(first_child);
     }
     const DomNode *root_element = first_child;
     while (root_element != nullptr && root_element->kind != DOM_ELEMENT)
-      root_element = root_element->next_sibling;
+      root_element = nodeNextSibling(root_element);
     out.put("<!DOCTYPE ", 10);
     if (hasTypeName(block))
       out.put(block->document_type_name, block->document_type_name_length);
     else if (root_element != nullptr)
-      out.put(root_element->name);  // without a name the text would not parse
+      out.put(nodeName(root_element));  // without a name the text would not parse
     out.put(" [", 2);
     out.putNewLine();
     writeDeclarations(block, root_element, buffer, count);

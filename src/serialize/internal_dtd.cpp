@@ -39,25 +39,26 @@ struct ModelChoice {
 };
 
 bool isElementNamed(const DomNode *node, const char *name) {
-  return node->kind == DOM_ELEMENT && node->name != nullptr && strcmp(node->name, name) == 0;
+  return node->kind == DOM_ELEMENT && nodeName(node) != nullptr &&
+         strcmp(nodeName(node), name) == 0;
 }
 
 // Whether an earlier element sibling has the name of element: the name was
 // declared with it.
 bool declaredEarlier(const DomNode *element) {
-  for (const DomNode *sibling = element->prev_sibling; sibling != nullptr;
-       sibling = sibling->prev_sibling)
-    if (isElementNamed(sibling, element->name)) return true;
+  for (const DomNode *sibling = nodePrevSibling(element); sibling != nullptr;
+       sibling = nodePrevSibling(sibling))
+    if (isElementNamed(sibling, nodeName(element))) return true;
   return false;
 }
 
 ModelChoice chooseModel(const DomNode *element) {
   ModelChoice choice = {element, false};
-  if (element->first_child != nullptr) return choice;
-  for (const DomNode *sibling = element->next_sibling; sibling != nullptr;
-       sibling = sibling->next_sibling) {
-    if (!isElementNamed(sibling, element->name)) continue;
-    if (sibling->first_child != nullptr) {
+  if (nodeFirstChild(element) != nullptr) return choice;
+  for (const DomNode *sibling = nodeNextSibling(element); sibling != nullptr;
+       sibling = nodeNextSibling(sibling)) {
+    if (!isElementNamed(sibling, nodeName(element))) continue;
+    if (nodeFirstChild(sibling) != nullptr) {
       choice.model = sibling;
       break;
     }
@@ -86,17 +87,17 @@ struct ListLook {
 // for, so that the walk does not wait for each in turn.
 inline void prefetchAhead(const DomNode *node) {
 #if defined(__GNUC__)
-  const DomNode *next = node->next_sibling;
+  const DomNode *next = nodeNextSibling(node);
   if (next == nullptr) return;
-  __builtin_prefetch(next->next_sibling);
-  __builtin_prefetch(next->name);
+  __builtin_prefetch(nodeNextSibling(next));
+  __builtin_prefetch(nodeName(next));
 #else
   (void)node;
 #endif
 }
 
 bool isNamedElement(const DomNode *node) {
-  return node->kind == DOM_ELEMENT && node->name != nullptr;
+  return node->kind == DOM_ELEMENT && nodeName(node) != nullptr;
 }
 
 // Fills the table of a long list, member by member in list order: the first
@@ -113,24 +114,24 @@ class NameFiller {
     // in between, so the entry has not moved.
     bool inserted = false;
     NameTableEntry *entry = last_entry_;
-    if (last_entry_ == nullptr || strcmp(last_entry_->key, child->name) != 0)
-      entry = findOrInsertName(names_, child->name, &inserted);
+    if (last_entry_ == nullptr || strcmp(last_entry_->key, nodeName(child)) != 0)
+      entry = findOrInsertName(names_, nodeName(child), &inserted);
     if (entry == nullptr) return false;
     if (inserted) {
       entry->first = child;
       entry->model = child;
-      entry->searching = child->first_child == nullptr;
+      entry->searching = nodeFirstChild(child) == nullptr;
       if (last_first_ == nullptr) {
         first_first_ = child;
       } else {
         // The entry of the name before is there: this finds, never inserts,
         // so entry stays where it is.
         bool found_new = false;
-        findOrInsertName(names_, last_first_->name, &found_new)->following = child;
+        findOrInsertName(names_, nodeName(last_first_), &found_new)->following = child;
       }
       last_first_ = child;
     } else if (entry->searching) {
-      if (child->first_child != nullptr) {
+      if (nodeFirstChild(child) != nullptr) {
         entry->model = child;
         entry->searching = 0;
       } else {
@@ -173,15 +174,15 @@ class ListStack {
   // then, and each later one as it comes.  False when an allocation failed.
   bool pushChildren(const DomNode *holder, CountedOutput *content, ListLook *look) {
     *look = ListLook{false, 0};
-    if (holder->first_child == nullptr) return true;
+    if (nodeFirstChild(holder) == nullptr) return true;
     if (size_ == capacity_ && !grow()) return false;
     ListFrame &frame = frames_[size_];
-    frame.next = holder->first_child;
+    frame.next = nodeFirstChild(holder);
     frame.names = NameTable{nullptr, 0, 0};
     NameFiller filler(&frame.names);
     size_t elements = 0;
-    for (const DomNode *child = holder->first_child; child != nullptr;
-         child = child->next_sibling) {
+    for (const DomNode *child = nodeFirstChild(holder); child != nullptr;
+         child = nodeNextSibling(child)) {
       prefetchAhead(child);
       if (child->kind == DOM_TEXT) {
         look->mixed = true;
@@ -190,16 +191,16 @@ class ListStack {
       if (child->kind != DOM_ELEMENT) continue;
       if (content != nullptr) {
         content->put(look->names == 0 ? "(" : ",", 1);
-        content->put(child->name);
+        content->put(nodeName(child));
         content->put("*", 1);
       }
       ++look->names;
-      if (child->name == nullptr || ++elements <= kShortList) continue;
+      if (nodeName(child) == nullptr || ++elements <= kShortList) continue;
       bool filled = true;
       if (elements == kShortList + 1) {
         filled = createNameTable(&frame.names);
-        for (const DomNode *early = holder->first_child; filled && early != child;
-             early = early->next_sibling)
+        for (const DomNode *early = nodeFirstChild(holder); filled && early != child;
+             early = nodeNextSibling(early))
           if (isNamedElement(early)) filled = filler.add(early);
       }
       if (filled) filled = filler.add(child);
@@ -243,14 +244,15 @@ void putContentEnd(CountedOutput &out, bool mixed, size_t names) {
 void putContent(CountedOutput &out, const DomNode *model, bool mixed) {
   if (mixed) out.put("(#PCDATA", 8);
   size_t names = 0;
-  for (const DomNode *child = model->first_child; child != nullptr; child = child->next_sibling) {
+  for (const DomNode *child = nodeFirstChild(model); child != nullptr;
+       child = nodeNextSibling(child)) {
     if (child->kind != DOM_ELEMENT) continue;
     if (mixed) {
       out.put("|", 1);
-      out.put(child->name);
+      out.put(nodeName(child));
     } else {
       out.put(names == 0 ? "(" : ",", 1);
-      out.put(child->name);
+      out.put(nodeName(child));
       out.put("*", 1);
     }
     ++names;
@@ -265,7 +267,7 @@ void putContent(CountedOutput &out, const DomNode *model, bool mixed) {
 bool declareAndPush(CountedOutput &out, ListStack &lists, const DomNode *element,
                     const ModelChoice &choice) {
   out.put("<!ELEMENT ", 10);
-  out.put(element->name);
+  out.put(nodeName(element));
   out.put(" ", 1);
   const DomNode *model = choice.model;
   ListLook look;
@@ -289,13 +291,13 @@ bool declareAndPush(CountedOutput &out, ListStack &lists, const DomNode *element
     putContent(out, model, look.mixed);
   }
   out.putNewLine();
-  for (const DomNode *attribute = model->first_attribute; attribute != nullptr;
-       attribute = attribute->next_sibling) {
-    if (attribute->name == nullptr) continue;
+  for (const DomNode *attribute = nodeFirstAttribute(model); attribute != nullptr;
+       attribute = nodeNextSibling(attribute)) {
+    if (nodeName(attribute) == nullptr) continue;
     out.put("\t<!ATTLIST ", 11);
-    out.put(element->name);
+    out.put(nodeName(element));
     out.put(" ", 1);
-    out.put(attribute->name);
+    out.put(nodeName(attribute));
     out.put(" CDATA #IMPLIED>", 16);
     out.putNewLine();
   }
@@ -306,7 +308,7 @@ bool declareAndPush(CountedOutput &out, ListStack &lists, const DomNode *element
 
 void writeDeclarations(const XmlFileControlBlock *block, const DomNode *element,
                        OutputBuffer *buffer, int32_t *count) {
-  if (element == nullptr || element->kind != DOM_ELEMENT || element->name == nullptr ||
+  if (element == nullptr || element->kind != DOM_ELEMENT || nodeName(element) == nullptr ||
       buffer == nullptr || count == nullptr)
     return;
   if (declaredEarlier(element)) return;
@@ -328,16 +330,17 @@ void writeDeclarations(const XmlFileControlBlock *block, const DomNode *element,
       }
       bool inserted = false;
       // Every name of the list is in the table: this finds, never inserts.
-      const NameTableEntry *entry = findOrInsertName(&frame.names, child->name, &inserted);
+      const NameTableEntry *entry = findOrInsertName(&frame.names, nodeName(child), &inserted);
       frame.next = entry->following;
       choice = ModelChoice{entry->model, entry->repeated != 0};
     } else {
       const DomNode *previous = nullptr;
-      for (; child != nullptr; child = child->next_sibling) {
+      for (; child != nullptr; child = nodeNextSibling(child)) {
         if (!isNamedElement(child)) continue;
         // An element of the name of the element before it is not the first
         // of its name.
-        bool repeats_previous = previous != nullptr && strcmp(previous->name, child->name) == 0;
+        bool repeats_previous =
+            previous != nullptr && strcmp(nodeName(previous), nodeName(child)) == 0;
         previous = child;
         if (!repeats_previous && !declaredEarlier(child)) break;
       }
@@ -345,7 +348,7 @@ void writeDeclarations(const XmlFileControlBlock *block, const DomNode *element,
         lists.pop();
         continue;
       }
-      frame.next = child->next_sibling;
+      frame.next = nodeNextSibling(child);
       choice = chooseModel(child);
     }
     if (!declareAndPush(out, lists, child, choice)) {

@@ -194,7 +194,7 @@ void releaseOldTree(XmlFileControlBlock *block) {
 void installTree(XmlFileControlBlock *block, MappingContext *context) {
   DomNode *document_node = context->document_node;
   if (document_node == nullptr) return;
-  if (document_node->first_child == nullptr) {
+  if (nodeFirstChild(document_node) == nullptr) {
     xe_xml_dom_free_node(document_node, 1);  // nothing to install
     context->document_node = nullptr;
     return;
@@ -207,8 +207,9 @@ void installTree(XmlFileControlBlock *block, MappingContext *context) {
   }
   state->document_node = document_node;
   block->document = state;
-  DomNode *first = document_node->first_child;
-  while (first != nullptr && first->kind == DOM_PROCESSING_INSTRUCTION) first = first->next_sibling;
+  DomNode *first = nodeFirstChild(document_node);
+  while (first != nullptr && first->kind == DOM_PROCESSING_INSTRUCTION)
+    first = nodeNextSibling(first);
   state->cursor_mark = 0;
   if (first != nullptr) {
     fillRecord(context, first, nullptr, 0);

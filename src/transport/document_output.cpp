@@ -33,8 +33,8 @@
 namespace {
 
 DomNode *firstElementChild(const DomNode *node) {
-  DomNode *child = node != nullptr ? node->first_child : nullptr;
-  while (child != nullptr && child->kind != DOM_ELEMENT) child = child->next_sibling;
+  DomNode *child = node != nullptr ? nodeFirstChild(node) : nullptr;
+  while (child != nullptr && child->kind != DOM_ELEMENT) child = nodeNextSibling(child);
   return child;
 }
 
@@ -90,7 +90,7 @@ bool buildRecordIntoTree(XmlFileControlBlock *block, RecordDescription *record) 
     return false;
   }
   state->document_node = document_node;
-  state->cursor = document_node->first_child;
+  state->cursor = nodeFirstChild(document_node);
   state->cursor_mark = 0;
   block->document = state;
   return true;
@@ -203,7 +203,7 @@ template <typename Keep>
 void deleteSiblings(void *block, DomNode *first, const DomNode *stop, Keep keep) {
   DomNode *node = first;
   while (node != nullptr && node != stop) {
-    DomNode *next = node->next_sibling;
+    DomNode *next = nodeNextSibling(node);
     if (!keep(node)) xe_xml_dom_delete(block, node);
     node = next;
   }
@@ -221,7 +221,7 @@ void cutTreeToItem(XmlFileControlBlock *block, RecordDescription *record, DomNod
   if (item != nullptr) {
     if (itemKind(item) == ITEM_KIND_ATTRIBUTE) {
       attribute = xe_xml_dom_search(element, item, record, 1);
-      node = attribute != nullptr ? attribute->parent : nullptr;
+      node = attribute != nullptr ? nodeParent(attribute) : nullptr;
     } else {
       node = xe_xml_dom_search(element, item, record, 0);
     }
@@ -234,18 +234,19 @@ void cutTreeToItem(XmlFileControlBlock *block, RecordDescription *record, DomNod
   if (node != nullptr) {
     auto is_text = [](const DomNode *n) { return n->kind == DOM_TEXT; };
     auto is_instruction = [](const DomNode *n) { return n->kind == DOM_PROCESSING_INSTRUCTION; };
-    if (keep_children != 1) deleteSiblings(block, node->first_child, nullptr, is_text);
-    DomNode *holder = node->parent;
+    if (keep_children != 1) deleteSiblings(block, nodeFirstChild(node), nullptr, is_text);
+    DomNode *holder = nodeParent(node);
     if (holder != nullptr) {
-      deleteSiblings(block, holder->first_child, node, is_instruction);
-      deleteSiblings(block, node->next_sibling, nullptr, is_instruction);
+      deleteSiblings(block, nodeFirstChild(holder), node, is_instruction);
+      deleteSiblings(block, nodeNextSibling(node), nullptr, is_instruction);
     }
     auto keep_nothing = [](const DomNode *) { return false; };
-    for (DomNode *ancestor = node->parent;
-         ancestor != nullptr && ancestor->parent != nullptr && ancestor->parent->kind != DOM_DOCUMENT;
-         ancestor = ancestor->parent) {
-      deleteSiblings(block, ancestor->parent->first_child, ancestor, keep_nothing);
-      deleteSiblings(block, ancestor->next_sibling, nullptr, keep_nothing);
+    for (DomNode *ancestor = nodeParent(node);
+         ancestor != nullptr && nodeParent(ancestor) != nullptr &&
+         nodeParent(ancestor)->kind != DOM_DOCUMENT;
+         ancestor = nodeParent(ancestor)) {
+      deleteSiblings(block, nodeFirstChild(nodeParent(ancestor)), ancestor, keep_nothing);
+      deleteSiblings(block, nodeNextSibling(ancestor), nullptr, keep_nothing);
     }
   }
   block->document->cursor = attribute != nullptr ? attribute : node;

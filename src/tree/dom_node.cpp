@@ -87,7 +87,7 @@ NodeBlocks **blocksLink(DomNode *document) {
 // The node blocks of node's document (node itself, or its owner), or null.
 NodeBlocks *blocksOf(const DomNode *node) {
   if (node == nullptr) return nullptr;
-  DomNode *document = node->kind == DOM_DOCUMENT ? const_cast<DomNode *>(node) : node->owner;
+  DomNode *document = node->kind == DOM_DOCUMENT ? const_cast<DomNode *>(node) : nodeOwner(node);
   if (document == nullptr || document->kind != DOM_DOCUMENT) return nullptr;
   return *blocksLink(document);
 }
@@ -218,11 +218,11 @@ char *nameInBlock(DomNode *node) { return reinterpret_cast<char *>(node + 1); }
 
 char *valueSlot(DomNode *node) {
   char *name = nameInBlock(node);
-  return node->name == name ? name + strlen(name) + 1 : name;
+  return nodeName(node) == name ? name + strlen(name) + 1 : name;
 }
 
 bool valueInBlock(DomNode *node) {
-  return node->value != nullptr && node->value == valueSlot(node);
+  return nodeValue(node) != nullptr && nodeValue(node) == valueSlot(node);
 }
 
 // Texts up to this many bytes are kept in their node's block.  A longer
@@ -245,10 +245,10 @@ DomNode *newNode(int32_t kind, DomNode *owner, const char *name, const char *val
   if (node == nullptr) return nullptr;
   zeroRecord(node);
   node->kind = kind;
-  node->owner = owner;
+  setNodeOwner(node, owner);
   char *slot = nameInBlock(node);
   if (name != nullptr) {
-    node->name = slot;
+    setNodeName(node, slot);
     memcpy(slot, name, name_bytes);
     slot += name_bytes;
   }
@@ -256,7 +256,7 @@ DomNode *newNode(int32_t kind, DomNode *owner, const char *name, const char *val
   if (value != nullptr) {
     if (value_length > 0) memcpy(slot, value, value_length);
     slot[value_length] = 0;
-    node->value = slot;
+    setNodeValue(node, slot);
     // A value that ends the blocks' cursor can grow in place.
     if (NodeBlocks *blocks = openBlocksOf(owner); blocks != nullptr && extra == 0 &&
                                                   blocks->cursor == slot + slot_bytes)
@@ -278,21 +278,21 @@ char *copyBytes(const DomNode *owner, const char *bytes, size_t length) {
   return copy;
 }
 
-// Copies text into *field unless it is null or empty, which leave *field
-// null.  False when the copy fails.
-bool copyUnlessEmpty(const DomNode *owner, char **field, const char *text) {
-  if (text == nullptr || text[0] == 0) return true;
-  *field = copyBytes(owner, text, strlen(text));
-  return *field != nullptr;
+// Copies namespace_uri into node unless it is null or empty, which leave
+// the node without one.  False when the copy fails.
+bool copyNamespaceUnlessEmpty(const DomNode *owner, DomNode *node, const char *namespace_uri) {
+  if (namespace_uri == nullptr || namespace_uri[0] == 0) return true;
+  return setNodeNamespaceUri(node, copyBytes(owner, namespace_uri, strlen(namespace_uri))) !=
+         nullptr;
 }
 
 // Frees what the node owns and the node itself, leaving what lies in its
 // document's node blocks; the document node frees its blocks too.
 void releaseNode(DomNode *node) {
   NodeBlocks *blocks = blocksOf(node);
-  if (node->name != nameInBlock(node)) releaseBytes(blocks, node->name);
-  releaseBytes(blocks, node->namespace_uri);
-  if (!valueInBlock(node)) releaseBytes(blocks, node->value);
+  if (nodeName(node) != nameInBlock(node)) releaseBytes(blocks, nodeName(node));
+  releaseBytes(blocks, nodeNamespaceUri(node));
+  if (!valueInBlock(node)) releaseBytes(blocks, nodeValue(node));
   if (node->kind == DOM_DOCUMENT) {
     freeBlocks(blocks);
     cblxml_free(node);
@@ -326,12 +326,25 @@ bool isKnownKind(int32_t kind) {
          kind == DOM_PROCESSING_INSTRUCTION || kind == DOM_DOCUMENT;
 }
 
-// The head and tail fields of the list of parent that child belongs in.
-DomNode **listHead(DomNode *parent, const DomNode *child) {
-  return child->kind == DOM_ATTRIBUTE ? &parent->first_attribute : &parent->first_child;
+// The head and tail of the list of parent that child belongs in.
+bool inAttributeList(const DomNode *child) { return child->kind == DOM_ATTRIBUTE; }
+DomNode *listHead(const DomNode *parent, const DomNode *child) {
+  return inAttributeList(child) ? nodeFirstAttribute(parent) : nodeFirstChild(parent);
 }
-DomNode **listTail(DomNode *parent, const DomNode *child) {
-  return child->kind == DOM_ATTRIBUTE ? &parent->last_attribute : &parent->last_child;
+DomNode *listTail(const DomNode *parent, const DomNode *child) {
+  return inAttributeList(child) ? nodeLastAttribute(parent) : nodeLastChild(parent);
+}
+void setListHead(DomNode *parent, const DomNode *child, DomNode *head) {
+  if (inAttributeList(child))
+    setNodeFirstAttribute(parent, head);
+  else
+    setNodeFirstChild(parent, head);
+}
+void setListTail(DomNode *parent, const DomNode *child, DomNode *tail) {
+  if (inAttributeList(child))
+    setNodeLastAttribute(parent, tail);
+  else
+    setNodeLastChild(parent, tail);
 }
 
 // Frees the whole subtree of root, which is already out of any list.  Each
@@ -344,23 +357,23 @@ void freeSubtree(DomNode *root) {
   for (;;) {
     DomNode *next = nullptr;
     if (holdsChildren(node)) {
-      if (node->first_attribute != nullptr) {
-        next = node->first_attribute;
-        node->first_attribute = next->next_sibling;
-        if (node->first_attribute == nullptr) node->last_attribute = nullptr;
-      } else if (node->first_child != nullptr) {
-        next = node->first_child;
-        node->first_child = next->next_sibling;
-        if (node->first_child == nullptr) node->last_child = nullptr;
+      if (nodeFirstAttribute(node) != nullptr) {
+        next = nodeFirstAttribute(node);
+        setNodeFirstAttribute(node, nodeNextSibling(next));
+        if (nodeFirstAttribute(node) == nullptr) setNodeLastAttribute(node, nullptr);
+      } else if (nodeFirstChild(node) != nullptr) {
+        next = nodeFirstChild(node);
+        setNodeFirstChild(node, nodeNextSibling(next));
+        if (nodeFirstChild(node) == nullptr) setNodeLastChild(node, nullptr);
       }
     }
     if (next != nullptr) {
-      next->parent = node;
+      setNodeParent(next, node);
       // A node of a kind this tree never makes is not ours to free.
       if (isKnownKind(next->kind)) node = next;
       continue;
     }
-    DomNode *holder = node->parent;
+    DomNode *holder = nodeParent(node);
     releaseNode(node);
     if (node == root) return;
     node = holder;
@@ -391,7 +404,7 @@ int openNodeBlocks(DomNode *document) {
   if (memory == nullptr) return 1;
   blocks = new (memory) NodeBlocks;
   // The tree so far (none, as a parse finds it) lies outside the blocks.
-  blocks->outside = document->first_child != nullptr;
+  blocks->outside = nodeFirstChild(document) != nullptr;
   *blocksLink(document) = blocks;
   return 0;
 }
@@ -409,8 +422,7 @@ int xe_xml_dom_element_node(DomNode *owner, DomNode **out, const char *name,
   if (owner == nullptr || name == nullptr) return failConstruction(nullptr, out);
   DomNode *node = newNode(DOM_ELEMENT, owner, name);
   if (node == nullptr) return failConstruction(nullptr, out);
-  if (!copyUnlessEmpty(owner, &node->namespace_uri, namespace_uri))
-    return failConstruction(node, out);
+  if (!copyNamespaceUnlessEmpty(owner, node, namespace_uri)) return failConstruction(node, out);
   *out = node;
   return 0;
 }
@@ -422,8 +434,7 @@ int xe_xml_dom_attr_node(DomNode *owner, DomNode **out, const char *name,
   DomNode *node = newNode(DOM_ATTRIBUTE, owner, name != nullptr && name[0] != 0 ? name : nullptr,
                           has_value ? value : nullptr, has_value ? strlen(value) : 0);
   if (node == nullptr) return failConstruction(nullptr, out);
-  if (!copyUnlessEmpty(owner, &node->namespace_uri, namespace_uri))
-    return failConstruction(node, out);
+  if (!copyNamespaceUnlessEmpty(owner, node, namespace_uri)) return failConstruction(node, out);
   *out = node;
   return 0;
 }
@@ -438,8 +449,8 @@ int xe_xml_dom_text_node(DomNode *owner, DomNode **out, const char *bytes,
   DomNode *node = newNode(DOM_TEXT, owner, "text", in_block ? text : nullptr, length);
   if (node == nullptr) return failConstruction(nullptr, out);
   if (!in_block) {
-    node->value = copyBytes(owner, text, length);
-    if (node->value == nullptr) return failConstruction(node, out);
+    setNodeValue(node, copyBytes(owner, text, length));
+    if (nodeValue(node) == nullptr) return failConstruction(node, out);
   }
   *out = node;
   return 0;
@@ -457,9 +468,9 @@ int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) 
                             target_bytes + data_bytes);
     if (node == nullptr) return failConstruction(nullptr, out);
     char *texts = reinterpret_cast<char *>(node + 1) + 1;
-    node->name = static_cast<char *>(memcpy(texts, target, target_bytes));
+    setNodeName(node, static_cast<char *>(memcpy(texts, target, target_bytes)));
     if (data != nullptr)
-      node->value = static_cast<char *>(memcpy(texts + target_bytes, data, data_bytes));
+      setNodeValue(node, static_cast<char *>(memcpy(texts + target_bytes, data, data_bytes)));
     cblxml_free(target);
     cblxml_free(data);
     *out = node;
@@ -467,8 +478,8 @@ int xe_xml_dom_pi_node(DomNode *owner, DomNode **out, char *target, char *data) 
   }
   DomNode *node = newNode(DOM_PROCESSING_INSTRUCTION, owner, nullptr);
   if (node == nullptr) return failConstruction(nullptr, out);
-  node->name = target;
-  node->value = data;
+  setNodeName(node, target);
+  setNodeValue(node, data);
   markOutside(owner);  // target and data are blocks of their own
   *out = node;
   return 0;
@@ -483,7 +494,7 @@ DomNode *reserveNodeInBlocks(DomNode *owner, int32_t kind, size_t room) {
   blocks->cursor = reinterpret_cast<char *>(node);  // until settled
   zeroRecord(node);
   node->kind = kind;
-  node->owner = owner;
+  setNodeOwner(node, owner);
   return node;
 }
 
@@ -491,25 +502,25 @@ void settleNodeInBlocks(DomNode *node, size_t used, int value_last) {
   NodeBlocks *blocks = openBlocksOf(node);
   if (blocks == nullptr) return;
   blocks->cursor = reinterpret_cast<char *>(node + 1) + used;
-  if (value_last == 1 && node->value != nullptr) blocks->last_string = node->value;
+  if (value_last == 1 && nodeValue(node) != nullptr) blocks->last_string = nodeValue(node);
 }
 
 char *resizeNodeValue(DomNode *node, size_t kept, size_t size) {
   if (node == nullptr || size == 0) return nullptr;
   NodeBlocks *blocks = blocksOf(node);
-  const bool in_place = valueInBlock(node) || inBlocks(blocks, node->value);
+  const bool in_place = valueInBlock(node) || inBlocks(blocks, nodeValue(node));
   if (!in_place) {
-    char *resized = static_cast<char *>(cblxml_reallocate(node->value, size));
-    if (resized != nullptr) node->value = resized;
+    char *resized = static_cast<char *>(cblxml_reallocate(nodeValue(node), size));
+    if (resized != nullptr) setNodeValue(node, resized);
     return resized;
   }
   // The string carved last ends at the cursor: it grows or shrinks there.
-  if (blocks != nullptr && blocks->open && node->value == blocks->last_string &&
-      size <= size_t(blocks->end - node->value)) {
-    blocks->cursor = node->value + size;
-    return node->value;
+  if (blocks != nullptr && blocks->open && nodeValue(node) == blocks->last_string &&
+      size <= size_t(blocks->end - nodeValue(node))) {
+    blocks->cursor = nodeValue(node) + size;
+    return nodeValue(node);
   }
-  if (size <= kept) return node->value;  // the slot is exact already
+  if (size <= kept) return nodeValue(node);  // the slot is exact already
   char *moved = blocks != nullptr && blocks->open ? carve(blocks, size, 1) : nullptr;
   if (moved != nullptr) {
     blocks->last_string = moved;
@@ -519,16 +530,16 @@ char *resizeNodeValue(DomNode *node, size_t kept, size_t size) {
     if (moved == nullptr) return nullptr;
     markOutside(node);
   }
-  memcpy(moved, node->value, kept);
-  node->value = moved;
+  memcpy(moved, nodeValue(node), kept);
+  setNodeValue(node, moved);
   return moved;
 }
 
 // Linking a node of another document (or of none) into a tree puts
 // something outside the tree's node blocks.
 void noteLinkedNode(const DomNode *parent, const DomNode *child) {
-  const DomNode *document = parent->kind == DOM_DOCUMENT ? parent : parent->owner;
-  if (child->owner != document && document != nullptr) markOutside(document);
+  const DomNode *document = parent->kind == DOM_DOCUMENT ? parent : nodeOwner(parent);
+  if (nodeOwner(child) != document && document != nullptr) markOutside(document);
 }
 
 void appendChildNode(DomNode *parent, DomNode *child) {
@@ -537,55 +548,62 @@ void appendChildNode(DomNode *parent, DomNode *child) {
       child->kind != DOM_PROCESSING_INSTRUCTION)
     return;
   noteLinkedNode(parent, child);
-  child->parent = parent;
-  DomNode **head = listHead(parent, child);
-  DomNode **tail = listTail(parent, child);
-  if (*tail != nullptr) {
-    (*tail)->next_sibling = child;
-    child->prev_sibling = *tail;
+  setNodeParent(child, parent);
+  DomNode *tail = listTail(parent, child);
+  if (tail != nullptr) {
+    setNodeNextSibling(tail, child);
+    setNodePrevSibling(child, tail);
   } else {
-    *head = child;
+    setListHead(parent, child, child);
   }
-  *tail = child;
+  setListTail(parent, child, child);
 }
 
 int insertChildNode(DomNode *parent, DomNode *child, DomNode *reference) {
-  if (parent == nullptr || child == nullptr || child->parent != nullptr) return 1;
+  if (parent == nullptr || child == nullptr || nodeParent(child) != nullptr) return 1;
+  if (reference != nullptr &&
+      (nodeParent(reference) != parent || inAttributeList(reference) != inAttributeList(child)))
+    return 1;
   noteLinkedNode(parent, child);
-  DomNode **head = listHead(parent, child);
-  DomNode **tail = listTail(parent, child);
   if (reference == nullptr) {
-    child->prev_sibling = *tail;
-    child->next_sibling = nullptr;
-    if (*tail != nullptr) (*tail)->next_sibling = child;
-    else *head = child;
-    *tail = child;
+    DomNode *tail = listTail(parent, child);
+    setNodePrevSibling(child, tail);
+    setNodeNextSibling(child, nullptr);
+    if (tail != nullptr)
+      setNodeNextSibling(tail, child);
+    else
+      setListHead(parent, child, child);
+    setListTail(parent, child, child);
   } else {
-    bool attributeList = child->kind == DOM_ATTRIBUTE;
-    if (reference->parent != parent || (reference->kind == DOM_ATTRIBUTE) != attributeList)
-      return 1;
-    child->next_sibling = reference;
-    child->prev_sibling = reference->prev_sibling;
-    if (reference->prev_sibling != nullptr) reference->prev_sibling->next_sibling = child;
-    else *head = child;
-    reference->prev_sibling = child;
+    DomNode *before = nodePrevSibling(reference);
+    setNodeNextSibling(child, reference);
+    setNodePrevSibling(child, before);
+    if (before != nullptr)
+      setNodeNextSibling(before, child);
+    else
+      setListHead(parent, child, child);
+    setNodePrevSibling(reference, child);
   }
-  child->parent = parent;
+  setNodeParent(child, parent);
   return 0;
 }
 
 void unlinkChildNode(DomNode *node) {
-  if (node == nullptr || node->parent == nullptr) return;
-  DomNode *parent = node->parent;
-  DomNode **head = listHead(parent, node);
-  DomNode **tail = listTail(parent, node);
-  if (node->prev_sibling != nullptr) node->prev_sibling->next_sibling = node->next_sibling;
-  else if (*head == node) *head = node->next_sibling;
-  if (node->next_sibling != nullptr) node->next_sibling->prev_sibling = node->prev_sibling;
-  else if (*tail == node) *tail = node->prev_sibling;
-  node->parent = nullptr;
-  node->prev_sibling = nullptr;
-  node->next_sibling = nullptr;
+  if (node == nullptr || nodeParent(node) == nullptr) return;
+  DomNode *parent = nodeParent(node);
+  DomNode *before = nodePrevSibling(node);
+  DomNode *after = nodeNextSibling(node);
+  if (before != nullptr)
+    setNodeNextSibling(before, after);
+  else if (listHead(parent, node) == node)
+    setListHead(parent, node, after);
+  if (after != nullptr)
+    setNodePrevSibling(after, before);
+  else if (listTail(parent, node) == node)
+    setListTail(parent, node, before);
+  setNodeParent(node, nullptr);
+  setNodePrevSibling(node, nullptr);
+  setNodeNextSibling(node, nullptr);
 }
 
 void xe_xml_dom_delete(void *control_block, DomNode *node) {
@@ -606,8 +624,8 @@ void xe_xml_dom_free_node(DomNode *node, int unlink) {
     // A tree wholly in the node blocks goes with them.
     const NodeBlocks *blocks = blocksOf(node);
     if (blocks != nullptr && !blocks->outside) {
-      node->first_child = node->last_child = nullptr;
-      node->first_attribute = node->last_attribute = nullptr;
+      setNodeFirstChild(node, setNodeLastChild(node, nullptr));
+      setNodeFirstAttribute(node, setNodeLastAttribute(node, nullptr));
     }
   }
   freeSubtree(node);
@@ -615,10 +633,10 @@ void xe_xml_dom_free_node(DomNode *node, int unlink) {
 
 DomNode *nextInDocumentOrder(const DomNode *node, const DomNode *root) {
   if (node == nullptr) return nullptr;
-  if (node->first_child != nullptr) return node->first_child;
+  if (nodeFirstChild(node) != nullptr) return nodeFirstChild(node);
   while (node != root && node != nullptr) {
-    if (node->next_sibling != nullptr) return node->next_sibling;
-    node = node->parent;
+    if (nodeNextSibling(node) != nullptr) return nodeNextSibling(node);
+    node = nodeParent(node);
   }
   return nullptr;
 }

@@ -91,6 +91,38 @@ CBLXML_CHECK_FIELD(DomNode, last_attribute, 0x2c, 0x58);
 CBLXML_CHECK_FIELD(DomNode, raw, 0x30, 0x60);
 CBLXML_CHECK_SIZE(DomNode, 0x34, 0x68);
 
+/*
+ * Every link and string of a node is read and written through these
+ * accessors, never through the fields, so that the record's layout can
+ * change behind them while every algorithm stays one for both builds.  A
+ * setter returns what it stored, so that settings chain as assignments do.
+ */
+#define CBLXML_NODE_LINK(Field, field)                                            \
+  static inline DomNode *node##Field(const DomNode *node) { return node->field; } \
+  static inline DomNode *setNode##Field(DomNode *node, DomNode *link) {           \
+    node->field = link;                                                           \
+    return link;                                                                  \
+  }
+#define CBLXML_NODE_STRING(Field, field)                                       \
+  static inline char *node##Field(const DomNode *node) { return node->field; } \
+  static inline char *setNode##Field(DomNode *node, char *text) {              \
+    node->field = text;                                                        \
+    return text;                                                               \
+  }
+CBLXML_NODE_LINK(Parent, parent)
+CBLXML_NODE_LINK(FirstChild, first_child)
+CBLXML_NODE_LINK(NextSibling, next_sibling)
+CBLXML_NODE_LINK(PrevSibling, prev_sibling)
+CBLXML_NODE_LINK(FirstAttribute, first_attribute)
+CBLXML_NODE_LINK(Owner, owner)
+CBLXML_NODE_LINK(LastChild, last_child)
+CBLXML_NODE_LINK(LastAttribute, last_attribute)
+CBLXML_NODE_STRING(Name, name)
+CBLXML_NODE_STRING(NamespaceUri, namespace_uri)
+CBLXML_NODE_STRING(Value, value)
+#undef CBLXML_NODE_LINK
+#undef CBLXML_NODE_STRING
+
 /* Constructors: 0 with the new, unlinked node in *out, or 1 with *out null.
  * Strings are NUL-terminated and copied, except that a successful
  * xe_xml_dom_pi_node takes over target and data (blocks of cblxml_allocate) as

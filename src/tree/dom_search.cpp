@@ -13,7 +13,8 @@ bool standsFor(const DomNode *node, const ItemDescriptor *item, const RecordDesc
 }
 
 DomNode *nextElement(DomNode *node) {
-  do node = node->next_sibling; while (node != nullptr && node->kind != DOM_ELEMENT);
+  do node = nodeNextSibling(node);
+  while (node != nullptr && node->kind != DOM_ELEMENT);
   return node;
 }
 
@@ -22,7 +23,7 @@ DomNode *nextElement(DomNode *node) {
 DomNode *occurrenceInRun(DomNode *found, ItemDescriptor *item, RecordDescription *record,
                          uint32_t occurrence) {
   DomNode *first = found;
-  for (DomNode *node = found->prev_sibling; node != nullptr; node = node->prev_sibling) {
+  for (DomNode *node = nodePrevSibling(found); node != nullptr; node = nodePrevSibling(node)) {
     if (node->kind != DOM_ELEMENT) continue;
     if (!standsFor(node, item, record)) break;
     first = node;
@@ -35,10 +36,10 @@ DomNode *occurrenceInRun(DomNode *found, ItemDescriptor *item, RecordDescription
 // The next node of a depth-first walk of root's subtree after node;
 // descend says whether node's children are entered.
 DomNode *nextInWalk(DomNode *node, const DomNode *root, bool descend) {
-  if (descend && node->first_child != nullptr) return node->first_child;
+  if (descend && nodeFirstChild(node) != nullptr) return nodeFirstChild(node);
   while (node != root) {
-    if (node->next_sibling != nullptr) return node->next_sibling;
-    node = node->parent;
+    if (nodeNextSibling(node) != nullptr) return nodeNextSibling(node);
+    node = nodeParent(node);
   }
   return nullptr;
 }
@@ -46,7 +47,8 @@ DomNode *nextInWalk(DomNode *node, const DomNode *root, bool descend) {
 DomNode *searchElement(DomNode *start, ItemDescriptor *item, RecordDescription *record,
                        uint32_t occurrence) {
   // The document node has no parent: a search from it covers the document.
-  DomNode *root = start->kind == DOM_ELEMENT || start->kind == DOM_DOCUMENT ? start : start->parent;
+  DomNode *root =
+      start->kind == DOM_ELEMENT || start->kind == DOM_DOCUMENT ? start : nodeParent(start);
   if (root == nullptr) return nullptr;
   DomNode *node = root;
   while (node != nullptr) {
@@ -67,14 +69,14 @@ DomNode *searchElement(DomNode *start, ItemDescriptor *item, RecordDescription *
 DomNode *searchAttributes(DomNode *node, ItemDescriptor *item, RecordDescription *record,
                           uint32_t occurrence) {
   if (node->kind != DOM_ELEMENT) return nullptr;
-  for (DomNode *attribute = node->first_attribute; attribute != nullptr;
-       attribute = attribute->next_sibling) {
+  for (DomNode *attribute = nodeFirstAttribute(node); attribute != nullptr;
+       attribute = nodeNextSibling(attribute)) {
     if (!standsFor(attribute, item, record)) continue;
     if (occurrence <= 1) return attribute;
     if ((item->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) == 0) continue;
     DomNode *reached = attribute;
     for (uint32_t step = 1; step < occurrence && reached != nullptr; ++step)
-      reached = reached->next_sibling;
+      reached = nodeNextSibling(reached);
     return reached != nullptr && standsFor(reached, item, record) ? reached : nullptr;
   }
   return nullptr;
@@ -82,7 +84,7 @@ DomNode *searchAttributes(DomNode *node, ItemDescriptor *item, RecordDescription
 
 DomNode *searchAttribute(DomNode *start, ItemDescriptor *item, RecordDescription *record,
                          uint32_t occurrence) {
-  DomNode *root = start->kind == DOM_ATTRIBUTE ? start->parent : start;
+  DomNode *root = start->kind == DOM_ATTRIBUTE ? nodeParent(start) : start;
   if (root == nullptr) return nullptr;
   for (DomNode *node = root; node != nullptr; node = nextInWalk(node, root, true)) {
     DomNode *result = searchAttributes(node, item, record, occurrence);

@@ -387,27 +387,27 @@ void xe_xml_rec_reset_maximum(RecordDescription *records, uint32_t count) {
 int matchNodeNameInFull(const DomNode *node, const ItemDescriptor *item) {
   if (node == nullptr || item == nullptr) return 0;
   if ((item->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) == 0) {
-    if (node->name == nullptr) return 0;
+    if (nodeName(node) == nullptr) return 0;
     const size_t length = item->name_length;
     if (length > 0 && item->name_text == nullptr) return 0;
-    if (!nameIs(node->name, item->name_text, length)) return 0;
+    if (!nameIs(nodeName(node), item->name_text, length)) return 0;
   }
   if ((item->item_flags & CBLXML_ITEM_NAMESPACE_FROM_CHILD) != 0 || item->namespace_length == 0)
     return 1;
-  if (node->namespace_uri == nullptr || item->namespace_text == nullptr) return 0;
+  if (nodeNamespaceUri(node) == nullptr || item->namespace_text == nullptr) return 0;
   size_t stored = item->namespace_length;
-  if (strnlen(node->namespace_uri, stored) < stored) return 0;
-  return memcmp(node->namespace_uri, item->namespace_text, stored) == 0 ? 1 : 0;
+  if (strnlen(nodeNamespaceUri(node), stored) < stored) return 0;
+  return memcmp(nodeNamespaceUri(node), item->namespace_text, stored) == 0 ? 1 : 0;
 }
 
 int matchNodePath(const DomNode *node, const ItemDescriptor *item, const RecordDescription *record) {
   if (node == nullptr || item == nullptr) return 0;
   const ItemDescriptor *ancestor_item = item->parent_item;
-  const DomNode *ancestor = node->parent;
+  const DomNode *ancestor = nodeParent(node);
   while (ancestor != nullptr && ancestor->kind != DOM_DOCUMENT) {
     if (ancestor_item == nullptr || !matchNodeName(ancestor, ancestor_item, record)) return 0;
     ancestor_item = ancestor_item->parent_item;
-    ancestor = ancestor->parent;
+    ancestor = nodeParent(ancestor);
   }
   return ancestor_item == nullptr && ancestor != nullptr ? 1 : 0;
 }

@@ -134,7 +134,7 @@ static inline int matchNodeName(const DomNode *node, const ItemDescriptor *item,
   if ((item->item_flags & (CBLXML_ITEM_NAME_FROM_CHILD | CBLXML_ITEM_NAMESPACE_FROM_CHILD)) != 0 ||
       item->namespace_length != 0)
     return matchNodeNameInFull(node, item);
-  const char *name = node->name;
+  const char *name = nodeName(node);
   const char *text = item->name_text;
   const uint32_t length = item->name_length;
   if (name == 0 || (length > 0 && text == 0)) return 0;

@@ -27,7 +27,7 @@ bool standsFor(const DomNode *node, const ItemDescriptor *item, const RecordDesc
 
 uint32_t depthOf(const DomNode *node) {
   uint32_t depth = 0;
-  for (; node != nullptr; node = node->parent) ++depth;
+  for (; node != nullptr; node = nodeParent(node)) ++depth;
   return depth;
 }
 
@@ -52,9 +52,9 @@ RecordDescription *matchingRecord(XmlFileControlBlock *block) {
 // ancestor stands for the item), or for an attribute item the cursor.
 DomNode *readingPoint(DomNode *cursor, ItemDescriptor *item, RecordDescription *record) {
   if (itemKind(item) == ITEM_KIND_ATTRIBUTE) return cursor;
-  DomNode *node = cursor->kind == DOM_ATTRIBUTE ? cursor->parent : cursor;
+  DomNode *node = cursor->kind == DOM_ATTRIBUTE ? nodeParent(cursor) : cursor;
   while (node != nullptr && node->kind != DOM_DOCUMENT && !standsFor(node, item, record))
-    node = node->parent;
+    node = nodeParent(node);
   if (node == nullptr || node->kind == DOM_DOCUMENT)
     node = xe_xml_dom_search(cursor, item, record, 0);
   return node;
@@ -66,7 +66,8 @@ DomNode *readingPoint(DomNode *cursor, ItemDescriptor *item, RecordDescription *
 DomNode *nextMatchingSibling(DomNode *from, ItemDescriptor *item, RecordDescription *record,
                              bool from_stands) {
   if (from == nullptr) return nullptr;
-  for (DomNode *sibling = from->next_sibling; sibling != nullptr; sibling = sibling->next_sibling) {
+  for (DomNode *sibling = nodeNextSibling(from); sibling != nullptr;
+       sibling = nodeNextSibling(sibling)) {
     if ((sibling->kind == DOM_ELEMENT || sibling->kind == DOM_ATTRIBUTE) &&
         (from_stands ? matchNodeName(sibling, item, record) != 0
                      : standsFor(sibling, item, record)))
@@ -154,16 +155,16 @@ void positionXmlCursor(XmlFileControlBlock *block) {
   if (record == nullptr) return;
   DocumentState *state = block->document;
   ItemDescriptor *item = block->item;
-  DomNode *start = state->cursor != nullptr ? state->cursor : state->document_node->first_child;
+  DomNode *start = state->cursor != nullptr ? state->cursor : nodeFirstChild(state->document_node);
   if (start == nullptr) {
     block->status = CBLXML_STATUS_RECORD_MISMATCH;
     return;
   }
-  const DomNode *anchor = start->kind == DOM_ELEMENT ? start : start->parent;
+  const DomNode *anchor = start->kind == DOM_ELEMENT ? start : nodeParent(start);
   DomNode *found = xe_xml_dom_search(start, item, record, block->occurrence);
   bool climbed = false;
   while (found == nullptr) {
-    start = start->parent;
+    start = nodeParent(start);
     if (start == nullptr || start->kind == DOM_DOCUMENT) {
       block->status = CBLXML_STATUS_RECORD_MISMATCH;
       return;

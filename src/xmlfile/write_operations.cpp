@@ -29,8 +29,8 @@ namespace {
 // instructions) under its document node.
 bool documentHasElement(const XmlFileControlBlock *block) {
   if (block->document == nullptr || block->document->document_node == nullptr) return false;
-  for (const DomNode *child = block->document->document_node->first_child; child != nullptr;
-       child = child->next_sibling) {
+  for (const DomNode *child = nodeFirstChild(block->document->document_node); child != nullptr;
+       child = nodeNextSibling(child)) {
     if (child->kind != DOM_PROCESSING_INSTRUCTION) return true;
   }
   return false;
@@ -113,13 +113,13 @@ DomNode *elementAtCursor(XmlFileControlBlock *block) {
 }
 
 DomNode *nextElementSibling(const DomNode *node) {
-  DomNode *sibling = node->next_sibling;
-  while (sibling != nullptr && sibling->kind != DOM_ELEMENT) sibling = sibling->next_sibling;
+  DomNode *sibling = nodeNextSibling(node);
+  while (sibling != nullptr && sibling->kind != DOM_ELEMENT) sibling = nodeNextSibling(sibling);
   return sibling;
 }
 
 bool contains(const DomNode *subtree, const DomNode *node) {
-  for (; node != nullptr; node = node->parent) {
+  for (; node != nullptr; node = nodeParent(node)) {
     if (node == subtree) return true;
   }
   return false;
@@ -180,7 +180,7 @@ void deleteXmlRecord(XmlFileControlBlock *block) {
       state->cursor = next;
       state->cursor_mark = -1;
     } else {
-      state->cursor = node->parent;
+      state->cursor = nodeParent(node);
       state->cursor_mark = 0;
     }
   }

@@ -43,7 +43,8 @@ class ParsedDocument {
   DomNode *document() const { return document_; }
   // The document's first element.
   DomNode *root() const {
-    for (DomNode *node = document_ ? document_->first_child : nullptr; node; node = node->next_sibling)
+    for (DomNode *node = document_ ? nodeFirstChild(document_) : nullptr; node;
+         node = nodeNextSibling(node))
       if (node->kind == DOM_ELEMENT) return node;
     return nullptr;
   }

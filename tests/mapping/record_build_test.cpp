@@ -228,13 +228,13 @@ TEST(RecordBuild, LinkNode) {
   ASSERT_EQ(xe_xml_dom_text_node(tree.document(), &text, "x", 1, 0), 0);
   ASSERT_EQ(xe_xml_dom_attr_node(tree.document(), &attribute, "v", nullptr, "1"), 0);
   linkNode(tree.document(), text);  // only elements go under the document node
-  EXPECT_EQ(text->parent, nullptr);
+  EXPECT_EQ(nodeParent(text), nullptr);
   linkNode(tree.document(), element);
   linkNode(element, text);
   linkNode(element, attribute);
-  EXPECT_EQ(tree.document()->last_child, element);
-  EXPECT_EQ(element->last_child, text);
-  EXPECT_EQ(element->last_attribute, attribute);
+  EXPECT_EQ(nodeLastChild(tree.document()), element);
+  EXPECT_EQ(nodeLastChild(element), text);
+  EXPECT_EQ(nodeLastAttribute(element), attribute);
   EXPECT_EQ(cblxml_test::checkDomInvariants(tree.document()), "");
 }
 
@@ -306,7 +306,7 @@ TEST(RecordBuild, AllocationFailuresBuildTheWholeRecordOrNothing) {
         completed = text == whole;
       } else {
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(tree.document()->first_child, nullptr);
+        EXPECT_EQ(nodeFirstChild(tree.document()), nullptr);
         failed = true;
       }
     }

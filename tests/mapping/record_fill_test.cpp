@@ -169,7 +169,7 @@ TEST(FillRecord, TheFirstMatchingDescriptionIsFilledAfterEveryCounterIsReset) {
   EXPECT_EQ(mapping_test::areaBytes(third), "##");
   for (size_t i = 0; i < first.counterCount(); ++i) EXPECT_EQ(first.counters()[i], 0u);
   ASSERT_NE(context.current_node, nullptr);
-  EXPECT_STREQ(context.current_node->name, "v");
+  EXPECT_STREQ(nodeName(context.current_node), "v");
 }
 
 TEST(FillRecord, AnElementNoDescriptionMatchesFillsNothing) {
@@ -190,7 +190,7 @@ TEST(FillRecord, BlankTextNodesAreLeftOutOfARun) {
   // A program's inserted white space: a node that a parse never makes.
   DomNode *blank = nullptr;
   ASSERT_EQ(xe_xml_dom_text_node(document.document(), &blank, " \t\n", 3, 1), 0);
-  ASSERT_EQ(insertChildNode(root, blank, root->first_child->next_sibling), 0);
+  ASSERT_EQ(insertChildNode(root, blank, nodeNextSibling(nodeFirstChild(root))), 0);
   RecordLayout layout({"01 r", "05 - PIC X(6)"});
   RecordTable table({&layout});
   mapping_test::Handle handle = mapping_test::openHandle();
@@ -209,7 +209,7 @@ TEST(FillRecord, CountersSayHowManyOccurrencesWereFilled) {
   EXPECT_EQ(xe_xml_itm_count_get(record, layout.item("a")), 1);
   EXPECT_EQ(xe_xml_itm_count_get(record, layout.item("i")), 2);
   EXPECT_EQ(layout.item("i")->subscript, 3u);
-  EXPECT_STREQ(context.current_node->name, "i");
+  EXPECT_STREQ(nodeName(context.current_node), "i");
 }
 
 TEST(FillRecord, WithoutStringConversionTextBytesMoveAsTheyAre) {
@@ -261,10 +261,12 @@ class ReadNext : public ::testing::Test {
   std::unique_ptr<RecordTable> table_;
 };
 
-DomNode *secondChild(DomNode *root) { return root->first_child->next_sibling; }
-DomNode *firstChild(DomNode *root) { return root->first_child; }
-DomNode *firstAttribute(DomNode *root) { return root->first_attribute; }
-DomNode *firstTextOfFirstChild(DomNode *root) { return root->first_child->first_child->first_child; }
+DomNode *secondChild(DomNode *root) { return nodeNextSibling(nodeFirstChild(root)); }
+DomNode *firstChild(DomNode *root) { return nodeFirstChild(root); }
+DomNode *firstAttribute(DomNode *root) { return nodeFirstAttribute(root); }
+DomNode *firstTextOfFirstChild(DomNode *root) {
+  return nodeFirstChild(nodeFirstChild(nodeFirstChild(root)));
+}
 
 TEST_F(ReadNext, AnElementWithItsRepeatedChildren) {
   const char *text = "<r><o><id>7</id><l>x</l><l>y</l></o><o><id>8</id></o></r>";

@@ -200,7 +200,7 @@ TEST(BuildTree, NothingIsBuiltWithoutACurrentNode) {
   context.document_node = document;
   context.dm_handle = source.handle();
   EXPECT_EQ(buildTree(&context, source.record(), source.root(), 1), 1);
-  EXPECT_EQ(document->first_child, nullptr);
+  EXPECT_EQ(nodeFirstChild(document), nullptr);
   xe_xml_dom_free_node(document, 0);
 }
 
@@ -233,7 +233,7 @@ TEST(LinkNode, AppendsThroughTheTailAndRefusesNonElementsUnderTheDocument) {
   ASSERT_EQ(xe_xml_dom_element_node(document, &root, "r", nullptr), 0);
   ASSERT_EQ(xe_xml_dom_text_node(document, &text, "t", 1, 0), 0);
   EXPECT_EQ(linkNode(document, text), 1);
-  EXPECT_EQ(text->parent, nullptr);
+  EXPECT_EQ(nodeParent(text), nullptr);
   EXPECT_EQ(linkNode(document, root), 0);
   EXPECT_EQ(linkNode(root, text), 0);
   EXPECT_EQ(linkNode(root, text), 1);  // already linked
@@ -244,11 +244,11 @@ TEST(LinkNode, AppendsThroughTheTailAndRefusesNonElementsUnderTheDocument) {
     DomNode *child = nullptr;
     ASSERT_EQ(xe_xml_dom_element_node(document, &child, "c", nullptr), 0);
     ASSERT_EQ(linkNode(root, child), 0);
-    ASSERT_EQ(root->last_child, child);
+    ASSERT_EQ(nodeLastChild(root), child);
   }
   EXPECT_EQ(cblxml_test::checkDomInvariants(document), "");
-  EXPECT_EQ(root->first_attribute, attribute);
-  EXPECT_EQ(root->last_attribute, attribute);
+  EXPECT_EQ(nodeFirstAttribute(root), attribute);
+  EXPECT_EQ(nodeLastAttribute(root), attribute);
   xe_xml_dom_free_node(document, 0);
 }
 
@@ -287,7 +287,7 @@ TEST(BuildTree, RoundTripThroughTheRecordFilling) {
   RecordTable copy_table({&copy});
   mapping_test::fillArea(copy, '#');
   MappingContext fill = mapping_test::fillContext(copy_table, source.handle());
-  fillRecord(&fill, document->first_child, nullptr, 0);
+  fillRecord(&fill, nodeFirstChild(document), nullptr, 0);
   EXPECT_EQ(fill.matched_number, 1u);
   EXPECT_EQ(mapping_test::areaBytes(copy), area);
   xe_xml_dom_free_node(document, 0);
@@ -370,7 +370,7 @@ TEST(BuildTree, AFailedBuildUnderAnElementLeavesItsChildren) {
       completed = dumped == full;
     } else {
       EXPECT_EQ(dumped, "<holder>\"old\"</holder>");
-      EXPECT_EQ(holder->last_child, old_text);
+      EXPECT_EQ(nodeLastChild(holder), old_text);
       failed = true;
     }
     xe_xml_dom_free_node(document, 0);

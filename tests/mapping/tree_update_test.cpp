@@ -73,12 +73,12 @@ class TreeUpdate : public ::testing::Test {
   DomNode *element(const char *name, int nth = 1) {
     DomNode *document = document_.document();
     for (DomNode *node = document; node != nullptr; node = nextInDocumentOrder(node, document))
-      if (node->kind == DOM_ELEMENT && strcmp(node->name, name) == 0 && --nth == 0) return node;
+      if (node->kind == DOM_ELEMENT && strcmp(nodeName(node), name) == 0 && --nth == 0) return node;
     return nullptr;
   }
   DomNode *attribute(DomNode *element, const char *name) {
-    for (DomNode *a = element->first_attribute; a != nullptr; a = a->next_sibling)
-      if (strcmp(a->name, name) == 0) return a;
+    for (DomNode *a = nodeFirstAttribute(element); a != nullptr; a = nodeNextSibling(a))
+      if (strcmp(nodeName(a), name) == 0) return a;
     return nullptr;
   }
   ItemDescriptor *item(const char *name) { return layout_.item(name); }
@@ -212,7 +212,7 @@ TEST_F(TreeUpdate, AnAttributeItemAtAnAttributeGoesBesideIt) {
   EXPECT_EQ(tree(), orders(kOldFirst +
                            "<order id=\"2\" status=\"done\" status=\"open\">\"T2\"<item>\"ink\"</item>"
                            "<line><qty>\"3\"</qty></line></order>"));
-  EXPECT_EQ(state_.cursor, second->first_attribute->next_sibling);
+  EXPECT_EQ(state_.cursor, nodeNextSibling(nodeFirstAttribute(second)));
 }
 
 TEST_F(TreeUpdate, AWrittenRecordReadsBackToTheSameValues) {
@@ -232,13 +232,13 @@ TEST_F(TreeUpdate, ARewrittenCursorElementIsReplacedInItsPlace) {
   for (int32_t cursor_mark : {0, 1}) {
     ParsedDocument fresh(kDocument);
     state_.document_node = fresh.document();
-    DomNode *first = fresh.root()->first_child;
+    DomNode *first = nodeFirstChild(fresh.root());
     at(first, "order", cursor_mark);
     xe_xml_dom_modify(&block_, first);
     EXPECT_EQ(block_.status, 0);
     EXPECT_EQ(cblxml_test::checkDomInvariants(fresh.document()), "");
     EXPECT_EQ(tree_dump::dump(fresh.document()), orders(kNewOrder + kOldSecond)) << cursor_mark;
-    EXPECT_EQ(state_.cursor, fresh.root()->first_child);
+    EXPECT_EQ(state_.cursor, nodeFirstChild(fresh.root()));
     state_.document_node = document_.document();
   }
 }
@@ -330,7 +330,7 @@ TEST_P(InsertInstructionOrText, BesideTheCursorsElement) {
   std::string expected = row.cursor_mark > 0 ? row.inserted + kOldFirst + kOldSecond
                                              : kOldFirst + row.inserted + kOldSecond;
   EXPECT_EQ(tree(), orders(expected));
-  EXPECT_EQ(state_.cursor, row.cursor_mark > 0 ? first->prev_sibling : first->next_sibling);
+  EXPECT_EQ(state_.cursor, row.cursor_mark > 0 ? nodePrevSibling(first) : nodeNextSibling(first));
   EXPECT_EQ(state_.cursor_mark, 0);
 }
 
@@ -384,7 +384,7 @@ TEST(InsertIntoAFileWithoutDocument, TheNodeBecomesTheOnlyChildOfANewDocument) {
     DomNode *document = block.document->document_node;
     EXPECT_EQ(cblxml_test::checkDomInvariants(document), "");
     EXPECT_EQ(tree_dump::dump(document), row.tree);
-    EXPECT_EQ(block.document->cursor, document->first_child);
+    EXPECT_EQ(block.document->cursor, nodeFirstChild(document));
     EXPECT_EQ(block.document->cursor_mark, 0);
     EXPECT_EQ(block.status, 0);
     xe_xml_dom_free_node(document, 0);
@@ -407,7 +407,7 @@ TEST_F(TreeUpdate, ARewriteFreesAHundredThousandLevelsBelowTheCursor) {
   block_.operation = CBLXML_OPERATION_INSERT_TEXT;
   setText("t");
   xe_xml_dom_insertPIPT(&block_);
-  EXPECT_EQ(state_.cursor, deepest->next_sibling);
+  EXPECT_EQ(state_.cursor, nodeNextSibling(deepest));
   block_.item = item("order");
   xe_xml_dom_modify(&block_, first);
   EXPECT_EQ(block_.status, 0);
@@ -429,13 +429,13 @@ struct FailingUpdate {
   DomNode *(*cursor_after)(DomNode *root);  // where the cursor is after a success
 };
 
-DomNode *secondChild(DomNode *root) { return root->first_child->next_sibling; }
-DomNode *firstChild(DomNode *root) { return root->first_child; }
+DomNode *secondChild(DomNode *root) { return nodeNextSibling(nodeFirstChild(root)); }
+DomNode *firstChild(DomNode *root) { return nodeFirstChild(root); }
 DomNode *firstQuantity(DomNode *root) {
-  return root->first_child->first_child->next_sibling->first_child;
+  return nodeFirstChild(nodeNextSibling(nodeFirstChild(nodeFirstChild(root))));
 }
 DomNode *newStatusAttribute(DomNode *root) {
-  return secondChild(root)->first_attribute->next_sibling;
+  return nodeNextSibling(nodeFirstAttribute(secondChild(root)));
 }
 
 const std::vector<FailingUpdate> kFailingUpdates = {
@@ -471,9 +471,8 @@ TEST_F(TreeUpdate, FailedAllocationsUpdateWholeOrNotAtAll) {
       {
         ParsedDocument fresh(kDocument);
         state_.document_node = fresh.document();
-        DomNode *first = fresh.root()->first_child;
-        DomNode *cursor =
-            update.at_attribute ? first->next_sibling->first_attribute : first;
+        DomNode *first = nodeFirstChild(fresh.root());
+        DomNode *cursor = update.at_attribute ? nodeFirstAttribute(nodeNextSibling(first)) : first;
         at(cursor, update.item);
         block_.status = 0;
         block_.operation = update.operation;
@@ -581,7 +580,7 @@ TEST(InsertIntoAFileWithoutDocument, FailedAllocationsMakeTheDocumentOrNothing) 
         ASSERT_NE(block.document, nullptr);
         DomNode *document = block.document->document_node;
         EXPECT_EQ(tree_dump::dump(document), expected);
-        EXPECT_EQ(block.document->cursor, document->first_child);
+        EXPECT_EQ(block.document->cursor, nodeFirstChild(document));
         completed = true;
         xe_xml_dom_free_node(document, 0);
         cblxml_free(block.document);

@@ -120,36 +120,38 @@ inline std::string describeTree(const DomNode *document) {
     out += std::string(static_cast<size_t>(depth) * 2, ' ');
     switch (node->kind) {
       case DOM_ELEMENT:
-        out += "E " + std::string(node->name) + uri(node->namespace_uri) + "\n";
-        for (const DomNode *attribute = node->first_attribute; attribute != nullptr;
-             attribute = attribute->next_sibling)
+        out += "E " + std::string(nodeName(node)) + uri(nodeNamespaceUri(node)) + "\n";
+        for (const DomNode *attribute = nodeFirstAttribute(node); attribute != nullptr;
+             attribute = nodeNextSibling(attribute))
           out += std::string(static_cast<size_t>(depth) * 2 + 2, ' ') + "A " +
-                 (attribute->name ? attribute->name : "(null)") + uri(attribute->namespace_uri) +
-                 "=" + quoted(attribute->value) + "\n";
+                 (nodeName(attribute) ? nodeName(attribute) : "(null)") +
+                 uri(nodeNamespaceUri(attribute)) + "=" + quoted(nodeValue(attribute)) + "\n";
         break;
-      case DOM_TEXT: out += "T " + quoted(node->value) + "\n"; break;
+      case DOM_TEXT:
+        out += "T " + quoted(nodeValue(node)) + "\n";
+        break;
       case DOM_PROCESSING_INSTRUCTION:
-        out += "P " + std::string(node->name) + " " + quoted(node->value) + "\n";
+        out += "P " + std::string(nodeName(node)) + " " + quoted(nodeValue(node)) + "\n";
         break;
       default: out += "? kind " + std::to_string(node->kind) + "\n"; break;
     }
   };
   if (document == nullptr) return "(no tree)\n";
-  const DomNode *node = document->first_child;
+  const DomNode *node = nodeFirstChild(document);
   int depth = 0;
   while (node != nullptr) {
     describeNode(node, depth);
-    if (node->first_child != nullptr) {
-      node = node->first_child;
+    if (nodeFirstChild(node) != nullptr) {
+      node = nodeFirstChild(node);
       ++depth;
       continue;
     }
-    while (node != nullptr && node->next_sibling == nullptr) {
-      node = node->parent;
+    while (node != nullptr && nodeNextSibling(node) == nullptr) {
+      node = nodeParent(node);
       --depth;
       if (node == document) node = nullptr;
     }
-    if (node != nullptr) node = node->next_sibling;
+    if (node != nullptr) node = nodeNextSibling(node);
   }
   return out;
 }

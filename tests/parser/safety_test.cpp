@@ -21,18 +21,20 @@ constexpr char kSecret[] = "SECRET-FILE-CONTENT";
 bool treeHolds(DomNode *root, const char *needle) {
   DomNode *node = root;
   while (node != nullptr) {
-    for (DomNode *attribute = node->first_attribute; attribute != nullptr;
-         attribute = attribute->next_sibling) {
-      if (attribute->value != nullptr && strstr(attribute->value, needle) != nullptr) return true;
+    for (DomNode *attribute = nodeFirstAttribute(node); attribute != nullptr;
+         attribute = nodeNextSibling(attribute)) {
+      if (nodeValue(attribute) != nullptr && strstr(nodeValue(attribute), needle) != nullptr)
+        return true;
     }
-    if (node->value != nullptr && strstr(node->value, needle) != nullptr) return true;
-    if (node->first_child != nullptr) {
-      node = node->first_child;
+    if (nodeValue(node) != nullptr && strstr(nodeValue(node), needle) != nullptr) return true;
+    if (nodeFirstChild(node) != nullptr) {
+      node = nodeFirstChild(node);
       continue;
     }
-    while (node != nullptr && node != root && node->next_sibling == nullptr) node = node->parent;
+    while (node != nullptr && node != root && nodeNextSibling(node) == nullptr)
+      node = nodeParent(node);
     if (node == nullptr || node == root) break;
-    node = node->next_sibling;
+    node = nodeNextSibling(node);
   }
   return false;
 }
@@ -144,10 +146,10 @@ TEST(SchemaLocations, OnlyTheProgramsSchemaListLoads) {
     DomNode *a = spine_test::childElement(parse.document, "a");
     ASSERT_NE(a, nullptr);
     bool marked = false;
-    for (DomNode *attribute = a->first_attribute; attribute != nullptr;
-         attribute = attribute->next_sibling) {
-      if (strcmp(attribute->name, "origin") == 0 && attribute->value != nullptr &&
-          strcmp(attribute->value, "program") == 0)
+    for (DomNode *attribute = nodeFirstAttribute(a); attribute != nullptr;
+         attribute = nodeNextSibling(attribute)) {
+      if (strcmp(nodeName(attribute), "origin") == 0 && nodeValue(attribute) != nullptr &&
+          strcmp(nodeValue(attribute), "program") == 0)
         marked = true;
     }
     EXPECT_TRUE(marked);

@@ -74,9 +74,10 @@ inline void parseTree(TreeParse &parse, const std::string &document, uint32_t mo
 
 // The first element child of node with the given name, or null.
 inline DomNode *childElement(DomNode *node, const char *name) {
-  for (DomNode *child = node != nullptr ? node->first_child : nullptr; child != nullptr;
-       child = child->next_sibling) {
-    if (child->kind == DOM_ELEMENT && child->name != nullptr && strcmp(child->name, name) == 0)
+  for (DomNode *child = node != nullptr ? nodeFirstChild(node) : nullptr; child != nullptr;
+       child = nodeNextSibling(child)) {
+    if (child->kind == DOM_ELEMENT && nodeName(child) != nullptr &&
+        strcmp(nodeName(child), name) == 0)
       return child;
   }
   return nullptr;

@@ -194,11 +194,12 @@ TEST(TreeMode, UnusableEncodingNameKeepsUtf8Texts) {
   }
   DomNode *tree = static_cast<DomNode *>(root);
   ASSERT_NE(tree, nullptr);
-  ASSERT_NE(tree->first_child, nullptr);
-  EXPECT_STREQ(tree->first_child->name, "xml");
-  EXPECT_STREQ(tree->first_child->value, "version=\"1.0\" encoding=\"UTF-8\"");
-  ASSERT_NE(tree->last_child, nullptr);
-  EXPECT_STREQ(tree->last_child->value, "version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"");
+  ASSERT_NE(nodeFirstChild(tree), nullptr);
+  EXPECT_STREQ(nodeName(nodeFirstChild(tree)), "xml");
+  EXPECT_STREQ(nodeValue(nodeFirstChild(tree)), "version=\"1.0\" encoding=\"UTF-8\"");
+  ASSERT_NE(nodeLastChild(tree), nullptr);
+  EXPECT_STREQ(nodeValue(nodeLastChild(tree)),
+               "version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"no\"");
   xe_xml_dom_free_node(tree, 0);
   cblxml_free(report.message);
 }
@@ -226,13 +227,13 @@ TEST(TreeMode, ATextOfManyPiecesIsWholeInOneNode) {
   ASSERT_EQ(xe_xml_dom_parse(nullptr, document.data(), uint32_t(document.size()), &root, nullptr,
                              XE_PARSE_BUILD_TREE),
             XE_PARSE_OK);
-  const DomNode *a = static_cast<DomNode *>(root)->first_child;
+  const DomNode *a = nodeFirstChild(static_cast<DomNode *>(root));
   ASSERT_NE(a, nullptr);
-  ASSERT_NE(a->first_child, nullptr);
-  EXPECT_EQ(std::string(a->first_attribute->value), text.substr(0, 200));
-  EXPECT_TRUE(std::string(a->first_child->value) == text) << "the text differs";
-  ASSERT_NE(a->first_child->next_sibling, nullptr);
-  EXPECT_STREQ(a->first_child->next_sibling->name, "b");
+  ASSERT_NE(nodeFirstChild(a), nullptr);
+  EXPECT_EQ(std::string(nodeValue(nodeFirstAttribute(a))), text.substr(0, 200));
+  EXPECT_TRUE(std::string(nodeValue(nodeFirstChild(a))) == text) << "the text differs";
+  ASSERT_NE(nodeNextSibling(nodeFirstChild(a)), nullptr);
+  EXPECT_STREQ(nodeName(nodeNextSibling(nodeFirstChild(a))), "b");
   xe_xml_dom_free_node(static_cast<DomNode *>(root), 1);
 }
 

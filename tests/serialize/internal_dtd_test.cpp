@@ -223,7 +223,7 @@ TEST(InternalDtd, HundredThousandLevels) {
   std::string expected;
   for (int level = 0; level < depth - 1; ++level) expected += "<!ELEMENT e (e*)>\r\n";
   expected += "<!ELEMENT e EMPTY>\r\n";
-  EXPECT_EQ(declarations(tree.document()->first_child), expected);
+  EXPECT_EQ(declarations(nodeFirstChild(tree.document())), expected);
   // And inside the whole document text (compact: in the default layout the
   // indentation alone of so deep a tree would pass the 2 GiB a count holds).
   writer_test::Written written = writer_test::write(

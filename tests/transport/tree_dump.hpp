@@ -16,8 +16,8 @@
 namespace tree_dump {
 
 inline void appendName(const DomNode *node, std::string &out) {
-  if (node->namespace_uri != nullptr) out += std::string("{") + node->namespace_uri + "}";
-  out += node->name != nullptr ? node->name : "(null)";
+  if (nodeNamespaceUri(node) != nullptr) out += std::string("{") + nodeNamespaceUri(node) + "}";
+  out += nodeName(node) != nullptr ? nodeName(node) : "(null)";
 }
 
 inline void openNode(const DomNode *node, std::string &out) {
@@ -25,19 +25,22 @@ inline void openNode(const DomNode *node, std::string &out) {
     case DOM_ELEMENT:
       out += "<";
       appendName(node, out);
-      for (const DomNode *a = node->first_attribute; a != nullptr; a = a->next_sibling) {
+      for (const DomNode *a = nodeFirstAttribute(node); a != nullptr; a = nodeNextSibling(a)) {
         out += " ";
         appendName(a, out);
-        out += a->value != nullptr ? std::string("=\"") + a->value + "\"" : std::string("=");
+        out +=
+            nodeValue(a) != nullptr ? std::string("=\"") + nodeValue(a) + "\"" : std::string("=");
       }
-      out += node->first_child != nullptr ? ">" : "/>";
+      out += nodeFirstChild(node) != nullptr ? ">" : "/>";
       break;
     case DOM_TEXT:
-      out += std::string(node->raw ? "raw\"" : "\"") + (node->value ? node->value : "") + "\"";
+      out +=
+          std::string(node->raw ? "raw\"" : "\"") + (nodeValue(node) ? nodeValue(node) : "") + "\"";
       break;
     case DOM_PROCESSING_INSTRUCTION:
-      out += std::string("<?") + (node->name ? node->name : "(null)") +
-             (node->value != nullptr ? std::string(" ") + node->value : std::string()) + "?>";
+      out += std::string("<?") + (nodeName(node) ? nodeName(node) : "(null)") +
+             (nodeValue(node) != nullptr ? std::string(" ") + nodeValue(node) : std::string()) +
+             "?>";
       break;
     case DOM_DOCUMENT:
       break;
@@ -47,7 +50,8 @@ inline void openNode(const DomNode *node, std::string &out) {
 }
 
 inline void closeNode(const DomNode *node, std::string &out) {
-  if (node->kind == DOM_ELEMENT) out += "</" + std::string(node->name ? node->name : "") + ">";
+  if (node->kind == DOM_ELEMENT)
+    out += "</" + std::string(nodeName(node) ? nodeName(node) : "") + ">";
 }
 
 // The subtree of root (root included), or "" for null.
@@ -56,16 +60,16 @@ inline std::string dump(const DomNode *root) {
   const DomNode *node = root;
   while (node != nullptr) {
     openNode(node, out);
-    if (node->first_child != nullptr) {
-      node = node->first_child;
+    if (nodeFirstChild(node) != nullptr) {
+      node = nodeFirstChild(node);
       continue;
     }
-    while (node != root && node->next_sibling == nullptr) {
-      node = node->parent;
+    while (node != root && nodeNextSibling(node) == nullptr) {
+      node = nodeParent(node);
       closeNode(node, out);
     }
     if (node == root) break;
-    node = node->next_sibling;
+    node = nodeNextSibling(node);
   }
   return out;
 }

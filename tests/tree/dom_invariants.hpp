@@ -18,27 +18,28 @@ inline std::string checkDomList(const DomNode *holder, bool attributes,
                                 const DomNode *document,
                                 std::unordered_set<const DomNode *> &seen,
                                 std::vector<const DomNode *> &pending) {
-  const DomNode *head = attributes ? holder->first_attribute : holder->first_child;
-  const DomNode *tail = attributes ? holder->last_attribute : holder->last_child;
+  const DomNode *head = attributes ? nodeFirstAttribute(holder) : nodeFirstChild(holder);
+  const DomNode *tail = attributes ? nodeLastAttribute(holder) : nodeLastChild(holder);
   const char *list = attributes ? "attribute list" : "child list";
-  std::string where = std::string(list) + " of " + (holder->name ? holder->name : "(no name)");
+  std::string where =
+      std::string(list) + " of " + (nodeName(holder) ? nodeName(holder) : "(no name)");
   if (head == nullptr || tail == nullptr) {
     if (head != tail) return "2: " + where + " has only one of its head and tail";
     return "";
   }
-  if (head->prev_sibling != nullptr) return "1: head of " + where + " has a previous sibling";
+  if (nodePrevSibling(head) != nullptr) return "1: head of " + where + " has a previous sibling";
   const DomNode *last = nullptr;
-  for (const DomNode *member = head; member != nullptr; member = member->next_sibling) {
+  for (const DomNode *member = head; member != nullptr; member = nodeNextSibling(member)) {
     if (!seen.insert(member).second) return "1: " + where + " reaches a node twice";
-    if (member->prev_sibling != last) return "1: " + where + " has a wrong prev_sibling";
-    if (member->parent != holder) return "3: member of " + where + " has another parent";
-    if (document != nullptr && member->owner != document)
+    if (nodePrevSibling(member) != last) return "1: " + where + " has a wrong prev_sibling";
+    if (nodeParent(member) != holder) return "3: member of " + where + " has another parent";
+    if (document != nullptr && nodeOwner(member) != document)
       return "4: member of " + where + " has another owner";
     if ((member->kind == DOM_ATTRIBUTE) != attributes)
       return std::string("kind: ") + (attributes ? "non-attribute in " : "attribute in ") + where;
     if (holder->kind == DOM_DOCUMENT && member->kind != DOM_ELEMENT &&
         member->kind != DOM_PROCESSING_INSTRUCTION &&
-        !(member->kind == DOM_TEXT && member == head && member->next_sibling == nullptr))
+        !(member->kind == DOM_TEXT && member == head && nodeNextSibling(member) == nullptr))
       return "5: document node holds a node of kind " + std::to_string(member->kind);
     pending.push_back(member);
     last = member;
@@ -53,7 +54,7 @@ inline std::string checkDomList(const DomNode *holder, bool attributes,
 inline std::string checkDomInvariants(const DomNode *root) {
   if (root == nullptr) return "";
   const DomNode *document = root->kind == DOM_DOCUMENT ? root : nullptr;
-  if (document != nullptr && (document->owner != nullptr || document->parent != nullptr))
+  if (document != nullptr && (nodeOwner(document) != nullptr || nodeParent(document) != nullptr))
     return "4: document node has an owner or a parent";
   std::unordered_set<const DomNode *> seen{root};
   std::vector<const DomNode *> pending{root};
@@ -61,9 +62,9 @@ inline std::string checkDomInvariants(const DomNode *root) {
     const DomNode *node = pending.back();
     pending.pop_back();
     bool holdsLists = node->kind == DOM_ELEMENT || node->kind == DOM_DOCUMENT;
-    if (!holdsLists && (node->first_child || node->last_child))
+    if (!holdsLists && (nodeFirstChild(node) || nodeLastChild(node)))
       return "kind: a node of kind " + std::to_string(node->kind) + " has children";
-    if (node->kind != DOM_ELEMENT && (node->first_attribute || node->last_attribute))
+    if (node->kind != DOM_ELEMENT && (nodeFirstAttribute(node) || nodeLastAttribute(node)))
       return "kind: a node of kind " + std::to_string(node->kind) + " has attributes";
     for (bool attributes : {true, false}) {
       std::string fault = checkDomList(node, attributes, document, seen, pending);

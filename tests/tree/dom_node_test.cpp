@@ -47,9 +47,9 @@ struct Document {
 // The names of a list, head to tail, read forwards.
 std::string names(const DomNode *head) {
   std::string joined;
-  for (const DomNode *n = head; n != nullptr; n = n->next_sibling) {
+  for (const DomNode *n = head; n != nullptr; n = nodeNextSibling(n)) {
     if (!joined.empty()) joined += ",";
-    joined += n->name != nullptr ? n->name : "-";
+    joined += nodeName(n) != nullptr ? nodeName(n) : "-";
   }
   return joined;
 }
@@ -57,9 +57,9 @@ std::string names(const DomNode *head) {
 // The same list read backwards from its tail.
 std::string namesBackwards(const DomNode *tail) {
   std::string joined;
-  for (const DomNode *n = tail; n != nullptr; n = n->prev_sibling) {
+  for (const DomNode *n = tail; n != nullptr; n = nodePrevSibling(n)) {
     if (!joined.empty()) joined += ",";
-    joined += n->name != nullptr ? n->name : "-";
+    joined += nodeName(n) != nullptr ? nodeName(n) : "-";
   }
   return joined;
 }
@@ -83,11 +83,11 @@ TEST(DomConstructors, DocumentNode) {
   DomNode *d = document.node;
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->kind, DOM_DOCUMENT);
-  EXPECT_STREQ(d->name, "Document");
-  EXPECT_EQ(d->namespace_uri, nullptr);
-  EXPECT_EQ(d->value, nullptr);
-  EXPECT_EQ(d->owner, nullptr);
-  EXPECT_EQ(d->parent, nullptr);
+  EXPECT_STREQ(nodeName(d), "Document");
+  EXPECT_EQ(nodeNamespaceUri(d), nullptr);
+  EXPECT_EQ(nodeValue(d), nullptr);
+  EXPECT_EQ(nodeOwner(d), nullptr);
+  EXPECT_EQ(nodeParent(d), nullptr);
   EXPECT_EQ(d->raw, 0);
 }
 
@@ -95,12 +95,12 @@ TEST(DomConstructors, ElementNamespaceAndOwner) {
   Document document;
   DomNode *plain = document.element("item", "");
   EXPECT_EQ(plain->kind, DOM_ELEMENT);
-  EXPECT_STREQ(plain->name, "item");
-  EXPECT_EQ(plain->namespace_uri, nullptr) << "an empty URI is stored as none";
-  EXPECT_EQ(plain->owner, document.node);
-  EXPECT_EQ(plain->parent, nullptr);
+  EXPECT_STREQ(nodeName(plain), "item");
+  EXPECT_EQ(nodeNamespaceUri(plain), nullptr) << "an empty URI is stored as none";
+  EXPECT_EQ(nodeOwner(plain), document.node);
+  EXPECT_EQ(nodeParent(plain), nullptr);
   DomNode *qualified = document.element("item", "urn:x");
-  EXPECT_STREQ(qualified->namespace_uri, "urn:x");
+  EXPECT_STREQ(nodeNamespaceUri(qualified), "urn:x");
   xe_xml_dom_free_node(plain, 0);
   xe_xml_dom_free_node(qualified, 0);
 
@@ -127,10 +127,10 @@ TEST(DomConstructors, AttributeEmptyNameAndValueAreNull) {
     // A null owner is accepted for attributes.
     ASSERT_EQ(xe_xml_dom_attr_node(nullptr, &attribute, c.name, c.uri, c.value), 0);
     EXPECT_EQ(attribute->kind, DOM_ATTRIBUTE);
-    EXPECT_EQ(attribute->name == nullptr, c.name_null) << (c.name ? c.name : "(null)");
-    EXPECT_EQ(attribute->namespace_uri == nullptr, c.uri_null);
-    EXPECT_EQ(attribute->value == nullptr, c.value_null);
-    EXPECT_EQ(attribute->owner, nullptr);
+    EXPECT_EQ(nodeName(attribute) == nullptr, c.name_null) << (c.name ? c.name : "(null)");
+    EXPECT_EQ(nodeNamespaceUri(attribute) == nullptr, c.uri_null);
+    EXPECT_EQ(nodeValue(attribute) == nullptr, c.value_null);
+    EXPECT_EQ(nodeOwner(attribute), nullptr);
     xe_xml_dom_free_node(attribute, 0);
   }
 }
@@ -164,11 +164,11 @@ TEST(DomConstructors, TextWhiteSpaceRule) {
     }
     ASSERT_NE(text, nullptr) << c.label;
     EXPECT_EQ(text->kind, DOM_TEXT);
-    EXPECT_STREQ(text->name, "text");
-    EXPECT_EQ(memcmp(text->value, c.bytes, c.length), 0) << c.label;
-    EXPECT_EQ(text->value[c.length], 0) << c.label;
+    EXPECT_STREQ(nodeName(text), "text");
+    EXPECT_EQ(memcmp(nodeValue(text), c.bytes, c.length), 0) << c.label;
+    EXPECT_EQ(nodeValue(text)[c.length], 0) << c.label;
     EXPECT_EQ(text->raw, 0);
-    EXPECT_EQ(text->owner, document.node);
+    EXPECT_EQ(nodeOwner(text), document.node);
     xe_xml_dom_free_node(text, 0);
   }
 }
@@ -178,7 +178,7 @@ TEST(DomConstructors, TextCopiesExactlyLengthBytes) {
   const char bytes[] = {'a', 'b', 'c', 'd'};  // not terminated
   DomNode *text = nullptr;
   ASSERT_EQ(xe_xml_dom_text_node(document.node, &text, bytes, 2, 0), 0);
-  EXPECT_STREQ(text->value, "ab");
+  EXPECT_STREQ(nodeValue(text), "ab");
   xe_xml_dom_free_node(text, 0);
 
   EXPECT_EQ(xe_xml_dom_text_node(nullptr, &text, "x", 1, 1), 1) << "a null owner fails";
@@ -194,13 +194,13 @@ TEST(DomConstructors, ProcessingInstructionTakesOverItsStrings) {
   char *data = ownedText("href=\"a.xsl\"");
   ASSERT_EQ(xe_xml_dom_pi_node(document.node, &pi, target, data), 0);
   EXPECT_EQ(pi->kind, DOM_PROCESSING_INSTRUCTION);
-  EXPECT_EQ(pi->name, target) << "taken over, not copied";
-  EXPECT_EQ(pi->value, data);
+  EXPECT_EQ(nodeName(pi), target) << "taken over, not copied";
+  EXPECT_EQ(nodeValue(pi), data);
   appendChildNode(document.node, pi);  // freed with the document
 
   DomNode *none = nullptr;
   ASSERT_EQ(xe_xml_dom_pi_node(document.node, &none, ownedText("target"), nullptr), 0);
-  EXPECT_EQ(none->value, nullptr) << "data may be null";
+  EXPECT_EQ(nodeValue(none), nullptr) << "data may be null";
   xe_xml_dom_free_node(none, 0);
 
   char *kept = ownedText("data stays the caller's");
@@ -222,10 +222,10 @@ TEST(DomAppend, ChildrenAndAttributesKeepTheirOrder) {
     EXPECT_EQ(checkDomInvariants(document.node), "");
   }
   appendChildNode(root, document.text("t"));
-  EXPECT_EQ(names(root->first_attribute), "x,y,z");
-  EXPECT_EQ(namesBackwards(root->last_attribute), "z,y,x");
-  EXPECT_EQ(names(root->first_child), "a,b,text");
-  EXPECT_EQ(namesBackwards(root->last_child), "text,b,a");
+  EXPECT_EQ(names(nodeFirstAttribute(root)), "x,y,z");
+  EXPECT_EQ(namesBackwards(nodeLastAttribute(root)), "z,y,x");
+  EXPECT_EQ(names(nodeFirstChild(root)), "a,b,text");
+  EXPECT_EQ(namesBackwards(nodeLastChild(root)), "text,b,a");
   EXPECT_EQ(checkDomInvariants(document.node), "");
 }
 
@@ -235,9 +235,9 @@ TEST(DomAppend, DocumentNodeTakesOnlyElementsAndInstructions) {
   DomNode *attribute = document.attribute("a", "1");
   appendChildNode(document.node, text);
   appendChildNode(document.node, attribute);
-  EXPECT_EQ(document.node->first_child, nullptr);
-  EXPECT_EQ(document.node->first_attribute, nullptr);
-  EXPECT_EQ(text->parent, nullptr) << "refused children stay unlinked";
+  EXPECT_EQ(nodeFirstChild(document.node), nullptr);
+  EXPECT_EQ(nodeFirstAttribute(document.node), nullptr);
+  EXPECT_EQ(nodeParent(text), nullptr) << "refused children stay unlinked";
   xe_xml_dom_free_node(text, 0);
   xe_xml_dom_free_node(attribute, 0);
 
@@ -246,7 +246,7 @@ TEST(DomAppend, DocumentNodeTakesOnlyElementsAndInstructions) {
       xe_xml_dom_pi_node(document.node, &pi, ownedText("xml"), ownedText("version=\"1.0\"")), 0);
   appendChildNode(document.node, pi);
   appendChildNode(document.node, document.element("root"));
-  EXPECT_EQ(names(document.node->first_child), "xml,root");
+  EXPECT_EQ(names(nodeFirstChild(document.node)), "xml,root");
   appendChildNode(nullptr, pi);  // ignored
   appendChildNode(document.node, nullptr);
   EXPECT_EQ(checkDomInvariants(document.node), "");
@@ -335,17 +335,17 @@ TEST(DomRemove, EveryPositionByEitherWay) {
         ASSERT_EQ(checkDomInvariants(tree.node), "") << "after removing " << *name;
       }
       DomNode *root = tree.root;
-      EXPECT_EQ(names(root->first_child), c.children);
-      EXPECT_EQ(namesBackwards(root->last_child), reversedNames(c.children));
-      EXPECT_EQ(names(root->first_attribute), c.attributes);
-      EXPECT_EQ(namesBackwards(root->last_attribute), reversedNames(c.attributes));
-      EXPECT_EQ(root->first_child == nullptr, root->last_child == nullptr);
-      EXPECT_EQ(root->first_attribute == nullptr, root->last_attribute == nullptr);
+      EXPECT_EQ(names(nodeFirstChild(root)), c.children);
+      EXPECT_EQ(namesBackwards(nodeLastChild(root)), reversedNames(c.children));
+      EXPECT_EQ(names(nodeFirstAttribute(root)), c.attributes);
+      EXPECT_EQ(namesBackwards(nodeLastAttribute(root)), reversedNames(c.attributes));
+      EXPECT_EQ(nodeFirstChild(root) == nullptr, nodeLastChild(root) == nullptr);
+      EXPECT_EQ(nodeFirstAttribute(root) == nullptr, nodeLastAttribute(root) == nullptr);
 
       appendChildNode(root, tree.element("d"));
       appendChildNode(root, tree.attribute("z", "3"));
-      EXPECT_EQ(names(root->first_child), std::string(c.children) + (*c.children ? ",d" : "d"));
-      EXPECT_EQ(names(root->first_attribute),
+      EXPECT_EQ(names(nodeFirstChild(root)), std::string(c.children) + (*c.children ? ",d" : "d"));
+      EXPECT_EQ(names(nodeFirstAttribute(root)),
                 std::string(c.attributes) + (*c.attributes ? ",z" : "z"));
       EXPECT_EQ(checkDomInvariants(tree.node), "");
     }
@@ -379,17 +379,17 @@ TEST(DomInsert, BeforeAReferenceOrAtTheEnd) {
     ASSERT_EQ(insertChildNode(tree.root, tree.element(c.name), c.reference), 0) << c.name;
     EXPECT_EQ(checkDomInvariants(tree.node), "") << c.name;
   }
-  EXPECT_EQ(names(tree.root->first_child), "head,a,b,middle,c,end");
-  EXPECT_EQ(namesBackwards(tree.root->last_child), "end,c,middle,b,a,head");
+  EXPECT_EQ(names(nodeFirstChild(tree.root)), "head,a,b,middle,c,end");
+  EXPECT_EQ(namesBackwards(nodeLastChild(tree.root)), "end,c,middle,b,a,head");
 
   DomNode *attribute = tree.attribute("x", "1");
   ASSERT_EQ(insertChildNode(tree.root, attribute, nullptr), 0);
-  EXPECT_EQ(tree.root->first_attribute, attribute);
+  EXPECT_EQ(nodeFirstAttribute(tree.root), attribute);
   DomNode *stray = tree.element("stray");
   EXPECT_EQ(insertChildNode(tree.root, stray, attribute), 1) << "reference in the other list";
   EXPECT_EQ(insertChildNode(tree.a, stray, tree.b), 1) << "reference under another parent";
   EXPECT_EQ(insertChildNode(tree.root, tree.a, nullptr), 1) << "already linked";
-  EXPECT_EQ(stray->parent, nullptr);
+  EXPECT_EQ(nodeParent(stray), nullptr);
   xe_xml_dom_free_node(stray, 0);
   EXPECT_EQ(checkDomInvariants(tree.node), "");
 }
@@ -399,37 +399,37 @@ TEST(DomInsert, ProgramTextIntoAnEmptyDocument) {
   DomNode *text = document.text("inserted");
   text->raw = 1;
   ASSERT_EQ(insertChildNode(document.node, text, nullptr), 0);
-  EXPECT_EQ(document.node->first_child, text);
-  EXPECT_EQ(document.node->last_child, text);
+  EXPECT_EQ(nodeFirstChild(document.node), text);
+  EXPECT_EQ(nodeLastChild(document.node), text);
   EXPECT_EQ(checkDomInvariants(document.node), "");
 }
 
 TEST(DomInsert, UnlinkedNodeCanBeLinkedAgain) {
   ThreeChildren tree;
   unlinkChildNode(tree.c);
-  EXPECT_EQ(tree.root->last_child, tree.b);
+  EXPECT_EQ(nodeLastChild(tree.root), tree.b);
   EXPECT_EQ(checkDomInvariants(tree.node), "");
   ASSERT_EQ(insertChildNode(tree.root, tree.c, tree.a), 0);
-  EXPECT_EQ(names(tree.root->first_child), "c,a,b");
+  EXPECT_EQ(names(nodeFirstChild(tree.root)), "c,a,b");
   EXPECT_EQ(checkDomInvariants(tree.node), "");
   unlinkChildNode(tree.node);  // no parent: nothing happens
 }
 
 TEST(DomInvariantChecker, ReportsABrokenLink) {
   ThreeChildren tree;
-  DomNode *saved = tree.root->last_child;
-  tree.root->last_child = tree.b;
+  DomNode *saved = nodeLastChild(tree.root);
+  setNodeLastChild(tree.root, tree.b);
   EXPECT_EQ(checkDomInvariants(tree.node).substr(0, 2), "2:");
-  tree.root->last_child = saved;
-  tree.c->prev_sibling = tree.a;
+  setNodeLastChild(tree.root, saved);
+  setNodePrevSibling(tree.c, tree.a);
   EXPECT_EQ(checkDomInvariants(tree.node).substr(0, 2), "1:");
-  tree.c->prev_sibling = tree.b;
-  tree.b->parent = tree.a;
+  setNodePrevSibling(tree.c, tree.b);
+  setNodeParent(tree.b, tree.a);
   EXPECT_EQ(checkDomInvariants(tree.node).substr(0, 2), "3:");
-  tree.b->parent = tree.root;
-  tree.b->owner = nullptr;
+  setNodeParent(tree.b, tree.root);
+  setNodeOwner(tree.b, nullptr);
   EXPECT_EQ(checkDomInvariants(tree.node).substr(0, 2), "4:");
-  tree.b->owner = tree.node;
+  setNodeOwner(tree.b, tree.node);
   EXPECT_EQ(checkDomInvariants(tree.node), "");
 }
 
@@ -456,10 +456,10 @@ TEST(DomDepth, MillionLevels) {
   appendChildNode(parent, text);
 
   int levels = 0;
-  const DomNode *walk = document.node->first_child;
+  const DomNode *walk = nodeFirstChild(document.node);
   while (walk != nullptr && walk->kind == DOM_ELEMENT) {
     ++levels;
-    walk = walk->first_child;
+    walk = nodeFirstChild(walk);
   }
   EXPECT_EQ(levels, depth);
   EXPECT_EQ(walk, text);
@@ -468,10 +468,10 @@ TEST(DomDepth, MillionLevels) {
   EXPECT_EQ(nodes, depth + 2L) << "document, the elements and the text";
   EXPECT_EQ(checkDomInvariants(document.node), "");
 
-  DomNode *holder = middle->parent;
+  DomNode *holder = nodeParent(middle);
   xe_xml_dom_delete(nullptr, middle);  // half a million levels at once
-  EXPECT_EQ(holder->first_child, nullptr);
-  EXPECT_EQ(holder->last_child, nullptr);
+  EXPECT_EQ(nodeFirstChild(holder), nullptr);
+  EXPECT_EQ(nodeLastChild(holder), nullptr);
   EXPECT_EQ(checkDomInvariants(document.node), "");
 }  // the remaining half a million levels go with the document
 
@@ -493,10 +493,11 @@ TEST(DomWalk, DocumentOrderWithinASubtree) {
   appendChildNode(root, c);
   std::string order;
   for (DomNode *n = document.node; n != nullptr; n = nextInDocumentOrder(n, document.node))
-    order += std::string(n->name) + " ";
+    order += std::string(nodeName(n)) + " ";
   EXPECT_EQ(order, "Document root a b text c ");
   order.clear();
-  for (DomNode *n = a; n != nullptr; n = nextInDocumentOrder(n, a)) order += std::string(n->name) + " ";
+  for (DomNode *n = a; n != nullptr; n = nextInDocumentOrder(n, a))
+    order += std::string(nodeName(n)) + " ";
   EXPECT_EQ(order, "a b text ") << "the walk stays inside the subtree";
   EXPECT_EQ(nextInDocumentOrder(c, c), nullptr);
   EXPECT_EQ(nextInDocumentOrder(nullptr, root), nullptr);
@@ -530,13 +531,13 @@ TEST_P(DomNodeBlocks, ATreeBuiltInTheBlocksFreesWholeWhateverIsDoneToItLater) {
   DomNode *text = document.text("grows");
   appendChildNode(root, text);
   ASSERT_NE(resizeNodeValue(text, 6, 4000), nullptr);
-  strcpy(text->value + 5, " and grows");
+  strcpy(nodeValue(text) + 5, " and grows");
   appendChildNode(root, document.element("after"));
   ASSERT_NE(resizeNodeValue(text, 16, 9000), nullptr);
   ASSERT_NE(resizeNodeValue(text, 16, 16), nullptr);
-  EXPECT_STREQ(text->value, "grows and grows");
-  EXPECT_STREQ(pi->name, "target");
-  EXPECT_STREQ(pi->value, "data");
+  EXPECT_STREQ(nodeValue(text), "grows and grows");
+  EXPECT_STREQ(nodeName(pi), "target");
+  EXPECT_STREQ(nodeValue(pi), "data");
   EXPECT_LE(cblxml_live_blocks() - blocks_before, 6)
       << "six thousand nodes, their strings and the instruction's copies in a few blocks";
   closeNodeBlocks(document.node);
@@ -546,16 +547,16 @@ TEST_P(DomNodeBlocks, ATreeBuiltInTheBlocksFreesWholeWhateverIsDoneToItLater) {
       break;
     case AfterParse::kInsertNode: {
       DomNode *added = document.element("added");
-      EXPECT_EQ(insertChildNode(root, added, root->first_child), 0);
+      EXPECT_EQ(insertChildNode(root, added, nodeFirstChild(root)), 0);
       appendChildNode(added, document.text("made node by node"));
       break;
     }
     case AfterParse::kGrowValue: {
-      DomNode *attribute = root->first_child->first_attribute;
+      DomNode *attribute = nodeFirstAttribute(nodeFirstChild(root));
       ASSERT_NE(resizeNodeValue(attribute, 9, 100), nullptr);
-      EXPECT_STREQ(attribute->value, "00000001") << "moved out of the blocks with its bytes";
+      EXPECT_STREQ(nodeValue(attribute), "00000001") << "moved out of the blocks with its bytes";
       ASSERT_NE(resizeNodeValue(text, 16, 20000), nullptr);
-      EXPECT_STREQ(text->value, "grows and grows");
+      EXPECT_STREQ(nodeValue(text), "grows and grows");
       break;
     }
     case AfterParse::kLinkForeignNode: {
@@ -566,9 +567,9 @@ TEST_P(DomNodeBlocks, ATreeBuiltInTheBlocksFreesWholeWhateverIsDoneToItLater) {
       return;
     }
     case AfterParse::kDeleteSubtree:
-      xe_xml_dom_delete(nullptr, root->first_child);
+      xe_xml_dom_delete(nullptr, nodeFirstChild(root));
       xe_xml_dom_free_node(pi, 1);
-      EXPECT_EQ(document.node->first_child, root);
+      EXPECT_EQ(nodeFirstChild(document.node), root);
       break;
   }
   EXPECT_EQ(checkDomInvariants(document.node), "");

@@ -17,14 +17,15 @@ using mapping_test::RecordTable;
 // The text of an element's first child, or an attribute's value.
 std::string textOf(const DomNode *node) {
   if (node == nullptr) return "(none)";
-  if (node->kind == DOM_ATTRIBUTE) return node->value ? node->value : "";
-  return node->first_child && node->first_child->value ? node->first_child->value : "";
+  if (node->kind == DOM_ATTRIBUTE) return nodeValue(node) ? nodeValue(node) : "";
+  return nodeFirstChild(node) && nodeValue(nodeFirstChild(node)) ? nodeValue(nodeFirstChild(node))
+                                                                 : "";
 }
 
 // The element children of the root, in order.
 std::vector<DomNode *> elementChildren(DomNode *root) {
   std::vector<DomNode *> children;
-  for (DomNode *node = root->first_child; node; node = node->next_sibling)
+  for (DomNode *node = nodeFirstChild(root); node; node = nodeNextSibling(node))
     if (node->kind == DOM_ELEMENT) children.push_back(node);
   return children;
 }
@@ -51,9 +52,10 @@ TEST(DomSearch, AnOccurrenceOfARunFromAnyOfItsElements) {
   // From the document node, or from an instruction beside the root.
   EXPECT_EQ(textOf(xe_xml_dom_search(document.document(), item, table.record(0), 2)), "2");
   ParsedDocument with_instruction(std::string("<?before?>") + kRun);
-  ASSERT_EQ(with_instruction.document()->first_child->kind, DOM_PROCESSING_INSTRUCTION);
-  EXPECT_EQ(textOf(xe_xml_dom_search(with_instruction.document()->first_child, item,
-                                     table.record(0), 4)), "4");
+  ASSERT_EQ(nodeFirstChild(with_instruction.document())->kind, DOM_PROCESSING_INSTRUCTION);
+  EXPECT_EQ(textOf(xe_xml_dom_search(nodeFirstChild(with_instruction.document()), item,
+                                     table.record(0), 4)),
+            "4");
   // The root's own item.
   EXPECT_EQ(xe_xml_dom_search(children[0], layout.item("r"), table.record(0), 0), nullptr);
   EXPECT_EQ(xe_xml_dom_search(document.document(), layout.item("r"), table.record(0), 0),
@@ -78,8 +80,9 @@ TEST(DomSearch, Attributes) {
   EXPECT_EQ(textOf(xe_xml_dom_search(document.root(), a, table.record(0), 0)), "1");
   EXPECT_EQ(textOf(xe_xml_dom_search(document.root(), a, table.record(0), 1)), "1");
   EXPECT_EQ(textOf(xe_xml_dom_search(children[1], a, table.record(0), 0)), "3");
-  EXPECT_EQ(textOf(xe_xml_dom_search(children[0]->first_attribute->next_sibling, a,
-                                     table.record(0), 0)), "1");
+  EXPECT_EQ(textOf(xe_xml_dom_search(nodeNextSibling(nodeFirstAttribute(children[0])), a,
+                                     table.record(0), 0)),
+            "1");
   // A named item has one attribute per element: later occurrences find none.
   EXPECT_EQ(xe_xml_dom_search(document.root(), a, table.record(0), 2), nullptr);
   // Without a fixed name the occurrence steps over the element's attributes.

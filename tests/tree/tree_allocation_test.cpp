@@ -97,13 +97,13 @@ TEST_F(AllocationFailures, ConversionDescriptionFormatCopy) {
 TEST_F(AllocationFailures, NodeValuesGrowOutOfTheNodeBlock) {
   DomNode *text = nullptr;
   ASSERT_EQ(xe_xml_dom_text_node(document, &text, "short", 5, 0), 0);
-  const char *in_block = text->value;
+  const char *in_block = nodeValue(text);
   EXPECT_EQ(in_block, resizeNodeValue(text, 6, 6)) << "an exact slot stays";
   cblxml_fail_allocations_after(0);
   EXPECT_EQ(nullptr, resizeNodeValue(text, 6, 64));
   cblxml_fail_allocations_after(-1);
-  EXPECT_EQ(in_block, text->value);
-  EXPECT_STREQ("short", text->value);
+  EXPECT_EQ(in_block, nodeValue(text));
+  EXPECT_STREQ("short", nodeValue(text));
   char *grown = resizeNodeValue(text, 6, 64);
   ASSERT_NE(nullptr, grown);
   EXPECT_NE(in_block, grown);
@@ -111,18 +111,18 @@ TEST_F(AllocationFailures, NodeValuesGrowOutOfTheNodeBlock) {
   memcpy(grown + 5, " and longer", 12);
   char *resized = resizeNodeValue(text, 17, 17);
   ASSERT_NE(nullptr, resized);
-  EXPECT_STREQ("short and longer", text->value);
+  EXPECT_STREQ("short and longer", nodeValue(text));
   xe_xml_dom_free_node(text, 0);
 
   DomNode *attribute = nullptr;
   ASSERT_EQ(xe_xml_dom_attr_node(document, &attribute, "id", "", "00000001"), 0);
-  EXPECT_STREQ("id", attribute->name);
-  EXPECT_EQ(nullptr, attribute->namespace_uri);
-  EXPECT_STREQ("00000001", attribute->value);
+  EXPECT_STREQ("id", nodeName(attribute));
+  EXPECT_EQ(nullptr, nodeNamespaceUri(attribute));
+  EXPECT_STREQ("00000001", nodeValue(attribute));
   xe_xml_dom_free_node(attribute, 0);
   ASSERT_EQ(xe_xml_dom_attr_node(document, &attribute, "", "", ""), 0);
-  EXPECT_EQ(nullptr, attribute->name);
-  EXPECT_EQ(nullptr, attribute->value);
+  EXPECT_EQ(nullptr, nodeName(attribute));
+  EXPECT_EQ(nullptr, nodeValue(attribute));
   xe_xml_dom_free_node(attribute, 0);
 }
 

@@ -40,7 +40,7 @@ void attachDeepTree(XmlFileControlBlock *block) {
   auto *state = static_cast<DocumentState *>(cblxml_allocate_zeroed(sizeof(DocumentState)));
   ASSERT_NE(state, nullptr);
   state->document_node = document;
-  state->cursor = document->first_child;
+  state->cursor = nodeFirstChild(document);
   block->document = state;
   block->document_record = 1;
   block->flags |= CBLXML_FILE_CHANGED;

@@ -89,7 +89,7 @@ TEST_F(OrdersFile, LoadFillsTheFirstOrderAndEachReadTheNext) {
   EXPECT_EQ(load(), 1);
   EXPECT_EQ(file_.block.document_record, 1u);
   ASSERT_NE(file_.block.document, nullptr);
-  EXPECT_STREQ(file_.block.document->cursor->name, "orders");
+  EXPECT_STREQ(nodeName(file_.block.document->cursor), "orders");
   EXPECT_EQ(file_.block.document->cursor_mark, 0);
   EXPECT_EQ(area(), kOrder1);
   EXPECT_EQ(read(), 0);

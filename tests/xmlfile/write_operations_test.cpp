@@ -99,7 +99,7 @@ TEST_F(WriteOperations, RecordIntoNewDocumentIsCutToTheItem) {
     EXPECT_EQ(file_.block.document_record, 1u);
     ASSERT_NE(file_.block.document, nullptr);
     ASSERT_NE(cursor(), nullptr);
-    EXPECT_STREQ(cursor()->name, row.cursor_name);
+    EXPECT_STREQ(nodeName(cursor()), row.cursor_name);
     const std::string written = row.written;
     EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
     EXPECT_FALSE(changed());
@@ -156,7 +156,7 @@ TEST_F(WriteOperations, DeletingTheCursorMakesTheNextReadTakeItsSibling) {
   loadThreeOrders();
   ASSERT_EQ(call(CBLXML_OPERATION_READ), 0);
   ASSERT_EQ(area(), "002Pear    ");
-  DomNode *third = cursor()->next_sibling->next_sibling;  // past the instruction
+  DomNode *third = nodeNextSibling(nodeNextSibling(cursor()));  // past the instruction
   EXPECT_EQ(call(CBLXML_OPERATION_DELETE), 0);
   EXPECT_TRUE(changed());
   // The element that followed, not the instruction between them, from
@@ -204,7 +204,7 @@ TEST_F(WriteOperations, DeletingTheElementAroundTheCursorMovesTheCursorOff) {
     useItem("order");
     EXPECT_EQ(call(CBLXML_OPERATION_DELETE), 0);
     ASSERT_NE(cursor(), nullptr);
-    EXPECT_STREQ(cursor()->name, row.cursor_name);
+    EXPECT_STREQ(nodeName(cursor()), row.cursor_name);
     EXPECT_EQ(file_.block.document->cursor_mark, row.mark);
     const std::string written = row.written;
     EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(written.size()));
@@ -225,7 +225,8 @@ TEST_F(WriteOperations, DeleteAndRewriteReportWhatIsMissing) {
     EXPECT_EQ(call(operation), CBLXML_STATUS_RECORD_MISMATCH);
     file_.block.record_number = 1;
     // At the last order, the root item is nowhere below the cursor.
-    file_.block.document->cursor = file_.block.document->document_node->first_child->last_child;
+    file_.block.document->cursor =
+        nodeLastChild(nodeFirstChild(file_.block.document->document_node));
     useItem("orders");
     EXPECT_EQ(call(operation), CBLXML_STATUS_RECORD_MISMATCH);
     useItem("order");
@@ -269,8 +270,8 @@ TEST_F(WriteOperations, RewriteReplacesTheElementAtTheCursor) {
   EXPECT_EQ(call(CBLXML_OPERATION_REWRITE), 0);
   EXPECT_TRUE(changed());
   ASSERT_NE(cursor(), nullptr);
-  EXPECT_STREQ(cursor()->name, "order");
-  EXPECT_STREQ(cursor()->first_attribute->value, "9");
+  EXPECT_STREQ(nodeName(cursor()), "order");
+  EXPECT_STREQ(nodeValue(nodeFirstAttribute(cursor())), "9");
   const std::string written =
       "<orders><order id=\"1\"><item>Apple</item></order><order id=\"9\"><item>Plum</item>"
       "</order><?audit checked?><order id=\"3\"><item>Fig</item></order></orders>";
@@ -360,7 +361,7 @@ TEST_F(WriteOperations, FailedAllocationsChangeTheDocumentWholeOrNotAtAll) {
         EXPECT_EQ(status, CBLXML_STATUS_NO_PLACE);
         EXPECT_FALSE(changed());
         ASSERT_NE(cursor(), nullptr);
-        EXPECT_STREQ(cursor()->first_attribute->value, "2") << "the cursor stays";
+        EXPECT_STREQ(nodeValue(nodeFirstAttribute(cursor())), "2") << "the cursor stays";
         failed = true;
       }
       file_.block.flags |= CBLXML_FILE_CHANGED;  // written as the tree stands

@@ -274,7 +274,7 @@ TEST_F(WriteSinks, ValidationAfterWritingStopsTheOutputAndKeepsTheTree) {
   // "Apple" is five characters: invalid.
   EXPECT_EQ(write(), CBLXML_STATUS_PARSE_FAILED);
   ASSERT_NE(file_.block.document, nullptr) << "the tree stays";
-  EXPECT_NE(file_.block.document->document_node->first_child, nullptr);
+  EXPECT_NE(nodeFirstChild(file_.block.document->document_node), nullptr);
   EXPECT_EQ(file_.close(), CBLXML_STATUS_OK);
   EXPECT_EQ(readFile(folder_.file("out.xml")), "");
 
@@ -425,8 +425,8 @@ TEST_F(WriteSinks, FailedAllocationsKeepAChangedTreeWhole) {
     EXPECT_EQ(status, CBLXML_STATUS_STREAM_WRITE);
     ASSERT_NE(file_.block.document, nullptr);
     const DomNode *document_node = file_.block.document->document_node;
-    ASSERT_NE(document_node->first_child, nullptr);
-    EXPECT_EQ(document_node->first_child->kind, DOM_PROCESSING_INSTRUCTION);
+    ASSERT_NE(nodeFirstChild(document_node), nullptr);
+    EXPECT_EQ(nodeFirstChild(document_node)->kind, DOM_PROCESSING_INSTRUCTION);
     EXPECT_NE(file_.block.flags & CBLXML_FILE_CHANGED, 0u);
     // The tree holds the instruction and, when only the text failed, the
     // whole record, never a part of it: the same write, once memory

@@ -189,11 +189,11 @@ TEST(LongText, TreeModeKeepsTheRunInOneTextNode) {
   ASSERT_EQ(parse.status, XE_PARSE_OK) << parse.message;
   DomNode *element = spine_test::childElement(parse.document, "a");
   ASSERT_NE(element, nullptr);
-  DomNode *text = element->first_child;
+  DomNode *text = nodeFirstChild(element);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->kind, DOM_TEXT);
-  EXPECT_EQ(text->next_sibling, nullptr);
-  std::string value = text->value != nullptr ? text->value : "";
+  EXPECT_EQ(nodeNextSibling(text), nullptr);
+  std::string value = nodeValue(text) != nullptr ? nodeValue(text) : "";
   std::string expected = "&" + xs + "<" + xs;
   EXPECT_EQ(value.size(), expected.size());
   EXPECT_TRUE(value == expected);
@@ -453,9 +453,9 @@ TEST(EntityRich, TreeModeKeepsEveryExpansion) {
   ASSERT_EQ(parse.status, XE_PARSE_OK) << parse.message;
   DomNode *element = spine_test::childElement(parse.document, "a");
   ASSERT_NE(element, nullptr);
-  ASSERT_NE(element->first_child, nullptr);
-  ASSERT_NE(element->first_child->value, nullptr);
-  EXPECT_EQ(std::string(element->first_child->value), repeated("EE", 60000));
+  ASSERT_NE(nodeFirstChild(element), nullptr);
+  ASSERT_NE(nodeValue(nodeFirstChild(element)), nullptr);
+  EXPECT_EQ(std::string(nodeValue(nodeFirstChild(element))), repeated("EE", 60000));
 }
 
 }  // namespace

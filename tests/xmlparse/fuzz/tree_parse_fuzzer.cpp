@@ -23,11 +23,11 @@ namespace {
 std::vector<DomNode *> nodesToChange(DomNode *document) {
   constexpr size_t kMostNodes = 64;
   std::vector<DomNode *> nodes;
-  for (DomNode *n = document->first_child; n != nullptr && nodes.size() < kMostNodes;
+  for (DomNode *n = nodeFirstChild(document); n != nullptr && nodes.size() < kMostNodes;
        n = nextInDocumentOrder(n, document)) {
     nodes.push_back(n);
-    for (DomNode *a = n->first_attribute; a != nullptr && nodes.size() < kMostNodes;
-         a = a->next_sibling)
+    for (DomNode *a = nodeFirstAttribute(n); a != nullptr && nodes.size() < kMostNodes;
+         a = nodeNextSibling(a))
       nodes.push_back(a);
   }
   return nodes;
@@ -38,17 +38,17 @@ std::vector<DomNode *> nodesToChange(DomNode *document) {
 void change(DomNode *document, DomNode *node, uint8_t byte) {
   switch (byte % 4) {
     case 1:
-      if (node->value != nullptr) {
-        const size_t length = strlen(node->value);
+      if (nodeValue(node) != nullptr) {
+        const size_t length = strlen(nodeValue(node));
         if (char *grown = resizeNodeValue(node, length + 1, length + 2 + byte))
           memcpy(grown + length, "+", 2);
       }
       break;
     case 2:
-      if (node->kind != DOM_ATTRIBUTE && node->parent != nullptr) {
+      if (node->kind != DOM_ATTRIBUTE && nodeParent(node) != nullptr) {
         DomNode *added = nullptr;
         if (xe_xml_dom_element_node(document, &added, "added", nullptr) == 0 &&
-            insertChildNode(node->parent, added, node) != 0)
+            insertChildNode(nodeParent(node), added, node) != 0)
           xe_xml_dom_free_node(added, 0);
       }
       break;
