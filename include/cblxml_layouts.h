@@ -399,9 +399,40 @@ CBLXML_LAYOUT_CHECK(CBLXML_ITEM_EXTENDED_SIZE == CBLXML_OFFSET(96, 144),
 #define CBLXML_ITEM_EXTENDED_MASK         0x0000FF00u /* any set: fixed part one word longer */
 #define CBLXML_ITEM_ALWAYS_MAXIMUM        0x00010000u /* always its maximum occurrences */
 
-/* ItemDescriptor.usage_code values of national (UTF-16) items. */
-#define CBLXML_USAGE_NATIONAL            2u /* UTF-16, low byte first */
-#define CBLXML_USAGE_NATIONAL_HIGH_FIRST 3u /* UTF-16, high byte first */
+/* ItemDescriptor.category_code: what the item's PICTURE and clauses make
+ * it.  The data conversion library reads it as its category word
+ * (fillConversionDescription maps one to the other). */
+#define CBLXML_CATEGORY_NUMERIC             1u /* PIC 9, S, V, P; COMP-1, COMP-2, COMP-X */
+#define CBLXML_CATEGORY_ALPHANUMERIC        2u /* PIC X (also X with 9 or A) */
+#define CBLXML_CATEGORY_GROUP               3u /* a group item: a level with subordinates */
+#define CBLXML_CATEGORY_NUMERIC_EDITED      4u /* PIC with Z * . , + - CR DB $ B 0 / */
+#define CBLXML_CATEGORY_ALPHABETIC          5u /* PIC A */
+#define CBLXML_CATEGORY_ALPHANUMERIC_EDITED 6u /* PIC X or A with B 0 / */
+#define CBLXML_CATEGORY_JUSTIFIED           7u /* PIC X JUSTIFIED RIGHT */
+#define CBLXML_CATEGORY_BLANK_WHEN_ZERO     8u /* PIC 9 or numeric-edited BLANK WHEN ZERO */
+
+/* ItemDescriptor.usage_code: the item's USAGE clause (its own or its
+ * group's). */
+#define CBLXML_USAGE_NONE                0u  /* no USAGE clause: display */
+#define CBLXML_USAGE_DISPLAY             1u  /* USAGE DISPLAY */
+#define CBLXML_USAGE_NATIONAL            2u  /* USAGE NATIONAL, UTF-16 low byte first */
+#define CBLXML_USAGE_NATIONAL_HIGH_FIRST 3u  /* USAGE NATIONAL, UTF-16 high byte first */
+#define CBLXML_USAGE_PACKED              4u  /* COMP-3, PACKED-DECIMAL */
+#define CBLXML_USAGE_BINARY              5u  /* BINARY, COMP, COMP-4: big-endian */
+#define CBLXML_USAGE_NATIVE_BINARY       6u  /* COMP-5: the machine's byte order */
+#define CBLXML_USAGE_FLOAT_SHORT         7u  /* COMP-1 */
+#define CBLXML_USAGE_FLOAT_LONG          8u  /* COMP-2 */
+#define CBLXML_USAGE_DISPLAY_OTHER       11u /* another display usage: converted as DISPLAY */
+#define CBLXML_USAGE_COMP_X              12u /* COMP-X: unsigned, sized by its bytes */
+
+/* ItemDescriptor.sign_code: where a signed item keeps its sign. */
+#define CBLXML_SIGN_NONE              0u /* no S in the PICTURE */
+#define CBLXML_SIGN_LEADING           1u /* PIC S... SIGN LEADING */
+#define CBLXML_SIGN_TRAILING          2u /* PIC S... without a SIGN clause; every signed
+                                            binary, packed or floating item */
+#define CBLXML_SIGN_LEADING_SEPARATE  3u /* PIC S... SIGN LEADING SEPARATE */
+#define CBLXML_SIGN_TRAILING_SEPARATE 4u /* PIC S... SIGN TRAILING SEPARATE */
+#define CBLXML_SIGN_TRAILING_CLAUSE   5u /* PIC S... SIGN TRAILING (stored as 2) */
 
 /* An occurrence counter at this value means as many as the item allows. */
 #define CBLXML_COUNTER_MAXIMUM 0xFFFFFFFFu

@@ -97,7 +97,9 @@ int DMSetCblData(DMHandle *handle, const DocumentDescription *length,
  * Record items.  The compiler describes each item by five codes of its item
  * descriptor (category_code, usage_code, sign_code, format_byte_1,
  * format_byte_2) and a format string; the record layer maps them into a
- * ConversionDescription (words 1, 2, 4, 5, 6, 7).  What the codes mean:
+ * ConversionDescription (words 1, 2, 4, 5, 6, 7).  The codes are named
+ * CBLXML_CATEGORY_*, CBLXML_USAGE_* and CBLXML_SIGN_* in
+ * include/cblxml_layouts.h.  What they mean:
  *
  * Category word (description->category) | item category_code
  *   0x10 numeric                          | 1 (also forced for usage_code 2, 3,

@@ -247,9 +247,12 @@ void moveTextDirectly(uint8_t *address, const ItemDescriptor *item, const char *
                       uint32_t length) {
   const uint32_t size = item->size;
   if (length > size) length = size;
-  // Usage code 0 (no USAGE clause) is display as much as 1 (DISPLAY) is.
-  bool unsigned_display_integer = item->category_code == 1 && item->sign_code == 0 &&
-                                  item->usage_code <= 1 && item->format_byte_2 == 0 &&
+  // No USAGE clause is display as much as USAGE DISPLAY is.
+  bool unsigned_display_integer = item->category_code == CBLXML_CATEGORY_NUMERIC &&
+                                  item->sign_code == CBLXML_SIGN_NONE &&
+                                  (item->usage_code == CBLXML_USAGE_NONE ||
+                                   item->usage_code == CBLXML_USAGE_DISPLAY) &&
+                                  item->format_byte_2 == 0 &&
                                   item->format_byte_1 < 19;
   if (unsigned_display_integer) {
     uint32_t digits = 0;

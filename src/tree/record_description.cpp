@@ -251,40 +251,48 @@ __attribute__((noinline)) uint8_t *walkedItemAddress(RecordDescription *record,
 // as big-endian binary.
 const uint32_t kUnmapped = 0;
 const uint32_t kUnmappedUsage = 4;
+// The conversion words of the item codes, indexed by code; a code beyond a
+// table, or one no compiler gives, maps to a word the converter refuses.
 const uint32_t kCategoryWord[] = {
-    kUnmapped,                              // 0
-    DM_CATEGORY_NUMERIC,                    // 1
-    DM_CATEGORY_ALPHANUMERIC,               // 2 alphanumeric
-    DM_CATEGORY_ALPHANUMERIC,               // 3 group
-    DM_CATEGORY_NUMERIC_EDITED,             // 4
-    DM_CATEGORY_ALPHABETIC,                 // 5
-    DM_CATEGORY_ALPHANUMERIC_EDITED,        // 6
-    DM_CATEGORY_ALPHANUMERIC_JUSTIFIED,     // 7
-    DM_CATEGORY_NUMERIC_EDITED_BLANK_ZERO,  // 8
+    kUnmapped,
+    DM_CATEGORY_NUMERIC,                    // CBLXML_CATEGORY_NUMERIC
+    DM_CATEGORY_ALPHANUMERIC,               // CBLXML_CATEGORY_ALPHANUMERIC
+    DM_CATEGORY_ALPHANUMERIC,               // CBLXML_CATEGORY_GROUP
+    DM_CATEGORY_NUMERIC_EDITED,             // CBLXML_CATEGORY_NUMERIC_EDITED
+    DM_CATEGORY_ALPHABETIC,                 // CBLXML_CATEGORY_ALPHABETIC
+    DM_CATEGORY_ALPHANUMERIC_EDITED,        // CBLXML_CATEGORY_ALPHANUMERIC_EDITED
+    DM_CATEGORY_ALPHANUMERIC_JUSTIFIED,     // CBLXML_CATEGORY_JUSTIFIED
+    DM_CATEGORY_NUMERIC_EDITED_BLANK_ZERO,  // CBLXML_CATEGORY_BLANK_WHEN_ZERO
 };
 const uint32_t kUsageWord[] = {
-    DM_USAGE_DISPLAY,             // 0 no USAGE
-    DM_USAGE_DISPLAY,             // 1 DISPLAY
-    DM_USAGE_NATIONAL,            // 2
-    DM_USAGE_NATIONAL_HIGH_FIRST, // 3
-    DM_USAGE_PACKED,              // 4
-    DM_USAGE_BINARY,              // 5
-    DM_USAGE_NATIVE_BINARY,       // 6
-    DM_USAGE_FLOAT_SHORT,         // 7
-    DM_USAGE_FLOAT_LONG,          // 8
-    kUnmappedUsage,               // 9
-    kUnmappedUsage,               // 10
-    DM_USAGE_DISPLAY,             // 11
-    DM_USAGE_BYTE_BINARY,         // 12
+    DM_USAGE_DISPLAY,             // CBLXML_USAGE_NONE
+    DM_USAGE_DISPLAY,             // CBLXML_USAGE_DISPLAY
+    DM_USAGE_NATIONAL,            // CBLXML_USAGE_NATIONAL
+    DM_USAGE_NATIONAL_HIGH_FIRST, // CBLXML_USAGE_NATIONAL_HIGH_FIRST
+    DM_USAGE_PACKED,              // CBLXML_USAGE_PACKED
+    DM_USAGE_BINARY,              // CBLXML_USAGE_BINARY
+    DM_USAGE_NATIVE_BINARY,       // CBLXML_USAGE_NATIVE_BINARY
+    DM_USAGE_FLOAT_SHORT,         // CBLXML_USAGE_FLOAT_SHORT
+    DM_USAGE_FLOAT_LONG,          // CBLXML_USAGE_FLOAT_LONG
+    kUnmappedUsage,               // 9: no usage
+    kUnmappedUsage,               // 10: no usage
+    DM_USAGE_DISPLAY,             // CBLXML_USAGE_DISPLAY_OTHER
+    DM_USAGE_BYTE_BINARY,         // CBLXML_USAGE_COMP_X
 };
 const uint32_t kSignWord[] = {
-    DM_SIGN_NONE,              // 0
-    DM_SIGN_LEADING,           // 1
-    DM_SIGN_TRAILING,          // 2
-    DM_SIGN_LEADING_SEPARATE,  // 3
-    DM_SIGN_TRAILING_SEPARATE, // 4
-    DM_SIGN_TRAILING,          // 5
+    DM_SIGN_NONE,              // CBLXML_SIGN_NONE
+    DM_SIGN_LEADING,           // CBLXML_SIGN_LEADING
+    DM_SIGN_TRAILING,          // CBLXML_SIGN_TRAILING
+    DM_SIGN_LEADING_SEPARATE,  // CBLXML_SIGN_LEADING_SEPARATE
+    DM_SIGN_TRAILING_SEPARATE, // CBLXML_SIGN_TRAILING_SEPARATE
+    DM_SIGN_TRAILING,          // CBLXML_SIGN_TRAILING_CLAUSE
 };
+static_assert(sizeof kCategoryWord / sizeof kCategoryWord[0] == CBLXML_CATEGORY_BLANK_WHEN_ZERO + 1,
+              "one category word per category code");
+static_assert(sizeof kUsageWord / sizeof kUsageWord[0] == CBLXML_USAGE_COMP_X + 1,
+              "one usage word per usage code");
+static_assert(sizeof kSignWord / sizeof kSignWord[0] == CBLXML_SIGN_TRAILING_CLAUSE + 1,
+              "one sign word per sign code");
 // National usages: numeric category whatever the category code, and their
 // own text codes for reading.
 

@@ -168,25 +168,17 @@ int fillConversionDescription(const ItemDescriptor *item, ConversionDescription 
  * (12, numeric whatever its category), and no format string.  *justified
  * receives whether it is JUSTIFIED RIGHT.  Inline: it is asked for every
  * value a read stores. */
-enum {
-  ITEM_CATEGORY_ALPHANUMERIC = 2,
-  ITEM_CATEGORY_GROUP = 3,
-  ITEM_CATEGORY_ALPHABETIC = 5,
-  ITEM_CATEGORY_ALPHANUMERIC_EDITED = 6,
-  ITEM_CATEGORY_JUSTIFIED = 7,
-  ITEM_USAGE_COMP_X = 12
-};
 static inline int itemStoresText(const ItemDescriptor *item, int *justified) {
   const uint8_t category = item->category_code;
   const uint8_t usage = item->usage_code;
   if (item->format_length != 0 || usage == CBLXML_USAGE_NATIONAL ||
-      usage == CBLXML_USAGE_NATIONAL_HIGH_FIRST || usage == ITEM_USAGE_COMP_X)
+      usage == CBLXML_USAGE_NATIONAL_HIGH_FIRST || usage == CBLXML_USAGE_COMP_X)
     return 0;
-  if (category != ITEM_CATEGORY_ALPHANUMERIC && category != ITEM_CATEGORY_GROUP &&
-      category != ITEM_CATEGORY_ALPHABETIC && category != ITEM_CATEGORY_ALPHANUMERIC_EDITED &&
-      category != ITEM_CATEGORY_JUSTIFIED)
+  if (category != CBLXML_CATEGORY_ALPHANUMERIC && category != CBLXML_CATEGORY_GROUP &&
+      category != CBLXML_CATEGORY_ALPHABETIC && category != CBLXML_CATEGORY_ALPHANUMERIC_EDITED &&
+      category != CBLXML_CATEGORY_JUSTIFIED)
     return 0;
-  *justified = category == ITEM_CATEGORY_JUSTIFIED;
+  *justified = category == CBLXML_CATEGORY_JUSTIFIED;
   return 1;
 }
 

@@ -167,6 +167,110 @@ TEST(DescribeReader, RefusesWithLineAndReason) {
   }
 }
 
+// The elementary layout table: a picture and its clauses give the size
+// and the codes of include/cblxml_layouts.h, or the first refusal that
+// applies.
+struct Elementary {
+  const char *picture;
+  uint32_t usage;
+  int sign_clause;  // 0 none, 1 LEADING, 2 TRAILING
+  bool separate, justified, blank_when_zero;
+  uint32_t size, category, usage_code, sign;
+  const char *refusal;  // nullptr: laid out
+};
+
+const Elementary kElementary[] = {
+    {"9(5)", CBLXML_USAGE_NONE, 0, false, false, false, 5, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_NONE, nullptr},
+    {"S9(3)V99", CBLXML_USAGE_DISPLAY, 0, false, false, false, 5, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_DISPLAY, CBLXML_SIGN_TRAILING, nullptr},
+    {"S9(3)", CBLXML_USAGE_NONE, 1, false, false, false, 3, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_LEADING, nullptr},
+    {"S9(3)", CBLXML_USAGE_NONE, 1, true, false, false, 4, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_LEADING_SEPARATE, nullptr},
+    {"S9(3)", CBLXML_USAGE_NONE, 2, false, false, false, 3, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_TRAILING_CLAUSE, nullptr},
+    {"S9(3)", CBLXML_USAGE_NONE, 2, true, false, false, 4, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_TRAILING_SEPARATE, nullptr},
+    {"S9(7)V99", CBLXML_USAGE_PACKED, 0, false, false, false, 5, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_PACKED, CBLXML_SIGN_TRAILING, nullptr},
+    {"9(10)", CBLXML_USAGE_BINARY, 0, false, false, false, 8, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_BINARY, CBLXML_SIGN_NONE, nullptr},
+    {"S9(4)", CBLXML_USAGE_NATIVE_BINARY, 0, false, false, false, 2, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_NATIVE_BINARY, CBLXML_SIGN_TRAILING, nullptr},
+    {"9(5)", CBLXML_USAGE_COMP_X, 0, false, false, false, 3, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_COMP_X, CBLXML_SIGN_NONE, nullptr},
+    {"X(3)", CBLXML_USAGE_COMP_X, 0, false, false, false, 3, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_COMP_X, CBLXML_SIGN_NONE, nullptr},
+    {"", CBLXML_USAGE_FLOAT_LONG, 0, false, false, false, 8, CBLXML_CATEGORY_NUMERIC,
+     CBLXML_USAGE_FLOAT_LONG, CBLXML_SIGN_TRAILING, nullptr},
+    {"X(4)", CBLXML_USAGE_NONE, 0, false, true, false, 4, CBLXML_CATEGORY_JUSTIFIED,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_NONE, nullptr},
+    {"A(4)", CBLXML_USAGE_NONE, 0, false, false, false, 4, CBLXML_CATEGORY_ALPHABETIC,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_NONE, nullptr},
+    {"XXBXX", CBLXML_USAGE_NONE, 0, false, false, false, 5, CBLXML_CATEGORY_ALPHANUMERIC_EDITED,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_NONE, nullptr},
+    {"ZZ9.99-", CBLXML_USAGE_NONE, 0, false, false, false, 7, CBLXML_CATEGORY_NUMERIC_EDITED,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_NONE, nullptr},
+    {"9(4)", CBLXML_USAGE_NONE, 0, false, false, true, 4, CBLXML_CATEGORY_BLANK_WHEN_ZERO,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_NONE, nullptr},
+    {"N(3)", CBLXML_USAGE_NATIONAL, 0, false, false, false, 6, CBLXML_CATEGORY_ALPHANUMERIC,
+     CBLXML_USAGE_NONE, CBLXML_SIGN_NONE, nullptr},
+    {"9(2)", CBLXML_USAGE_FLOAT_SHORT, 0, false, false, false, 0, 0, 0, 0,
+     "COMP-1 and COMP-2 items have no PICTURE"},
+    {"9(0)", CBLXML_USAGE_NONE, 0, false, false, false, 0, 0, 0, 0,
+     "PICTURE 9(0): a repetition count is not 1 to 999999"},
+    {"9Q", CBLXML_USAGE_NONE, 0, false, false, false, 0, 0, 0, 0,
+     "PICTURE 9Q: symbol 'Q' is not supported"},
+    {"9VV9", CBLXML_USAGE_NONE, 0, false, false, false, 0, 0, 0, 0,
+     "PICTURE 9VV9 is not a valid picture"},
+    {"X9V9", CBLXML_USAGE_NONE, 0, false, false, false, 0, 0, 0, 0,
+     "PICTURE X9V9 mixes character and numeric symbols"},
+    {"NX", CBLXML_USAGE_NONE, 0, false, false, false, 0, 0, 0, 0,
+     "PICTURE NX: only N(n) national items are supported"},
+    {"N(2)", CBLXML_USAGE_BINARY, 0, false, false, false, 0, 0, 0, 0, "a PIC N item is NATIONAL"},
+    {"X(2)", CBLXML_USAGE_NATIONAL, 0, false, false, false, 0, 0, 0, 0,
+     "USAGE NATIONAL needs a PIC N picture"},
+    {"9(2)", CBLXML_USAGE_NONE, 0, false, true, false, 0, 0, 0, 0,
+     "JUSTIFIED applies to alphanumeric and alphabetic items only"},
+    {"9(2)", CBLXML_USAGE_PACKED, 0, false, false, true, 0, 0, 0, 0,
+     "BLANK WHEN ZERO applies to numeric display items only"},
+    {"**9", CBLXML_USAGE_NONE, 0, false, false, true, 0, 0, 0, 0,
+     "BLANK WHEN ZERO cannot go with '*' in the picture"},
+    {"S99", CBLXML_USAGE_NONE, 0, false, false, true, 0, 0, 0, 0,
+     "BLANK WHEN ZERO on a signed (PIC S) item is not supported"},
+    {"S99", CBLXML_USAGE_BINARY, 1, false, false, false, 0, 0, 0, 0,
+     "a SIGN clause applies to display items only"},
+    {"S99", CBLXML_USAGE_COMP_X, 0, false, false, false, 0, 0, 0, 0, "COMP-X items are unsigned"},
+    {"9(19)", CBLXML_USAGE_NATIVE_BINARY, 0, false, false, false, 0, 0, 0, 0,
+     "a binary item holds at most 18 digits"},
+};
+
+TEST(DescribeLayout, PictureAndClausesGiveSizeAndCodes) {
+  for (const Elementary &row : kElementary) {
+    SCOPED_TRACE(std::string(row.picture) + " usage " + std::to_string(row.usage));
+    cblxml_describe::Item item;
+    item.picture = row.picture;
+    item.sign_clause = row.sign_clause;
+    item.sign_separate = row.separate;
+    item.justified = row.justified;
+    item.blank_when_zero = row.blank_when_zero;
+    cblxml_describe::ElementaryClauses clauses;
+    clauses.usage = row.usage;
+    clauses.sign_clause = row.sign_clause;
+    clauses.sign_separate = row.separate;
+    std::string refusal;
+    bool laid_out = cblxml_describe::layoutElementaryItem(clauses, &item, &refusal);
+    EXPECT_EQ(row.refusal == nullptr, laid_out);
+    EXPECT_EQ(row.refusal == nullptr ? "" : row.refusal, refusal);
+    if (!laid_out) continue;
+    EXPECT_EQ(row.size, item.size);
+    EXPECT_EQ(row.category, item.category_code);
+    EXPECT_EQ(row.usage_code, item.usage_code);
+    EXPECT_EQ(row.sign, item.sign_code);
+  }
+}
+
 // Fixed format: columns 1 to 6 and 73 to 80 are not read, a '*' in column
 // 7 makes a comment line ("*>" there may go on with an annotation), and an
 // annotation cut by column 72 is refused.

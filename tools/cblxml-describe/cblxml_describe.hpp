@@ -55,7 +55,7 @@ struct Item {
   unsigned level = 0;           // 1 to 49
   std::string data_name;        // upper case; empty for FILLER
   std::string picture;          // as written, empty when none
-  int usage_clause = -1;        // item usage code of its own USAGE clause, -1 none
+  int usage_clause = -1;        // CBLXML_USAGE_* of its own USAGE clause, -1 none
   int sign_clause = 0;          // 0 none, 1 LEADING, 2 TRAILING
   bool sign_separate = false;
   bool justified = false;
@@ -81,6 +81,23 @@ struct Item {
   uint8_t format_byte_1 = 0, format_byte_2 = 0;
   std::string format;           // the picture of a numeric-edited item
 };
+
+// The clauses an elementary item's layout depends on, its own or those of
+// the nearest group that has them.
+struct ElementaryClauses {
+  uint32_t usage = CBLXML_USAGE_NONE;  // CBLXML_USAGE_*
+  int sign_clause = 0;                 // 0 none, 1 LEADING, 2 TRAILING
+  bool sign_separate = false;
+};
+
+// The size, codes, digits, scale and format of an elementary item from
+// its picture (item->picture) and clauses; false with the reason in
+// *refusal when the item cannot be laid out.
+bool layoutElementaryItem(const ElementaryClauses &clauses, Item *item, std::string *refusal);
+
+// A picture with its repetition counts written out ("9(3)V9" is "999V9");
+// *ok false when a count is not 1 to 999999 or the picture is too long.
+std::string expandPicture(const std::string &picture, bool *ok);
 
 // One level-01 record; items[0] is the 01 item.
 struct Record {

@@ -22,7 +22,6 @@ namespace {
 // The largest record or item the tool lays out (the descriptor words are
 // 32-bit; GnuCOBOL's own limit is far below).
 constexpr uint64_t kMostBytes = 0x7FFFFFFF;
-constexpr int kMostDigits = 38;
 
 struct Token {
   std::string text;  // as written; literals keep their quotes
@@ -264,30 +263,18 @@ class Scanner {
   char open_quote_ = '"';
 };
 
-// The item usage codes (the compiler codes of src/host/data_conversion.h).
-enum UsageCode {
-  kUsageNone = 0,
-  kUsageDisplay = 1,
-  kUsageNational = 2,
-  kUsagePacked = 4,
-  kUsageBinary = 5,
-  kUsageNativeBinary = 6,
-  kUsageFloatShort = 7,
-  kUsageFloatLong = 8,
-  kUsageByteBinary = 12
-};
-
+// USAGE words and their usage codes.
 const std::map<std::string, int> &usageWords() {
   static const std::map<std::string, int> words = {
-      {"DISPLAY", kUsageDisplay},         {"NATIONAL", kUsageNational},
-      {"BINARY", kUsageBinary},           {"COMP", kUsageBinary},
-      {"COMPUTATIONAL", kUsageBinary},    {"COMP-4", kUsageBinary},
-      {"COMPUTATIONAL-4", kUsageBinary},  {"COMP-3", kUsagePacked},
-      {"COMPUTATIONAL-3", kUsagePacked},  {"PACKED-DECIMAL", kUsagePacked},
-      {"COMP-5", kUsageNativeBinary},     {"COMPUTATIONAL-5", kUsageNativeBinary},
-      {"COMP-X", kUsageByteBinary},       {"COMPUTATIONAL-X", kUsageByteBinary},
-      {"COMP-1", kUsageFloatShort},       {"COMPUTATIONAL-1", kUsageFloatShort},
-      {"COMP-2", kUsageFloatLong},        {"COMPUTATIONAL-2", kUsageFloatLong},
+      {"DISPLAY", CBLXML_USAGE_DISPLAY},         {"NATIONAL", CBLXML_USAGE_NATIONAL},
+      {"BINARY", CBLXML_USAGE_BINARY},           {"COMP", CBLXML_USAGE_BINARY},
+      {"COMPUTATIONAL", CBLXML_USAGE_BINARY},    {"COMP-4", CBLXML_USAGE_BINARY},
+      {"COMPUTATIONAL-4", CBLXML_USAGE_BINARY},  {"COMP-3", CBLXML_USAGE_PACKED},
+      {"COMPUTATIONAL-3", CBLXML_USAGE_PACKED},  {"PACKED-DECIMAL", CBLXML_USAGE_PACKED},
+      {"COMP-5", CBLXML_USAGE_NATIVE_BINARY},     {"COMPUTATIONAL-5", CBLXML_USAGE_NATIVE_BINARY},
+      {"COMP-X", CBLXML_USAGE_COMP_X},       {"COMPUTATIONAL-X", CBLXML_USAGE_COMP_X},
+      {"COMP-1", CBLXML_USAGE_FLOAT_SHORT},       {"COMPUTATIONAL-1", CBLXML_USAGE_FLOAT_SHORT},
+      {"COMP-2", CBLXML_USAGE_FLOAT_LONG},        {"COMPUTATIONAL-2", CBLXML_USAGE_FLOAT_LONG},
   };
   return words;
 }
@@ -360,7 +347,6 @@ class CopybookReader {
   bool readOccurs(EntryReader &reader, int line, Item *item);
   bool readAnnotation(const Annotation &annotation, Item *item);
   bool structure(Record &record);
-  bool layoutElementary(Item &item, int inherited_usage, int inherited_sign, bool inherited_separate);
   bool layoutRecord(Record &record);
   void describeCodes(Record &record);
 
@@ -772,246 +758,18 @@ bool CopybookReader::structure(Record &record) {
   return ok;
 }
 
-std::string expandPicture(const std::string &picture, bool *ok) {
-  std::string expanded;
-  *ok = true;
-  for (size_t i = 0; i < picture.size(); ++i) {
-    if (picture[i] == '(') {
-      size_t close = picture.find(')', i);
-      std::string count = close == std::string::npos ? "" : picture.substr(i + 1, close - i - 1);
-      if (expanded.empty() || !isDigits(count) || count.size() > 6 || std::stoul(count) == 0) {
-        *ok = false;
-        return expanded;
-      }
-      expanded.append(std::stoul(count) - 1, expanded.back());
-      i = close;
-    } else {
-      expanded += picture[i];
-    }
-    if (expanded.size() > kMostBytes / 2) {
-      *ok = false;
-      return expanded;
-    }
-  }
-  return expanded;
-}
-
-uint32_t binarySize(uint32_t digits) {
-  return digits <= 2 ? 1 : digits <= 4 ? 2 : digits <= 9 ? 4 : 8;
-}
-
-uint32_t byteBinarySize(uint32_t digits) {
-  static const uint32_t most_digits[] = {2, 4, 7, 9, 12, 14, 16};
-  for (uint32_t bytes = 0; bytes < 7; ++bytes)
-    if (digits <= most_digits[bytes]) return bytes + 1;
-  return 8;
-}
-
-// Size and codes of an elementary item from its picture and usage.
-bool CopybookReader::layoutElementary(Item &item, int inherited_usage, int inherited_sign,
-                                      bool inherited_separate) {
-  int usage = item.usage_clause >= 0 ? item.usage_clause : inherited_usage;
-  int sign_clause = item.sign_clause ? item.sign_clause : inherited_sign;
-  bool separate = item.sign_clause ? item.sign_separate : inherited_separate;
-  if (usage == kUsageFloatShort || usage == kUsageFloatLong) {
-    if (!item.picture.empty()) {
-      refuse(item.line, "COMP-1 and COMP-2 items have no PICTURE");
-      return false;
-    }
-    item.size = usage == kUsageFloatShort ? 4 : 8;
-    item.category_code = 1;
-    item.usage_code = static_cast<uint8_t>(usage);
-    item.sign_code = 2;  // floating point is signed
-    return true;
-  }
-  if (item.picture.empty()) {
-    refuse(item.line, "an elementary item needs a PICTURE");
-    return false;
-  }
-  bool ok = true;
-  std::string symbols = expandPicture(item.picture, &ok);
-  if (!ok) {
-    refuse(item.line, "PICTURE " + item.picture + ": a repetition count is not 1 to 999999");
-    return false;
-  }
-  uint32_t digits = 0, characters = 0, storage = 0;
-  int scale = 0;
-  bool after_point = false, signed_item = false, edited = false;
-  bool has_x = false, has_a = false, has_n = false, has_digit = false, has_p = false;
-  for (size_t i = 0; i < symbols.size(); ++i) {
-    char c = symbols[i];
-    switch (c) {
-      case 'S':
-        if (i != 0 || signed_item) ok = false;
-        signed_item = true;
-        break;
-      case 'V':
-        if (after_point) ok = false;
-        after_point = true;
-        break;
-      case 'P':
-        if (!has_digit || after_point) {
-          refuse(item.line, "PICTURE " + item.picture + ": only P positions after the digits "
-                            "are supported");
-          return false;
-        }
-        has_p = true;
-        --scale;
-        break;
-      case '9':
-        if (has_p) ok = false;
-        ++digits; ++storage; has_digit = true;
-        if (after_point) ++scale;
-        break;
-      case 'X': has_x = true; ++characters; ++storage; break;
-      case 'A': has_a = true; ++characters; ++storage; break;
-      case 'N': has_n = true; ++characters; storage += 2; break;
-      case 'Z': case '*':
-        ++digits; ++storage; edited = true; has_digit = true;
-        if (after_point) ++scale;
-        break;
-      case '.':
-        if (after_point) ok = false;
-        after_point = true; edited = true; ++storage;
-        break;
-      case '+': case '-': case 'C': case 'R': case 'D': case 'B': case '$': case ',':
-      case '0': case '/':
-        edited = true; ++storage;
-        break;
-      default:
-        refuse(item.line, std::string("PICTURE ") + item.picture + ": symbol '" + c +
-                              "' is not supported");
-        return false;
-    }
-  }
-  if (!ok || storage == 0) {
-    refuse(item.line, "PICTURE " + item.picture + " is not a valid picture");
-    return false;
-  }
-  bool text = has_x || has_a || has_n;
-  if (text && (signed_item || after_point || has_p)) {
-    refuse(item.line, "PICTURE " + item.picture + " mixes character and numeric symbols");
-    return false;
-  }
-  if (digits > kMostDigits) {
-    refuse(item.line, "PICTURE " + item.picture + " has more than 38 digits");
-    return false;
-  }
-  int category;
-  if (has_n) {
-    if (edited || has_x || has_a) {
-      refuse(item.line, "PICTURE " + item.picture + ": only N(n) national items are supported");
-      return false;
-    }
-    category = 2;
-  } else if (text) {
-    category = edited ? 6 : (has_a && !has_x && !has_digit ? 5 : 2);
-  } else {
-    category = edited ? 4 : 1;
-  }
-  if (has_n && usage != kUsageNone && usage != kUsageNational) {
-    refuse(item.line, "a PIC N item is NATIONAL");
-    return false;
-  }
-  if (usage == kUsageNational && !has_n) {
-    refuse(item.line, "USAGE NATIONAL needs a PIC N picture");
-    return false;
-  }
-  // GnuCOBOL 3.1 keeps a PIC N item as text in the program's character set
-  // (N"abc" in N(3) is the six bytes "abc   ", and DISPLAY shows them so),
-  // not as UTF-16: its conversion is that of an alphanumeric item of the
-  // same size.
-  if (has_n) usage = kUsageNone;
-  bool numeric_usage = usage == kUsageBinary || usage == kUsageNativeBinary ||
-                       usage == kUsagePacked || usage == kUsageByteBinary;
-  if (numeric_usage && category != 1 && !(usage == kUsageByteBinary && has_x && !edited && !has_a)) {
-    refuse(item.line, "a binary or packed item needs a numeric picture (9, S, V, P)");
-    return false;
-  }
-  if (item.justified) {
-    if (category != 2 && category != 5) {
-      refuse(item.line, "JUSTIFIED applies to alphanumeric and alphabetic items only");
-      return false;
-    }
-    if (category == 2) category = 7;
-  }
-  if (item.blank_when_zero) {
-    if (category == 1 && (usage == kUsageNone || usage == kUsageDisplay)) {
-      category = 8;  // a numeric display item with BLANK WHEN ZERO is numeric-edited
-    } else if (category == 4) {
-      category = 8;
-    } else {
-      refuse(item.line, "BLANK WHEN ZERO applies to numeric display items only");
-      return false;
-    }
-    if (symbols.find('*') != std::string::npos) {
-      refuse(item.line, "BLANK WHEN ZERO cannot go with '*' in the picture");
-      return false;
-    }
-    if (signed_item) {
-      refuse(item.line, "BLANK WHEN ZERO on a signed (PIC S) item is not supported");
-      return false;
-    }
-  }
-  if (sign_clause && item.sign_clause && !signed_item) {
-    refuse(item.line, "a SIGN clause needs a signed picture (PIC S...)");
-    return false;
-  }
-  if (sign_clause && item.sign_clause && usage != kUsageNone && usage != kUsageDisplay) {
-    refuse(item.line, "a SIGN clause applies to display items only");
-    return false;
-  }
-  if (usage == kUsageByteBinary && signed_item) {
-    refuse(item.line, "COMP-X items are unsigned");
-    return false;
-  }
-  if ((usage == kUsageBinary || usage == kUsageNativeBinary) && digits > 18) {
-    refuse(item.line, "a binary item holds at most 18 digits");
-    return false;
-  }
-  uint32_t size = storage;
-  switch (usage) {
-    case kUsagePacked: size = digits / 2 + 1; break;
-    case kUsageBinary: case kUsageNativeBinary: size = binarySize(digits); break;
-    case kUsageByteBinary:
-      size = has_x ? characters : byteBinarySize(digits);
-      category = 1;  // numeric whatever its picture
-      break;
-    default:
-      if (category == 1 && signed_item && separate) size += 1;
-      break;
-  }
-  int sign = 0;
-  if (signed_item && (category == 1)) {
-    bool display = usage == kUsageNone || usage == kUsageDisplay;
-    if (!display || sign_clause == 0) sign = 2;
-    else if (sign_clause == 1) sign = separate ? 3 : 1;
-    else sign = separate ? 4 : 5;
-  }
-  item.size = size;
-  item.category_code = static_cast<uint8_t>(category);
-  item.usage_code = static_cast<uint8_t>(usage);
-  item.sign_code = static_cast<uint8_t>(sign);
-  if (category == 1 || category == 4 || category == 8) {
-    item.format_byte_1 = static_cast<uint8_t>(digits);
-    item.format_byte_2 = static_cast<uint8_t>(static_cast<int8_t>(scale));
-  }
-  if (category == 4 || category == 8) item.format = item.picture;
-  return true;
-}
-
 // Sizes (elementary from their pictures, groups from their items), then
 // offsets front to back; every sum is checked against the largest size.
 bool CopybookReader::layoutRecord(Record &record) {
   std::vector<Item> &items = record.items;
   bool ok = true;
   // Usage and SIGN clauses of groups pass down to items without their own.
-  std::vector<int> usage(items.size(), kUsageNone), sign(items.size(), 0);
+  std::vector<int> usage(items.size(), CBLXML_USAGE_NONE), sign(items.size(), 0);
   std::vector<bool> separate(items.size(), false);
   for (size_t i = 0; i < items.size(); ++i) {
     Item &item = items[i];
     int parent = item.parent;
-    usage[i] = item.usage_clause >= 0 ? item.usage_clause : parent >= 0 ? usage[parent] : kUsageNone;
+    usage[i] = item.usage_clause >= 0 ? item.usage_clause : parent >= 0 ? usage[parent] : CBLXML_USAGE_NONE;
     sign[i] = item.sign_clause ? item.sign_clause : parent >= 0 ? sign[parent] : 0;
     separate[i] = item.sign_clause ? item.sign_separate : parent >= 0 && separate[parent];
     if (item.group) {
@@ -1019,17 +777,23 @@ bool CopybookReader::layoutRecord(Record &record) {
         refuse(item.line, "JUSTIFIED and BLANK WHEN ZERO apply to elementary items only");
         ok = false;
       }
-      if (usage[i] == kUsageFloatShort || usage[i] == kUsageFloatLong ||
-          usage[i] == kUsageNational) {
+      if (usage[i] == CBLXML_USAGE_FLOAT_SHORT || usage[i] == CBLXML_USAGE_FLOAT_LONG ||
+          usage[i] == CBLXML_USAGE_NATIONAL) {
         refuse(item.line, "a group's USAGE may be DISPLAY, BINARY, COMP, COMP-3, COMP-5 or COMP-X");
         ok = false;
       }
-      item.category_code = 3;
+      item.category_code = CBLXML_CATEGORY_GROUP;
       continue;
     }
-    if (!layoutElementary(item, parent >= 0 ? usage[parent] : kUsageNone,
-                          parent >= 0 ? sign[parent] : 0, parent >= 0 && separate[parent]))
+    ElementaryClauses clauses;
+    clauses.usage = static_cast<uint32_t>(usage[i]);
+    clauses.sign_clause = sign[i];
+    clauses.sign_separate = separate[i];
+    std::string refusal;
+    if (!layoutElementaryItem(clauses, &item, &refusal)) {
+      refuse(item.line, refusal);
       ok = false;
+    }
   }
   if (!ok) return false;
   std::vector<uint64_t> group_size(items.size(), 0);
