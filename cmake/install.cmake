@@ -5,13 +5,14 @@
 #   lib/libcblxml.so.0, libcblxml.so    with its soname and link-time links
 #   include/cblxml.h                 the public C header
 #   include/cblxml_layouts.h         the layouts it includes
-#   share/cblxml/copybooks/*.cpy     the copybooks of examples/
+#   share/cblxml/copybooks/*.cpy     the interface copybooks of examples/
+#   bin/cblxml-describe, bin/xmlparse-events   the command-line tools
 #   lib/cmake/cblxml/                cblxmlConfig.cmake, its version file and
 #                                    the imported target cblxml::cblxml
 #   lib/pkgconfig/cblxml.pc          for pkg-config
 #
-# (lib stands for CMAKE_INSTALL_LIBDIR.)  The static core, the tests and the
-# tools stay in the build tree.  The version script still decides what the
+# (lib stands for CMAKE_INSTALL_LIBDIR.)  The static core and the tests stay
+# in the build tree; the tools link the core, so they need no library.  The version script still decides what the
 # module exports; the soname adds no symbol version.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -34,8 +35,18 @@ install(FILES
     ${PROJECT_SOURCE_DIR}/include/cblxml_layouts.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-file(GLOB CBLXML_COPYBOOKS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.cpy)
-install(FILES ${CBLXML_COPYBOOKS} DESTINATION ${CBLXML_INSTALL_COPYBOOKDIR})
+# The copybooks a program builds on: the XML file's control block, record
+# table and item descriptor, the registers, texts, calls and parse loop of
+# XML PARSE, and the names of its exception codes.  The demo's helpers and
+# sample records stay in examples/.
+set(CBLXML_INTERFACE_COPYBOOKS
+  xmlfile-control-block.cpy xmlfile-item.cpy xmlfile-record-table.cpy
+  xmlparse-calls.cpy xmlparse-exception-codes.cpy xmlparse-parse-loop.cpy
+  xmlparse-registers.cpy xmlparse-text.cpy)
+list(TRANSFORM CBLXML_INTERFACE_COPYBOOKS PREPEND ${PROJECT_SOURCE_DIR}/examples/
+  OUTPUT_VARIABLE CBLXML_COPYBOOK_FILES)
+install(FILES ${CBLXML_COPYBOOK_FILES} DESTINATION ${CBLXML_INSTALL_COPYBOOKDIR})
+# The tools are installed to bin/ by tools/CMakeLists.txt.
 
 # CMake package: find_package(cblxml) gives cblxml::cblxml (the shared
 # library with the include folder) and cblxml_COPYBOOK_DIR.  The paths are

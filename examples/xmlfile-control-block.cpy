@@ -83,16 +83,75 @@
        78  XMLFILE-OUTPUT                VALUE 2.
        78  XMLFILE-INPUT-OUTPUT          VALUE 3.
        78  XMLFILE-EXTEND                VALUE 4.
-      * Flag bits the program sets (XMLFILE-FLAGS).
+      * Flag bits the program sets (XMLFILE-FLAGS), before the open.
+      * Add them to the flags, never MOVE or COMPUTE the whole word
+      * after the open: the runtime keeps its own bits there too.
+      *    no internal DTD before the root: the root element gets the
+      *    schema-instance attributes of XMLFILE-TYPE-NAME instead
+       78  XMLFILE-SCHEMA-MODE           VALUE 8.
+      *    the document is the data item XMLFILE-NAME points to
        78  XMLFILE-IN-DATA-ITEM          VALUE 32.
+      *    the program's numbers have a decimal comma
        78  XMLFILE-DECIMAL-COMMA         VALUE 512.
-       78  XMLFILE-VALIDATE-ON-LOAD      VALUE 4096.
-      *    the runtime's: the tree holds changes no write has output
-       78  XMLFILE-CHANGED               VALUE 64.
+      *    with XMLFILE-SCHEMA-MODE: no schema-instance attributes
+       78  XMLFILE-NO-SCHEMA-ATTRIBUTES  VALUE 1024.
       *    no CR LF line ends and no indentation in written text
        78  XMLFILE-NO-LINE-ENDS          VALUE 2048.
+      *    validate a loaded document against XMLFILE-TYPE-NAME
+       78  XMLFILE-VALIDATE-LOAD         VALUE 4096.
+       78  XMLFILE-VALIDATE-ON-LOAD      VALUE 4096.
       *    validate the written document against XMLFILE-TYPE-NAME
+       78  XMLFILE-VALIDATE-WRITE        VALUE 8192.
        78  XMLFILE-VALIDATE-ON-WRITE     VALUE 8192.
-      * Statuses (XMLFILE-STATUS): 0 success; a load gives the number
-      * of the record description the document matches.
+      * Flag bits the runtime keeps (XMLFILE-FLAGS).  WARNING: a
+      * program must never clear or set them; clearing them after the
+      * open (COMPUTE XMLFILE-FLAGS = 8 + 1024) makes the next
+      * operation fail.
+      *    the record descriptions are linked (set at the first open)
+       78  XMLFILE-INITIALISED           VALUE 1.
+      *    the tree holds changes no write has output
+       78  XMLFILE-CHANGED               VALUE 64.
+      *    the file name is an http:// or https:// address
+       78  XMLFILE-ADDRESS               VALUE 128.
+      *    the file name is :CGI: (standard input or output)
+       78  XMLFILE-CGI                   VALUE 256.
+      *    the parser reads the file by its path
+       78  XMLFILE-FOUND-BY-PATH         VALUE 16384.
+      * Statuses (XMLFILE-STATUS) after each call.
+      *    success
+       78  XMLFILE-OK                    VALUE 0.
+      *    a positive status: after a load, the number of the record
+      *    description the document matches; after a whole-document
+      *    write (operation 3), the bytes written
+      *    the block is not open, or nothing to read from or write to
+       78  XMLFILE-NOT-INITIALISED       VALUE -1.
+      *    no such operation, or a write on a file opened for input
+       78  XMLFILE-BAD-OPERATION         VALUE -2.
+      *    no such open mode, or extend on an address or data item
+       78  XMLFILE-BAD-OPEN-MODE         VALUE -3.
+      *    the file cannot be opened
+       78  XMLFILE-OPEN-FAILED           VALUE -4.
+      *    no document is loaded or being built
+       78  XMLFILE-NO-DOCUMENT           VALUE -5.
+      *    no record description matches, or no element matches
+       78  XMLFILE-RECORD-MISMATCH       VALUE -6.
+      *    no record follows (the end of a read loop), no current
+      *    record, or no text to load
+       78  XMLFILE-NO-CURSOR             VALUE -7.
        78  XMLFILE-NOTHING-FOLLOWS       VALUE -7.
+      *    the record has no place in the document (position first)
+       78  XMLFILE-NO-PLACE              VALUE -8.
+      *    the document is not well-formed XML or not valid
+       78  XMLFILE-PARSE-FAILED          VALUE -9.
+      *    changes that no write has output (at a load or a close)
+       78  XMLFILE-UNSAVED-CHANGES       VALUE -10.
+      *    the HTTP GET of the address failed
+       78  XMLFILE-ADDRESS-READ          VALUE -11.
+      *    the HTTP POST to the address failed
+       78  XMLFILE-ADDRESS-SEND          VALUE -12.
+      *    reading the file failed
+       78  XMLFILE-STREAM-READ           VALUE -13.
+      *    writing the file failed
+       78  XMLFILE-STREAM-WRITE          VALUE -14.
+      *    closing the file failed
+       78  XMLFILE-STREAM-CLOSE          VALUE -15.

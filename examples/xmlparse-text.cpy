@@ -1,9 +1,14 @@
       *----------------------------------------------------------------
       * The event text of an XML PARSE run through
       * CBL_XMLPARSE_INTERFACE (see xmlparse-registers.cpy).  Copy into
-      * the LINKAGE SECTION and address it after each call:
+      * the LINKAGE SECTION.  PARSE-XMLPARSE-DOCUMENT
+      * (xmlparse-parse-loop.cpy) addresses both texts before each
+      * event; a program that makes the calls itself addresses both
+      * after each call that returns a text:
       *   SET ADDRESS OF XMLPARSE-TEXT TO XMLPARSE-TEXT-POINTER
-      * then use XMLPARSE-TEXT(1:XMLPARSE-TEXT-LENGTH); for a national
+      *   SET ADDRESS OF XMLPARSE-NTEXT TO XMLPARSE-TEXT-POINTER
+      * (XMLPARSE-NTEXT-BYTES, redefining XMLPARSE-NTEXT, follows it).
+      * Then use XMLPARSE-TEXT(1:XMLPARSE-TEXT-LENGTH); for a national
       * parse, XMLPARSE-NTEXT(1:XMLPARSE-TEXT-LENGTH / 2), or its bytes
       * through XMLPARSE-NTEXT-BYTES (two per UTF-16 unit, low byte
       * first) where the compiler cannot yet MOVE national data.  The

@@ -3,8 +3,9 @@
 # builds programs against the installed copy the ways its users do, each
 # from a fresh folder outside the build tree:
 #   1. the installed files: the library with its soname and links, the
-#      public headers, every copybook of examples/, the CMake package and
-#      cblxml.pc; the installed library exports what the names file pins;
+#      public headers, the interface copybooks of examples/, the tools with
+#      their --help, the CMake package and cblxml.pc; the installed library
+#      exports what the names file pins;
 #   2. a C program configured with CMake, find_package(cblxml);
 #   3. the same C program compiled with `pkg-config --cflags --libs cblxml`;
 #   4. a GnuCOBOL program compiled with cobc, the installed copybooks on its
@@ -13,18 +14,20 @@
 # exactly the expected events, loading the installed library.
 #
 #   install_test.sh CMAKE BUILD_DIR SOURCE_DIR GENERATOR C_COMPILER NM READELF
-#                   VERSION LIBDIR INCLUDEDIR COPYBOOKDIR
+#                   VERSION LIBDIR INCLUDEDIR COPYBOOKDIR BINDIR COPYBOOKS
 #
-# LIBDIR, INCLUDEDIR and COPYBOOKDIR are the install folders relative to the
-# prefix.  Exits 77 (skipped) after steps 1 to 3 when cobc is not installed.
+# LIBDIR, INCLUDEDIR, COPYBOOKDIR and BINDIR are the install folders relative
+# to the prefix; COPYBOOKS the names of the copybooks installed, separated by
+# commas.  Exits 77 (skipped) after steps 1 to 3 when cobc is not installed.
 set -euo pipefail
 
-if [ $# -ne 11 ]; then
-  echo "usage: $0 CMAKE BUILD_DIR SOURCE_DIR GENERATOR C_COMPILER NM READELF VERSION LIBDIR INCLUDEDIR COPYBOOKDIR" >&2
+if [ $# -ne 13 ]; then
+  echo "usage: $0 CMAKE BUILD_DIR SOURCE_DIR GENERATOR C_COMPILER NM READELF VERSION LIBDIR INCLUDEDIR COPYBOOKDIR BINDIR COPYBOOKS" >&2
   exit 2
 fi
 cmake_tool=$1 build_dir=$2 source_dir=$3 generator=$4 c_compiler=$5 nm_tool=$6
 readelf_tool=$7 version=$8 libdir_name=$9 includedir_name=${10} copybookdir_name=${11}
+bindir_name=${12} interface_copybooks=${13}
 soname_major=${version%%.*}
 consumer=$source_dir/tests/install/consumer
 expected=$consumer/parse-order.expected
@@ -36,6 +39,7 @@ prefix=$work/prefix
 libdir=$prefix/$libdir_name
 includedir=$prefix/$includedir_name
 copybookdir=$prefix/$copybookdir_name
+bindir=$prefix/$bindir_name
 
 fail() {
   echo "FAILED: $*" >&2
@@ -100,13 +104,21 @@ bash "$source_dir/tests/host/exports_test.sh" "$nm_tool" "$library" \
 for header in cblxml.h cblxml_layouts.h; do
   cmp -s "$source_dir/include/$header" "$includedir/$header" || fail "installed $header"
 done
-# Every copybook of examples/, as it stands, and nothing else.
-expected_copybooks=$(cd "$source_dir/examples" && ls -1 -- *.cpy)
-installed_copybooks=$(cd "$copybookdir" && ls -1)
+# The interface copybooks of examples/, as they stand, and nothing else:
+# no demo helper, no sample record.
+expected_copybooks=$(echo "$interface_copybooks" | tr ',' '\n' | LC_ALL=C sort)
+installed_copybooks=$(cd "$copybookdir" && ls -1 | LC_ALL=C sort)
 [ "$expected_copybooks" = "$installed_copybooks" ] ||
   fail "installed copybooks: $(echo $installed_copybooks), expected $(echo $expected_copybooks)"
 for copybook in $expected_copybooks; do
   cmp -s "$source_dir/examples/$copybook" "$copybookdir/$copybook" || fail "installed $copybook"
+done
+for copybook in xmlparse-show-event.cpy document-file.cpy orders-record.cpy; do
+  [ ! -e "$copybookdir/$copybook" ] || fail "$copybook, not an interface copybook, is installed"
+done
+for tool in cblxml-describe xmlparse-events; do
+  [ -x "$bindir/$tool" ] || fail "no tool $bindir/$tool"
+  "$bindir/$tool" --help 2>&1 | grep -q "^usage: $tool" || fail "$bindir/$tool --help"
 done
 for file in cblxmlConfig.cmake cblxmlConfigVersion.cmake cblxmlTargets.cmake; do
   [ -f "$libdir/cmake/cblxml/$file" ] || fail "no $libdir/cmake/cblxml/$file"
@@ -154,9 +166,12 @@ if ! command -v cobc >/dev/null 2>&1; then
   exit 77
 fi
 mkdir "$work/cobol"
-cp "$consumer/parse-order.cob" "$work/cobol/"
+# The program's own helpers (the demo's event printer) beside it: they are
+# not installed.
+cp "$consumer/parse-order.cob" "$source_dir/examples/xmlparse-show-event.cpy" \
+  "$source_dir/examples/xmlparse-show-event-data.cpy" "$work/cobol/"
 (cd "$work/cobol" &&
-  cobc -x -Wall -Wno-unfinished -fstatic-call -I "$(pkg_config --variable=copybookdir cblxml)" \
+  cobc -x -Wall -Wno-unfinished -fstatic-call -I . -I "$(pkg_config --variable=copybookdir cblxml)" \
     -o parse-order parse-order.cob -L "$libdir" -lcblxml -Q "-Wl,-rpath,$libdir" \
     >compile.log 2>&1) || {
   cat "$work/cobol/compile.log" >&2

@@ -3,7 +3,8 @@
       * the command line is national data (UTF-16, low byte first); the
       * event texts come back national and are read as XMLPARSE-NTEXT
       * (unit by unit through its byte view, XMLPARSE-NTEXT-BYTES: the
-      * compiler cannot yet MOVE national data).
+      * compiler cannot yet MOVE national data), which the parse loop
+      * addresses before each event.
       * One line per event:
       *
       *   event name (30 columns)  XML-CODE  "text"
@@ -64,7 +65,6 @@
            IF XMLPARSE-TEXT-POINTER = NULL
                DISPLAY "null"
            ELSE
-               SET ADDRESS OF XMLPARSE-NTEXT TO XMLPARSE-TEXT-POINTER
                MOVE '"' TO OUTPUT-CHUNK
                MOVE 2 TO CHUNK-POSITION
                DIVIDE XMLPARSE-TEXT-LENGTH BY 2 GIVING UNIT-COUNT
