@@ -116,9 +116,10 @@ done
 for copybook in xmlparse-show-event.cpy document-file.cpy orders-record.cpy; do
   [ ! -e "$copybookdir/$copybook" ] || fail "$copybook, not an interface copybook, is installed"
 done
-for tool in cblxml-describe xmlparse-events; do
+for tool in cblxml-describe xmlparse-events cblxml-cobc; do
   [ -x "$bindir/$tool" ] || fail "no tool $bindir/$tool"
-  "$bindir/$tool" --help 2>&1 | grep -q "^usage: $tool" || fail "$bindir/$tool --help"
+  help=$("$bindir/$tool" --help 2>&1) || fail "$bindir/$tool --help: exit status $?"
+  grep -q "^usage: $tool" <<<"$help" || fail "$bindir/$tool --help shows no usage"
 done
 for file in cblxmlConfig.cmake cblxmlConfigVersion.cmake cblxmlTargets.cmake; do
   [ -f "$libdir/cmake/cblxml/$file" ] || fail "no $libdir/cmake/cblxml/$file"
