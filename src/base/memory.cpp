@@ -124,6 +124,22 @@ char *cblxml_copy_text(const void *text, size_t length) {
   return copy;
 }
 
+const char *cblxml_field_text(const char *field, uint32_t *length, int skip_leading) {
+  uint32_t end = field != nullptr ? *length : 0;
+  uint32_t start = 0;
+  if (skip_leading) {
+    while (start < end && field[start] == ' ') ++start;
+  }
+  while (end > start && field[end - 1] == ' ') --end;
+  *length = end - start;
+  return field != nullptr ? field + start : nullptr;
+}
+
+char *cblxml_copy_field(const char *field, uint32_t length, int skip_leading) {
+  const char *text = cblxml_field_text(field, &length, skip_leading);
+  return cblxml_copy_text(text, length);
+}
+
 void cblxml_prepare_pages(void *block, size_t size) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   // madvise takes whole pages; the parts of pages at either end are left to

@@ -16,6 +16,7 @@
 #define CBLXML_BASE_MEMORY_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -34,6 +35,13 @@ void cblxml_free(void *block);
 /* A new block holding the length bytes of text followed by a zero byte, or
  * null on failure.  text may be null when length is 0. */
 char *cblxml_copy_text(const void *text, size_t length);
+/* The text of a COBOL field (a file name, an address, a schema list):
+ * without the spaces that pad its end, and with skip_leading also without
+ * those before it.  cblxml_field_text gives its start and *length its
+ * length (field null: length 0); cblxml_copy_field a new NUL-terminated
+ * copy of it, or null on failure. */
+const char *cblxml_field_text(const char *field, uint32_t *length, int skip_leading);
+char *cblxml_copy_field(const char *field, uint32_t length, int skip_leading);
 /* Makes the whole pages inside the size bytes at block (a part of a block
  * of this allocator that is about to be filled) present and writable in one
  * call, where the system can, so that filling them takes no page fault per

@@ -147,11 +147,9 @@ int32_t finishReply(ReplyBuffer &reply) {
 // url without its leading and trailing spaces, as a new string; null when
 // the allocation fails.
 char *trimmedAddress(const char *url) {
-  const char *start = url;
-  while (*start == ' ') ++start;
-  size_t length = strlen(start);
-  while (length > 0 && start[length - 1] == ' ') --length;
-  return cblxml_copy_text(start, length);
+  const size_t length = strlen(url);
+  if (length >= UINT32_MAX) return nullptr;
+  return cblxml_copy_field(url, static_cast<uint32_t>(length), 1);
 }
 
 // The options of every exchange.  Returns the first option libcurl refused,

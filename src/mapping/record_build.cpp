@@ -11,84 +11,11 @@
 #include "base/memory.h"
 #include "base/utf16.h"
 #include "base/utf8.h"
+#include "base/text_buffer.hpp"
+#include "mapping/host_conversion.hpp"
 #include "tree/record_description.h"
 
 namespace {
-
-// ---- A growing byte buffer on the library's allocator -----------------------
-
-// Short values (nearly all of a record's) stay in the inline bytes; longer
-// ones move to a block that doubles as needed.  A failed growth keeps the
-// bytes held and marks the buffer failed, so a caller checks once at the
-// end.
-class TextBuilder {
- public:
-  TextBuilder() = default;
-  TextBuilder(const TextBuilder &) = delete;
-  TextBuilder &operator=(const TextBuilder &) = delete;
-  ~TextBuilder() {
-    if (bytes_ != inline_) cblxml_free(bytes_);
-  }
-
-  // Room for at least total bytes and a terminator.  Values carry 32-bit
-  // lengths.
-  bool reserve(size_t total) {
-    if (failed_) return false;
-    if (total >= UINT32_MAX) return fail();
-    if (total + 1 <= capacity_) return true;
-    size_t grown = capacity_;
-    while (grown < total + 1) grown = grown > SIZE_MAX / 2 ? total + 1 : grown * 2;
-    void *moved = cblxml_reallocate(bytes_ == inline_ ? nullptr : bytes_, grown);
-    if (moved == nullptr) return fail();
-    if (bytes_ == inline_) memcpy(moved, inline_, length_);
-    bytes_ = static_cast<char *>(moved);
-    capacity_ = grown;
-    return true;
-  }
-  bool append(const void *bytes, size_t length) {
-    if (length == 0) return !failed_;
-    if (length > UINT32_MAX - length_ || !reserve(length_ + length)) return fail();
-    memcpy(bytes_ + length_, bytes, length);
-    length_ += length;
-    return true;
-  }
-  bool appendRepeated(char byte, size_t count) {
-    if (count == 0) return !failed_;
-    if (count > UINT32_MAX - length_ || !reserve(length_ + count)) return fail();
-    memset(bytes_ + length_, byte, count);
-    length_ += count;
-    return true;
-  }
-  // The bytes after the held ones, for a conversion to write into.
-  char *spare() { return bytes_ + length_; }
-  uint32_t spareCapacity() const { return static_cast<uint32_t>(capacity_ - length_ - 1); }
-  void grow(uint32_t written) { length_ += written; }
-  void truncate(size_t length) {
-    if (length < length_) length_ = length;
-  }
-  // The held bytes, NUL-terminated.
-  const char *text() {
-    bytes_[length_] = '\0';
-    return bytes_;
-  }
-  uint32_t length() const { return static_cast<uint32_t>(length_); }
-  bool failed() const { return failed_; }
-  // Marks the text lost for lack of memory somewhere outside the buffer
-  // (a work block, a conversion), so that the caller's one check sees it.
-  void markFailed() { failed_ = true; }
-
- private:
-  bool fail() {
-    failed_ = true;
-    return false;
-  }
-  static const size_t kInlineSize = 128;
-  char inline_[kInlineSize];
-  char *bytes_ = inline_;
-  size_t length_ = 0;
-  size_t capacity_ = kInlineSize;
-  bool failed_ = false;
-};
 
 // ---- Item kinds -------------------------------------------------------------
 
@@ -110,36 +37,15 @@ bool hostConvertsStrings() {
                           &work) == HOST_CONVERT_OK;
 }
 
-enum ConversionResult {
-  CONVERTED,           // the text is in out as UTF-8
-  NO_HOST_CONVERSION,  // the host cannot convert strings at all
-  CONVERSION_FAILED    // memory ran out, or the host refused the call
-};
-
 const char kReplacementCharacter[] = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 // appendProgramText's conversion, which may leave a part behind on
 // failure.
-ConversionResult convertProgramText(const char *text, uint32_t length, TextBuilder *out) {
+ConversionResult convertProgramText(const char *text, uint32_t length, TextBuffer *out) {
+  const ConversionResult whole =
+      appendHostConversion(text, length, HOST_CODE_PROGRAM, HOST_CODE_UTF8, out);
+  if (whole != INVALID_TEXT) return whole;
   uint32_t work = 0;
-  // A first guess of one UTF-8 byte per byte; a longer result is told
-  // its length by the host and converted again.
-  if (!out->reserve(static_cast<size_t>(out->length()) + length)) return CONVERSION_FAILED;
-  uint32_t produced = out->spareCapacity();
-  int32_t result = cobstringconvert(text, length, HOST_CODE_PROGRAM, out->spare(), &produced,
-                                    HOST_CODE_UTF8, 0, &work);
-  if (result == HOST_CONVERT_DESTINATION_FULL) {
-    if (!out->reserve(static_cast<size_t>(out->length()) + produced)) return CONVERSION_FAILED;
-    produced = out->spareCapacity();
-    result = cobstringconvert(text, length, HOST_CODE_PROGRAM, out->spare(), &produced,
-                              HOST_CODE_UTF8, 0, &work);
-  }
-  if (result == HOST_CONVERT_OK) {
-    out->grow(produced);
-    return CONVERTED;
-  }
-  if (result == HOST_CONVERT_NO_CONVERTER) return NO_HOST_CONVERSION;
-  if (result != HOST_CONVERT_INVALID_INPUT) return CONVERSION_FAILED;
   // Piece by piece: the shortest run of up to 4 bytes that converts, or
   // one byte replaced.
   for (uint32_t at = 0; at < length;) {
@@ -166,7 +72,7 @@ ConversionResult convertProgramText(const char *text, uint32_t length, TextBuild
 // sequence the set does not hold becomes U+FFFD and the rest is kept (a
 // value converted whole would be lost entirely).  Nothing is appended
 // unless the result is CONVERTED.
-ConversionResult appendProgramText(const char *text, uint32_t length, TextBuilder *out) {
+ConversionResult appendProgramText(const char *text, uint32_t length, TextBuffer *out) {
   if (length == 0) return out->failed() ? CONVERSION_FAILED : CONVERTED;
   const uint32_t before = out->length();
   ConversionResult result = convertProgramText(text, length, out);
@@ -174,7 +80,7 @@ ConversionResult appendProgramText(const char *text, uint32_t length, TextBuilde
   return result;
 }
 
-void appendUtf8(uint32_t value, TextBuilder *out) {
+void appendUtf8(uint32_t value, TextBuffer *out) {
   char bytes[4];
   out->append(bytes, cblxml_put_utf8(bytes, value));
 }
@@ -183,7 +89,7 @@ void appendUtf8(uint32_t value, TextBuilder *out) {
 // straight to UTF-8: every character is kept, where a detour through the
 // program's single-byte set would turn those it lacks into '?'.  A lone
 // surrogate or an odd last byte becomes U+FFFD.
-void appendNationalText(const uint8_t *field, uint32_t size, bool low_first, TextBuilder *out) {
+void appendNationalText(const uint8_t *field, uint32_t size, bool low_first, TextBuffer *out) {
   auto unitAt = [&](uint32_t at) -> uint32_t {
     return low_first ? field[at] | (field[at + 1] << 8) : (field[at] << 8) | field[at + 1];
   };
@@ -213,7 +119,7 @@ const uint32_t kInlineWorkItemSize = 64;
 // nothing; a value that cannot be converted for lack of memory appends
 // nothing and marks out failed.
 void appendFieldValue(RecordDescription *record, ItemDescriptor *item, DMHandle *dm_handle,
-                      TextBuilder *out) {
+                      TextBuffer *out) {
   const uint8_t *field = xe_xml_itm_addr_get(record, item, 1);
   if (field == nullptr) return;
   const uint32_t size = item->size;
@@ -260,7 +166,7 @@ void appendFieldValue(RecordDescription *record, ItemDescriptor *item, DMHandle 
 // Appends the fixed-width text of the item's current occurrence: its value
 // padded with spaces to the item's size (national items: as converted).
 void appendFixedWidthValue(RecordDescription *record, ItemDescriptor *item, DMHandle *dm_handle,
-                           TextBuilder *out) {
+                           TextBuffer *out) {
   const uint32_t before = out->length();
   appendFieldValue(record, item, dm_handle, out);
   if (itemIsNational(item)) return;
@@ -272,7 +178,7 @@ void appendFixedWidthValue(RecordDescription *record, ItemDescriptor *item, DMHa
 // current occurrence (at most the holder's size), in the program's
 // character set like every other value, without trailing spaces.
 void appendNameFromData(RecordDescription *record, ItemDescriptor *holder, uint32_t width,
-                        TextBuilder *out) {
+                        TextBuffer *out) {
   const uint8_t *field = xe_xml_itm_addr_get(record, holder, 1);
   if (field == nullptr) return;
   if (width > holder->size) width = holder->size;
@@ -288,8 +194,8 @@ void appendNameFromData(RecordDescription *record, ItemDescriptor *holder, uint3
 // The name and namespace of an element or attribute item: the stored ones,
 // or those its name and namespace items hold.  has_namespace is false when
 // there is none (an empty one counts as none for the constructors).
-bool itemNames(RecordDescription *record, ItemDescriptor *item, TextBuilder *name,
-               TextBuilder *namespace_uri) {
+bool itemNames(RecordDescription *record, ItemDescriptor *item, TextBuffer *name,
+               TextBuffer *namespace_uri) {
   const bool name_from_data = hasFlag(item, CBLXML_ITEM_NAME_FROM_CHILD);
   const bool namespace_from_data = hasFlag(item, CBLXML_ITEM_NAMESPACE_FROM_CHILD);
   if (name_from_data || namespace_from_data) {
@@ -329,7 +235,7 @@ void linkOrFree(DomNode *parent, DomNode *node) {
 
 // Links a text node of text under parent; white space only makes none.
 // False when memory ran out, for the text or for the node.
-bool addTextNode(DomNode *owner, DomNode *parent, TextBuilder *text) {
+bool addTextNode(DomNode *owner, DomNode *parent, TextBuffer *text) {
   if (text->failed()) return false;
   if (isWhiteSpaceOnly(text->text(), text->length())) return true;
   DomNode *node = nullptr;
@@ -344,7 +250,7 @@ bool addTextNode(DomNode *owner, DomNode *parent, TextBuilder *text) {
 int buildElement(MappingContext *context, RecordDescription *record, ItemDescriptor *item,
                  DomNode **element) {
   *element = nullptr;
-  TextBuilder name, namespace_uri;
+  TextBuffer name, namespace_uri;
   if (!itemNames(record, item, &name, &namespace_uri)) return 1;
   if (name.length() == 0) return 0;
   DomNode *made = nullptr;
@@ -398,7 +304,7 @@ bool buildOccurrence(MappingContext *context, RecordDescription *record, ItemDes
     } else if (kind == ITEM_KIND_TEXT) {
       if (element == nullptr) continue;
       sub->subscript = 1;
-      TextBuilder text;
+      TextBuffer text;
       appendFixedWidthValue(record, sub, context->dm_handle, &text);
       whole = addTextNode(context->document_node, element, &text);
     } else {
@@ -409,7 +315,7 @@ bool buildOccurrence(MappingContext *context, RecordDescription *record, ItemDes
     // Elementary: the item's own value is the content.  An item whose
     // sub-items are only name and namespace items has none: its bytes are
     // its own name, which the element already carries.
-    TextBuilder text;
+    TextBuffer text;
     appendFieldValue(record, item, context->dm_handle, &text);
     whole = addTextNode(context->document_node, element, &text);
   }
@@ -442,7 +348,7 @@ uint32_t fetchFieldValue(char **text, RecordDescription *record, ItemDescriptor 
                          DMHandle *dm_handle) {
   if (text == nullptr) return 0;
   *text = nullptr;
-  TextBuilder value;
+  TextBuffer value;
   if (record != nullptr && item != nullptr) appendFieldValue(record, item, dm_handle, &value);
   if (value.failed()) return 0;
   *text = cblxml_copy_text(value.text(), value.length());
@@ -479,7 +385,7 @@ int buildItemInstruction(DomNode *owner, RecordDescription *record, ItemDescript
                          DMHandle *dm_handle, DomNode **out) {
   if (out == nullptr) return 1;
   *out = nullptr;
-  TextBuilder text;
+  TextBuffer text;
   appendFieldValue(record, item, dm_handle, &text);
   if (text.failed()) return 1;
   return buildInstructionNode(owner, text.text(), text.length(), out);
@@ -490,7 +396,7 @@ int buildAttributeNode(DomNode *owner, RecordDescription *record, ItemDescriptor
   if (out == nullptr) return 1;
   *out = nullptr;
   if (record == nullptr || item == nullptr) return 1;
-  TextBuilder name, namespace_uri, value;
+  TextBuffer name, namespace_uri, value;
   if (!itemNames(record, item, &name, &namespace_uri)) return 1;
   if (name.length() == 0) return 0;
   if (item->first_child_item == nullptr) {

@@ -12,6 +12,8 @@
 #include "base/memory.h"
 #include "base/utf16.h"
 #include "base/utf8.h"
+#include "base/text_buffer.hpp"
+#include "mapping/host_conversion.hpp"
 #include "tree/record_description.h"
 
 namespace {
@@ -41,58 +43,6 @@ bool isBlank(const char *text) {
   return true;
 }
 
-// ---- A growing byte buffer on the library's allocator -------------------------
-
-// Short values (nearly all of a record's) stay in the inline bytes; longer
-// ones move to a block of the library's allocator that doubles as needed.
-class TextBuffer {
- public:
-  TextBuffer() = default;
-  TextBuffer(const TextBuffer &) = delete;
-  TextBuffer &operator=(const TextBuffer &) = delete;
-  ~TextBuffer() {
-    if (bytes_ != inline_) cblxml_free(bytes_);
-  }
-
-  // Room for at least total bytes; false (the buffer unchanged) when the
-  // bytes cannot be held.  Values carry 32-bit lengths.
-  bool reserve(size_t total) {
-    if (total > UINT32_MAX) return false;
-    if (total <= capacity_) return true;
-    size_t grown = capacity_;
-    while (grown < total) grown = grown > SIZE_MAX / 2 ? total : grown * 2;
-    void *moved = cblxml_reallocate(bytes_ == inline_ ? nullptr : bytes_, grown);
-    if (moved == nullptr) return false;
-    if (bytes_ == inline_) memcpy(moved, inline_, length_);
-    bytes_ = static_cast<char *>(moved);
-    capacity_ = grown;
-    return true;
-  }
-  bool append(const void *bytes, size_t length) {
-    if (length == 0) return true;
-    if (length > UINT32_MAX - length_ || !reserve(length_ + length)) return false;
-    memcpy(bytes_ + length_, bytes, length);
-    length_ += length;
-    return true;
-  }
-  // The bytes after the held ones, for a conversion to write into.
-  char *spare() { return bytes_ + length_; }
-  uint32_t spareCapacity() const {
-    size_t spare = capacity_ - length_;
-    return spare > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(spare);
-  }
-  void grow(uint32_t written) { length_ += written; }
-  void clear() { length_ = 0; }
-  const char *data() const { return bytes_; }
-  uint32_t length() const { return static_cast<uint32_t>(length_); }
-
- private:
-  static const size_t kInlineSize = 256;
-  char inline_[kInlineSize];
-  char *bytes_ = inline_;
-  size_t length_ = 0;
-  size_t capacity_ = kInlineSize;
-};
 
 // The text of a run of text nodes.  The usual run is one node's text, which
 // is used where it lies; a second piece gathers both into the buffer.
@@ -187,12 +137,6 @@ inline void storeProgramText(uint8_t *address, const ItemDescriptor *item, const
     storeDescribedValue(address, item, text, length, dm_handle);
 }
 
-enum ConversionResult {
-  CONVERTED,           // the text is in the program's character set
-  NO_HOST_CONVERSION,  // the host cannot convert strings at all
-  CONVERSION_FAILED    // memory ran out, or the host refused the text
-};
-
 // UTF-8 text in the program's character set, appended to out, in one
 // host call for a value that fits the buffer's inline bytes.  A character
 // that the program's set lacks becomes its '?', and the rest of the value
@@ -200,22 +144,10 @@ enum ConversionResult {
 // without a converter between the two sets converts no string at all: the
 // caller moves the bytes as they are.
 ConversionResult convertToProgram(const char *text, uint32_t length, TextBuffer *out) {
+  const ConversionResult whole =
+      appendHostConversion(text, length, HOST_CODE_UTF8, HOST_CODE_PROGRAM, out);
+  if (whole != INVALID_TEXT) return whole;
   uint32_t work = 0;
-  uint32_t produced = out->spareCapacity();
-  int32_t result = cobstringconvert(text, length, HOST_CODE_UTF8, out->spare(), &produced,
-                                    HOST_CODE_PROGRAM, 0, &work);
-  if (result == HOST_CONVERT_DESTINATION_FULL) {
-    if (!out->reserve(static_cast<size_t>(out->length()) + produced)) return CONVERSION_FAILED;
-    produced = out->spareCapacity();
-    result = cobstringconvert(text, length, HOST_CODE_UTF8, out->spare(), &produced,
-                              HOST_CODE_PROGRAM, 0, &work);
-  }
-  if (result == HOST_CONVERT_OK) {
-    out->grow(produced);
-    return CONVERTED;
-  }
-  if (result == HOST_CONVERT_NO_CONVERTER) return NO_HOST_CONVERSION;
-  if (result != HOST_CONVERT_INVALID_INPUT) return CONVERSION_FAILED;
   // Character by character, each failing one replaced.
   char question[8];
   uint32_t question_length = sizeof question;

@@ -204,9 +204,9 @@ void writeSchemaLocation(CountedOutput &out, const XmlFileControlBlock *block,
     out.put(" xsi:noNamespaceSchemaLocation=\"");
   }
   if (block->document_type_name != nullptr) {
-    size_t length = block->document_type_name_length;
-    while (length > 0 && block->document_type_name[length - 1] == ' ') --length;
-    putEscaped(out, block->document_type_name, length);
+    uint32_t length = block->document_type_name_length;
+    const char *list = cblxml_field_text(block->document_type_name, &length, 0);
+    putEscaped(out, list, length);
   }
   out.put("\"", 1);
 }

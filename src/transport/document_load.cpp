@@ -113,9 +113,7 @@ char *schemaList(const XmlFileControlBlock *block, bool *failed) {
   *failed = false;
   if ((block->flags & CBLXML_FILE_VALIDATE_LOAD) == 0 || block->document_type_name == nullptr)
     return nullptr;
-  uint32_t length = block->document_type_name_length;
-  while (length > 0 && block->document_type_name[length - 1] == ' ') --length;
-  char *list = cblxml_copy_text(block->document_type_name, length);
+  char *list = cblxml_copy_field(block->document_type_name, block->document_type_name_length, 0);
   *failed = list == nullptr;
   return list;
 }

@@ -59,12 +59,7 @@ bool isCgiName(const char *name, uint32_t length) {
 }
 
 char *fileAddress(const XmlFileControlBlock *block) {
-  const char *name = block->file_name;
-  uint32_t length = name != nullptr ? block->file_name_length : 0;
-  uint32_t start = 0;
-  while (start < length && name[start] == ' ') ++start;
-  while (length > start && name[length - 1] == ' ') --length;
-  return cblxml_copy_text(name != nullptr ? name + start : "", length - start);
+  return cblxml_copy_field(block->file_name, block->file_name_length, 1);
 }
 
 bool exchangeWithAddress(const XmlFileControlBlock *block, bool post, const char *request,

@@ -42,11 +42,6 @@ const char *nameField(const XmlFileControlBlock *block, uint32_t *length) {
   return block->file_name;
 }
 
-uint32_t withoutTrailingSpaces(const char *name, uint32_t length) {
-  while (length > 0 && name[length - 1] == ' ') --length;
-  return length;
-}
-
 // The file-open test of an input path: a regular file that this process
 // can open for reading.  Anything else (a FIFO, a device) is not opened
 // here, since opening and closing it would lose what a writer sends: it is
@@ -70,7 +65,8 @@ bool readablePath(const char *path, uint32_t length) {
 // the buffer's states in document_load.cpp).  True when the path became
 // the file's source; false leaves the block as it was.
 bool takeInputPath(XmlFileControlBlock *block, const char *name, uint32_t length) {
-  const uint32_t path_length = withoutTrailingSpaces(name, length);
+  uint32_t path_length = length;
+  cblxml_field_text(name, &path_length, 0);
   char *path = cblxml_copy_text(name, path_length);
   if (path == nullptr) return false;
   if (!readablePath(path, path_length)) {

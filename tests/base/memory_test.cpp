@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "base/memory.h"
 
@@ -40,6 +41,38 @@ TEST(Memory, LiveAndPeakBytesFollowEveryBlock) {
 
   cblxml_reset_peak_bytes();
   EXPECT_EQ(cblxml_peak_bytes(), live_before);
+}
+
+// A field's text without the spaces that pad it: trailing always, leading
+// when asked; the copy is NUL-terminated.
+TEST(FieldText, SpacesThatPadTheFieldAreLeftOut) {
+  struct Case {
+    const char *field;
+    int skip_leading;
+    const char *text;
+  };
+  const Case cases[] = {
+      {"name.xml   ", 0, "name.xml"}, {"  name.xml  ", 0, "  name.xml"},
+      {"  http://h/  ", 1, "http://h/"}, {"a b ", 1, "a b"},
+      {"    ", 0, ""}, {"    ", 1, ""}, {"", 1, ""}, {"x", 0, "x"},
+  };
+  for (const Case &row : cases) {
+    uint32_t length = static_cast<uint32_t>(std::strlen(row.field));
+    const char *text = cblxml_field_text(row.field, &length, row.skip_leading);
+    EXPECT_EQ(std::string(text, length), row.text) << '"' << row.field << '"';
+    char *copy = cblxml_copy_field(row.field, static_cast<uint32_t>(std::strlen(row.field)),
+                                   row.skip_leading);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(copy, row.text);
+    cblxml_free(copy);
+  }
+  uint32_t length = 5;
+  EXPECT_EQ(cblxml_field_text(nullptr, &length, 1), nullptr);
+  EXPECT_EQ(length, 0u);
+  char *copy = cblxml_copy_field(nullptr, 5, 0);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy, "");
+  cblxml_free(copy);
 }
 
 }  // namespace
