@@ -323,7 +323,7 @@ std::string Translator::joinTokens(size_t from, size_t to) const {
     if (!out.empty() && t_[i].kind != Token::CloseParen && t_[i].kind != Token::Colon &&
         t_[i - 1].kind != Token::OpenParen && t_[i - 1].kind != Token::Colon)
       out += ' ';
-    out += t_[i].text;
+    out += t_[i].upper;
   }
   return out;
 }
@@ -406,7 +406,9 @@ size_t Translator::parseStatement(size_t at, bool inPhrase) {
 
   // identifier-1: name, qualifiers, subscripts, reference modification.
   size_t i = at + 2;
-  if (!isWord(i)) return cannotParse(i, "expected the name of the document item after XML PARSE");
+  if (!isWord(i) || word(i, "PROCESSING") || word(i, "RETURNING") || word(i, "WITH") ||
+      word(i, "ENCODING") || word(i, "VALIDATING"))
+    return cannotParse(i, "expected the name of the document item after XML PARSE");
   const size_t nameToken = i;
   ++i;
   while ((word(i, "OF") || word(i, "IN")) && isWord(i + 1)) i += 2;
@@ -458,7 +460,9 @@ size_t Translator::parseStatement(size_t at, bool inPhrase) {
   ++i;
   if (word(i, "PROCEDURE")) ++i;
   if (word(i, "IS")) ++i;
-  if (!isWord(i)) return cannotParse(i, "expected the name of the processing procedure");
+  if (!isWord(i) || t_[i].upper.compare(0, 4, "END-") == 0 || word(i, "ON") || word(i, "NOT") ||
+      word(i, "EXCEPTION") || word(i, "THRU") || word(i, "THROUGH"))
+    return cannotParse(i, "expected the name of the processing procedure");
   const size_t procedureToken = i;
   std::string qualifier;
   ++i;

@@ -2,7 +2,8 @@
       * events: an XML PARSE of the document named on the command line,
       * written as for IBM's compilers; the processing procedure prints
       * one line per event: XML-EVENT, XML-CODE and XML-TEXT (or the
-      * bytes of XML-NTEXT) between quotes, escaped (show-byte.cpy).  Then the phrase taken and the
+      * bytes of XML-NTEXT) between quotes, escaped (show-byte.cpy).
+      * Then the phrase taken and the
       * final XML-CODE.  Exit status 1 after ON EXCEPTION.
       * events-by-hand.cob is the same program on the CALL loop.
       *----------------------------------------------------------------
