@@ -5,9 +5,13 @@
 #
 #   run-refusal.sh TOOL SOURCE MESSAGE [REGISTER]
 #
-# MESSAGE is an extended regular expression for one line of standard error
+# SOURCE holds the procedure division of a program, after a line of comment;
+# the program's first five lines, the same for every case, are put before
+# it here (a WORKING-STORAGE item DOC holds a small document), so that the
+# line numbers in the messages are those of the whole program.  MESSAGE is
+# an extended regular expression for one line of standard error
 # (file:line: error: ...).  REGISTER, when given, replaces @REGISTER@ in the
-# source first (the source is compiled under its own name either way).
+# source first.  The program is compiled under the name of SOURCE.
 # Exits 77 (skipped) when cobc is not installed.
 set -u
 
@@ -26,7 +30,15 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/cblxml-cobc-refusal.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/build"
 name=$(basename "$source")
-sed "s/@REGISTER@/$register/" "$source" >"$work/$name"
+{
+  printf '%s\n' \
+    '       IDENTIFICATION DIVISION.' \
+    '       PROGRAM-ID. refused.' \
+    '       DATA DIVISION.' \
+    '       WORKING-STORAGE SECTION.' \
+    '       01  DOC                      PIC X(20) VALUE "<a>x</a>".'
+  sed "s/@REGISTER@/$register/" "$source"
+} >"$work/$name"
 cd "$work/build" || exit 1
 
 "$tool" -x -o "$work/build/program" "../$name" >"$work/output" 2>"$work/errors"

@@ -1,9 +1,4 @@
       * Refused: VALIDATING WITH (line 10).
-       IDENTIFICATION DIVISION.
-       PROGRAM-ID. refused.
-       DATA DIVISION.
-       WORKING-STORAGE SECTION.
-       01  DOC                      PIC X(20) VALUE "<a>x</a>".
        PROCEDURE DIVISION.
        MAIN-LINE.
            XML PARSE DOC
