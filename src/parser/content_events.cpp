@@ -30,6 +30,8 @@
 #include "base/utf16.h"
 #include "parser/expansion_limit.hpp"
 #include "parser/xml_dom_handlers.hpp"
+#include "parser/xml_chars.hpp"
+#include "parser/content_events.hpp"
 
 namespace {
 
@@ -413,17 +415,12 @@ xd_parse_info *XmlDomHandlers::queueNationalCharacter(const KnownEventName &name
       char *text = EventBlocks::reservedText(record);
       record->event_name = const_cast<char *>(name.constant);
       record->code = 0;
-      record->prev = tail;
-      record->next = nullptr;
       for (int i = 0; i < count; ++i) cblxml_store_national_unit(text + 2 * i, units[i]);
       memset(text + 2 * count, 0, 2);
       record->text = text;
       record->text_size = size;
       event_blocks->keepRecordWithText(size);
-      // linkRecord for a record of its own that is not an "EXCEPTION".
-      content_run_tail = nullptr;
-      tail->next = record;
-      tail = record;
+      linkCarvedRecord(record);
       return record;
     }
   }

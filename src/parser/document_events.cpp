@@ -21,6 +21,10 @@
 #include "base/memory.h"
 #include "parser/exception_codes.hpp"
 #include "parser/xml_dom_handlers.hpp"
+#include "parser/xml_chars.hpp"
+#include "parser/content_events.hpp"
+#include "parser/event_queue.hpp"
+#include "parser/handlers_setup.hpp"
 
 namespace {
 

@@ -26,6 +26,9 @@
 #include "base/text_scan.hpp"
 #include "base/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
+#include "parser/xml_chars.hpp"
+#include "parser/content_events.hpp"
+#include "parser/event_queue.hpp"
 
 namespace {
 

@@ -32,6 +32,8 @@
 #include "base/text_scan.hpp"
 #include "base/utf16.h"
 #include "parser/xml_dom_handlers.hpp"
+#include "parser/xml_chars.hpp"
+#include "parser/event_queue.hpp"
 
 namespace {
 
@@ -312,8 +314,6 @@ __attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortU
   if (record == nullptr) return nullptr;
   record->event_name = const_cast<char *>(constant);
   record->code = code;
-  record->prev = tail;
-  record->next = nullptr;
   size_t kept = 0;
   if (event_text != nullptr) {
     char *converted = EventBlocks::reservedText(record);
@@ -331,11 +331,8 @@ __attribute__((always_inline)) inline xd_parse_info *XmlDomHandlers::queueShortU
     record->text_size = 0;
   }
   event_blocks->keepRecordWithText(kept);
-  // linkRecord for a record of its own with a constant name.
-  content_run_tail = nullptr;
   if (constant == exception_name) ++exceptions_queued;
-  tail->next = record;
-  tail = record;
+  linkCarvedRecord(record);
   return record;
 }
 
@@ -433,16 +430,10 @@ xd_parse_info *XmlDomHandlers::queueEvent(const KnownEventName &name, const XMLC
   memset(converted + count, 0, kTerminatorBytes);
   record->event_name = const_cast<char *>(constant);
   record->code = 0;
-  record->prev = tail;
-  record->next = nullptr;
   record->text = converted;
   record->text_size = count + kTerminatorBytes;
   event_blocks->keepRecordWithText(count + kTerminatorBytes);
-  // linkRecord for a record of its own with a constant name other than
-  // "EXCEPTION".
-  content_run_tail = nullptr;
-  tail->next = record;
-  tail = record;
+  linkCarvedRecord(record);
   return record;
 }
 

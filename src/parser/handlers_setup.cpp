@@ -46,6 +46,11 @@
 #include "parser/exception_codes.hpp"
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
+#include "parser/xml_chars.hpp"
+#include "parser/content_events.hpp"
+#include "parser/event_queue.hpp"
+#include "parser/handlers_setup.hpp"
+#include "parser/line_starts.hpp"
 
 namespace {
 

@@ -15,6 +15,7 @@
 
 #include "base/memory.h"
 #include "parser/xml_dom_handlers.hpp"
+#include "parser/line_starts.hpp"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "base/memory.h"
 #include "base/text_scan.hpp"
 #include "parser/xml_dom_handlers.hpp"
+#include "parser/xml_chars.hpp"
 
 namespace {
 

@@ -34,6 +34,7 @@
 
 #include "cblxml.h"
 #include "parser/event_blocks.hpp"
+#include "parser/event_queue.hpp"
 #include "parser/parse_types.h"
 #include "parser/tree_text.hpp"
 #include "tree/dom_node.h"
@@ -320,6 +321,11 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   // Links a record made elsewhere (the exception handlers) at the tail; a
   // record made by newRecord, with its texts set by setRecordText.
   void linkRecord(xd_parse_info *record);
+  // linkRecord's step for one record carved in the event blocks with a
+  // constant name and no record behind it (the queue's fast paths): it ends
+  // any run of text and becomes the tail.  The queue must have a tail; an
+  // "EXCEPTION" the caller counts.
+  inline void linkCarvedRecord(xd_parse_info *record);
   // A new zero-filled record for the queue: from the event blocks when the
   // parse has them, else a block of the allocator.  Null when memory runs
   // out.
@@ -506,51 +512,14 @@ class NestingLimitHandler : public xercesc::DefaultHandler {
   XmlDomHandlers *handlers_;
 };
 
-// The UTF-16 code units of the decoded document, for the readers of
-// declarations and attribute values.
-inline bool isXmlSpace(XMLCh c) { return c == 0x20 || c == 0x09 || c == 0x0D || c == 0x0A; }
-
-// Tree mode: the text under the current node ends here (a node follows it,
-// its element ends, or the parse does): its held white space is added as
-// spaces, or dropped with the text when the text is white space only.
-void endTreeText(XmlDomHandlers &handlers);
-
-// The character that a reference to a predefined entity stands for, told by
-// the first two characters of the name after its "&" ("lt", "gt", "quot",
-// "amp", "apos"); 0 for any other name.
-inline XMLCh predefinedEntityCharacter(XMLCh first, XMLCh second) {
-  switch (first) {
-    case 'l': return '<';
-    case 'g': return '>';
-    case 'q': return '"';
-    case 'a': return second == 'm' ? '&' : second == 'p' ? '\'' : 0;
-    default: return 0;
-  }
+__attribute__((always_inline)) inline void XmlDomHandlers::linkCarvedRecord(
+    xd_parse_info *record) {
+  content_run_tail = nullptr;
+  record->prev = tail;
+  record->next = nullptr;
+  tail->next = record;
+  tail = record;
 }
-// Reads one quoted value at *cursor into destination (zero-filled by the
-// caller, large enough); 0 on success with *cursor past the closing quote,
-// 1 on failure with what was copied left in destination.
-int readQuotedValue(XMLCh *destination, const XMLCh **cursor);
-// A new transcoder for an encoding name (block size 4096), or null when the
-// name is not a well-formed encoding name of at most 40 characters or the
-// transcoding service does not know it.  Never throws.
-xercesc::XMLTranscoder *makeEncodingTranscoder(const XMLCh *name);
-// Whether transcoder is the parser's own UTF-8 transcoder.
-bool isUtf8Transcoder(xercesc::XMLTranscoder *transcoder);
-// True when the transcoder writes ASCII as one non-zero byte per character,
-// as NUL-terminated byte texts (tree strings, alphanumeric event texts)
-// require; false for UTF-16 and UCS-4.
-bool transcoderWritesSingleBytes(xercesc::XMLTranscoder *transcoder);
-// A new table of line starts (cblxml_allocate) over the length characters
-// of text; *count receives its size.
-uint32_t *buildLineStarts(DocumentChars text, uint32_t length, uint32_t *count);
-
-// A copy of the length bytes of document followed by two zero bytes
-// (cblxml_allocate; null when memory runs out), and its survey, made in
-// the same pass.
-char *copyDocumentSurveyed(const void *document, uint32_t length, DocumentSurvey *survey);
-// Frees what set-up did not take of survey.
-void freeDocumentSurvey(DocumentSurvey *survey);
 
 inline bool XmlDomHandlers::textsAreUtf8() {
   if (dm_handle != nullptr) return false;

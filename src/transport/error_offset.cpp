@@ -13,6 +13,8 @@
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 #include "transport/document_load.h"
+#include "parser/xml_chars.hpp"
+#include "parser/handlers_setup.hpp"
 
 namespace {
 

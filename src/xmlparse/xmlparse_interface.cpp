@@ -51,6 +51,7 @@
 #include "parser/event_blocks.hpp"
 #include "parser/exception_codes.hpp"
 #include "parser/parse_types.h"
+#include "parser/line_starts.hpp"
 
 namespace {
 

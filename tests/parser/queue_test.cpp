@@ -13,6 +13,8 @@
 #include "parser/parse_driver.hpp"
 #include "parser/xml_dom_handlers.hpp"
 #include "spine_test_support.hpp"
+#include "parser/event_queue.hpp"
+#include "parser/line_starts.hpp"
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include "parser/parse_driver.hpp"
 #include "parser/tree_text.hpp"
 #include "parser/xml_dom_handlers.hpp"
+#include "parser/xml_chars.hpp"
+#include "parser/handlers_setup.hpp"
 
 namespace {
 
