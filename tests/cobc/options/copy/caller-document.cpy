@@ -1,0 +1,2 @@
+       01  CALLER-DOCUMENT          PIC X(18)
+                                    VALUE "<caller>c</caller>".
