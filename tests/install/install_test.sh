@@ -9,7 +9,9 @@
 #   2. a C program configured with CMake, find_package(cblxml);
 #   3. the same C program compiled with `pkg-config --cflags --libs cblxml`;
 #   4. a GnuCOBOL program compiled with cobc, the installed copybooks on its
-#      copy path, linked with the installed library.
+#      copy path, linked with the installed library;
+#   5. the same program written with the XML PARSE statement, compiled with
+#      the installed cblxml-cobc, which links it with the installed library.
 # Each program runs an XML PARSE of the same small document and must print
 # exactly the expected events, loading the installed library.
 #
@@ -184,3 +186,20 @@ if [ -s "$work/cobol/compile.log" ]; then
   fail "cobc warned on parse-order.cob"
 fi
 check_program "COBOL program built with cobc" "$work/cobol/parse-order"
+
+# ---- 5. XML PARSE program through the installed cblxml-cobc ---------------
+mkdir "$work/xml-parse"
+cp "$consumer/parse-order-xml-parse.cob" "$source_dir/tests/cobc/programs/show-byte.cpy" \
+  "$source_dir/tests/cobc/programs/show-byte-data.cpy" "$work/xml-parse/"
+(cd "$work/xml-parse" &&
+  env -u LD_LIBRARY_PATH "$bindir/cblxml-cobc" -x -Wall -Wno-unfinished -I . \
+    -o parse-order-xml-parse parse-order-xml-parse.cob >compile.log 2>&1) || {
+  cat "$work/xml-parse/compile.log" >&2
+  fail "cblxml-cobc on parse-order-xml-parse.cob"
+}
+if [ -s "$work/xml-parse/compile.log" ]; then
+  cat "$work/xml-parse/compile.log" >&2
+  fail "cblxml-cobc warned on parse-order-xml-parse.cob"
+fi
+check_program "XML PARSE program built with the installed cblxml-cobc" \
+  "$work/xml-parse/parse-order-xml-parse"
