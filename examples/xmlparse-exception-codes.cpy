@@ -88,7 +88,8 @@
        78  XMLPARSE-END-IN-CDATA-SECTION VALUE 119.
       *    the document ends inside a reference in character data
        78  XMLPARSE-END-IN-REFERENCE-IN-CONTENT VALUE 120.
-      *    a second document type declaration
+      *    a second document type declaration; no document receives it,
+      *    since the parser reports a second declaration first, as 159
        78  XMLPARSE-SECOND-DOCUMENT-TYPE-DECLARATION VALUE 123.
       *    a start tag of the root element without a valid element name
        78  XMLPARSE-BAD-ROOT-ELEMENT-NAME VALUE 124.

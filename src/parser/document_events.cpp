@@ -264,7 +264,9 @@ void XmlDomHandlers::startDTD(const XMLCh *const, const XMLCh *const public_id,
   uint32_t last = offset < text_length ? offset : text_length - (text_length > 0 ? 1 : 0);
 
   if (doctype_queued) {
-    // A second document type declaration: report it and stop.
+    // A second document type declaration: report it and stop.  The parser
+    // reports a second declaration as an error before it calls this (the
+    // program receives 159); the check stands should a parser not.
     uint32_t count = text_length > 0 ? last + 1 : 0;
     queueEvent("EXCEPTION", document, count, xml_code::kSecondDocumentTypeDeclaration);
     abortParse();

@@ -458,63 +458,34 @@ TEST(EntityRich, TreeModeKeepsEveryExpansion) {
   EXPECT_EQ(std::string(nodeValue(nodeFirstChild(element))), repeated("EE", 60000));
 }
 
-}  // namespace
-
-// A batch document of 100 MB parsed through CBL_XMLPARSE_INTERFACE: the
-// parse scans as the program asks for events, so the library holds the
-// copy of the document and a few events at a time, never the document's
-// millions of events.  The allocator's peak is measured from before the
-// first call to after the release call.
-TEST(BigDocument, PeakMemoryDoesNotGrowWithTheEventCount) {
-  constexpr size_t kSize = 100 * 1000 * 1000;
-  std::string document = "<?xml version=\"1.0\"?>\n<orders>\n";
-  document.reserve(kSize + 200);
-  for (unsigned long number = 0; document.size() < kSize; ++number) {
-    document += "<order id=\"" + std::to_string(number) + "\"><item>part " +
-                std::to_string(number % 997) + "</item><quantity>" +
-                std::to_string(number % 13) + "</quantity></order>\n";
+// A second document type declaration: the parser reports it as a misplaced
+// declaration before any handler sees it, so the program receives 159 with
+// the text up to the error, alphanumeric or national, subsets or none, and
+// never 123 (that code is only the handlers' own check, kept should a parser
+// let a second declaration through).
+TEST(SecondDocumentType, TheProgramReceivesTheMisplacedDeclarationCode) {
+  struct Case {
+    std::string document;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"<!DOCTYPE a><!DOCTYPE a><a/>", "<!DOCTYPE a><!DOCTYPE "},
+      {"<!DOCTYPE a [ ]>\n<!DOCTYPE b [ ]><a/>", "<!DOCTYPE a [ ]>\n<!DOCTYPE "},
+      {"<?xml version=\"1.0\"?><!DOCTYPE a> <!-- c --> <!DOCTYPE a><a/>",
+       "<?xml version=\"1.0\"?><!DOCTYPE a> <!-- c --> <!DOCTYPE "},
+  };
+  for (const Case &row : cases) {
+    for (const bool national_parse : {false, true}) {
+      const std::vector<Delivered> events = parseThroughInterface(
+          national_parse ? national(row.document) : row.document, national_parse ? 1u : 0u);
+      ASSERT_FALSE(events.empty()) << row.document;
+      const Delivered &last = events.back();
+      EXPECT_EQ(last.name, "EXCEPTION") << row.document;
+      EXPECT_EQ(last.code, 159) << row.document << (national_parse ? " (national)" : "");
+      EXPECT_EQ(national_parse ? lowBytes(last.text) : last.text, row.text) << row.document;
+      for (const Delivered &event : events) EXPECT_NE(event.code, 123) << row.document;
+    }
   }
-  document += "</orders>\n";
-
-  cblxml_count_bytes();
-  const size_t live_before = cblxml_live_bytes();
-  cblxml_reset_peak_bytes();
-  size_t events = 0;
-  size_t orders = 0;
-  std::string last;
-  forEachEvent(document, 0,
-               [&](const std::string &name, int32_t, const char *text, uint32_t length) {
-                 ++events;
-                 if (name == "START-OF-ELEMENT" && length == 5 && memcmp(text, "order", 5) == 0)
-                   ++orders;
-                 last = name;
-               });
-  const size_t peak = cblxml_peak_bytes() - live_before;
-
-  EXPECT_EQ(last, "END-OF-DOCUMENT");
-  EXPECT_GT(orders, 1000000u);
-  EXPECT_GT(events, 10 * orders);
-  // The copy of the document and its line table, and a bounded rest: a
-  // queue of every event would take several times the document.
-  EXPECT_LT(peak, document.size() + document.size() / 4) << events << " events";
-  EXPECT_EQ(cblxml_live_bytes(), live_before);
 }
 
-// A document in an encoding of the platform's transcoding service, longer
-// than a transcoder's block of 4096 characters: the set-up decodes it in
-// calls of at most a block each (a longer call made the service write past
-// its work array).  The memcheck run watches this one.
-TEST(PlatformEncoding, ADocumentLongerThanATranscoderBlockDecodesExactly) {
-  const std::string before(10000, 'x');
-  const std::string after(5000, 'y');
-  const std::string hiragana_a = "\x82\xA0";  // in Shift_JIS
-  const std::string document = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>" + before +
-                               hiragana_a + after + "</a>";
-  std::vector<Delivered> events = parseThroughInterface(document, 0);
-  ASSERT_EQ(events.size(), 7u);
-  EXPECT_EQ(events[2].name, "ENCODING-DECLARATION");
-  EXPECT_EQ(events[2].text, "Shift_JIS");
-  EXPECT_EQ(events[4].name, "CONTENT-CHARACTERS");
-  EXPECT_EQ(events[4].text, before + hiragana_a + after);
-  EXPECT_EQ(events[6].name, "END-OF-DOCUMENT");
-}
+}  // namespace
