@@ -489,3 +489,62 @@ TEST(SecondDocumentType, TheProgramReceivesTheMisplacedDeclarationCode) {
 }
 
 }  // namespace
+
+// A batch document of 100 MB parsed through CBL_XMLPARSE_INTERFACE: the
+// parse scans as the program asks for events, so the library holds the
+// copy of the document and a few events at a time, never the document's
+// millions of events.  The allocator's peak is measured from before the
+// first call to after the release call.
+TEST(BigDocument, PeakMemoryDoesNotGrowWithTheEventCount) {
+  constexpr size_t kSize = 100 * 1000 * 1000;
+  std::string document = "<?xml version=\"1.0\"?>\n<orders>\n";
+  document.reserve(kSize + 200);
+  for (unsigned long number = 0; document.size() < kSize; ++number) {
+    document += "<order id=\"" + std::to_string(number) + "\"><item>part " +
+                std::to_string(number % 997) + "</item><quantity>" +
+                std::to_string(number % 13) + "</quantity></order>\n";
+  }
+  document += "</orders>\n";
+
+  cblxml_count_bytes();
+  const size_t live_before = cblxml_live_bytes();
+  cblxml_reset_peak_bytes();
+  size_t events = 0;
+  size_t orders = 0;
+  std::string last;
+  forEachEvent(document, 0,
+               [&](const std::string &name, int32_t, const char *text, uint32_t length) {
+                 ++events;
+                 if (name == "START-OF-ELEMENT" && length == 5 && memcmp(text, "order", 5) == 0)
+                   ++orders;
+                 last = name;
+               });
+  const size_t peak = cblxml_peak_bytes() - live_before;
+
+  EXPECT_EQ(last, "END-OF-DOCUMENT");
+  EXPECT_GT(orders, 1000000u);
+  EXPECT_GT(events, 10 * orders);
+  // The copy of the document and its line table, and a bounded rest: a
+  // queue of every event would take several times the document.
+  EXPECT_LT(peak, document.size() + document.size() / 4) << events << " events";
+  EXPECT_EQ(cblxml_live_bytes(), live_before);
+}
+
+// A document in an encoding of the platform's transcoding service, longer
+// than a transcoder's block of 4096 characters: the set-up decodes it in
+// calls of at most a block each (a longer call made the service write past
+// its work array).  The memcheck run watches this one.
+TEST(PlatformEncoding, ADocumentLongerThanATranscoderBlockDecodesExactly) {
+  const std::string before(10000, 'x');
+  const std::string after(5000, 'y');
+  const std::string hiragana_a = "\x82\xA0";  // in Shift_JIS
+  const std::string document = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>" + before +
+                               hiragana_a + after + "</a>";
+  std::vector<Delivered> events = parseThroughInterface(document, 0);
+  ASSERT_EQ(events.size(), 7u);
+  EXPECT_EQ(events[2].name, "ENCODING-DECLARATION");
+  EXPECT_EQ(events[2].text, "Shift_JIS");
+  EXPECT_EQ(events[4].name, "CONTENT-CHARACTERS");
+  EXPECT_EQ(events[4].text, before + hiragana_a + after);
+  EXPECT_EQ(events[6].name, "END-OF-DOCUMENT");
+}
