@@ -9,7 +9,9 @@
 # third reads, changes and writes a catalog (examples/catalog.xml).  The
 # two file programs use copybooks that cblxml-describe generates from
 # their records (examples/xmlfile-orders-record.cpy,
-# examples/catalog-record.cpy).
+# examples/catalog-record.cpy).  Between them, examples/xmlparse-statement.cob,
+# a program written for IBM's XML PARSE statement, is compiled unchanged
+# with cblxml-cobc and run.
 #
 #   bash tools/demo.sh [DOCUMENT]
 #
@@ -32,6 +34,8 @@ program=$program_dir/xmlparse-demo
 orders_program=$program_dir/xmlfile-orders-generated
 catalog_program=$program_dir/xmlfile-catalog
 describe_tool=$build_dir/tools/cblxml-describe
+cobc_tool=$build_dir/tools/cblxml-cobc/cblxml-cobc
+statement_program=$program_dir/xmlparse-statement
 
 # Bold headings and an underlined table head on a terminal only.
 if [ -t 1 ]; then bold=$'\033[1m' underline=$'\033[4m' plain=$'\033[0m'; else bold= underline= plain=; fi
@@ -61,8 +65,8 @@ build_log=$build_dir/demo-build.log
 # The build's own output goes to a log, shown only when the build fails.
 if { [ -f "$build_dir/build.ninja" ] || (cd "$root" && cmake --preset default -B "$build_dir"); } \
      >"$build_log" 2>&1 &&
-   cmake --build "$build_dir" --target cblxml cblxml-describe >>"$build_log" 2>&1; then
-  echo "built $build_dir/libcblxml.so and $describe_tool"
+   cmake --build "$build_dir" --target cblxml cblxml-describe cblxml-cobc >>"$build_log" 2>&1; then
+  echo "built $build_dir/libcblxml.so, $describe_tool and $cobc_tool"
 else
   cat "$build_log" >&2
   echo "demo: the library did not build (log: $build_log)" >&2
@@ -123,6 +127,21 @@ case $status in
   *) echo "The program failed (exit status $status)." >&2; exit "$status" ;;
 esac
 echo "Program: examples/xmlparse-demo.cob, registers: examples/xmlparse-registers.cpy"
+
+step "An XML PARSE program in IBM's style, compiled unchanged with cblxml-cobc"
+echo "examples/xmlparse-statement.cob holds XML PARSE statements and a processing"
+echo "procedure that reads XML-EVENT, XML-TEXT and XML-CODE; cblxml-cobc turns each"
+echo "statement into calls of the library and links the program with it."
+echo
+if [ ! -x "$statement_program" ] || [ "$root/examples/xmlparse-statement.cob" -nt "$statement_program" ] ||
+   [ "$cobc_tool" -nt "$statement_program" ] || [ "$build_dir/libcblxml.so" -nt "$statement_program" ]; then
+  echo "\$ cblxml-cobc -x -o ${statement_program#"$root"/} examples/xmlparse-statement.cob"
+  "$cobc_tool" -x -Wall -o "$statement_program" "$root/examples/xmlparse-statement.cob"
+else
+  echo "up to date: ${statement_program#"$root"/}"
+fi
+echo
+"$statement_program"
 
 step "XML file ${document#"$root"/}, read order by order"
 echo "Open, load, position on the first order, read until status -7."
