@@ -8,6 +8,8 @@
 #include <cstring>
 #include <atomic>
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -138,9 +140,77 @@ struct PinnedCharset {
 };
 thread_local PinnedCharset pinned_charset;
 
+// Whether a locale name is the C locale, which names no character set.
+bool isCLocale(const char *name) {
+  return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+}
+
+// The character set of the process's locale, or null when the locale names
+// none.  LC_CTYPE decides; where it is the C locale, the locale of the
+// other categories does: GnuCOBOL's runtime sets the locale from the
+// environment at start-up and then puts LC_CTYPE (and LC_NUMERIC) back to
+// "C", leaving the user's locale in LC_COLLATE and the rest.  The answer is
+// kept per thread for the locale names it was found for, so that asking
+// again costs two queries of the locale and two comparisons.
+struct LocaleCharset {
+  static constexpr size_t kCapacity = 128;
+  bool known = false;
+  char ctype[kCapacity] = {};
+  char collate[kCapacity] = {};
+  char charset[kCapacity] = {};  // empty: the locale names none
+};
+thread_local LocaleCharset locale_charset;
+
+bool sameName(const char *name, const char *kept) {
+  return name != nullptr && std::strcmp(name, kept) == 0;
+}
+
+void keepName(char *kept, const char *name) {
+  size_t length = name != nullptr ? std::strlen(name) : 0;
+  if (length >= LocaleCharset::kCapacity) length = 0;  // too long to keep: found again
+  std::memcpy(kept, name != nullptr ? name : "", length);
+  kept[length] = '\0';
+}
+
+// The codeset of the locale name (glibc gives "ANSI_X3.4-1968" for the C
+// locale, which counts as none), into charset; empty when there is none or
+// iconv knows no conversion from UTF-8 to it.
+void codesetOf(const char *name, char *charset) {
+  charset[0] = '\0';
+  if (isCLocale(name)) return;
+  locale_t locale = newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(nullptr));
+  if (locale == static_cast<locale_t>(nullptr)) return;
+  const char *codeset = nl_langinfo_l(CODESET, locale);
+  const size_t length = codeset != nullptr ? std::strlen(codeset) : 0;
+  if (length > 0 && length < LocaleCharset::kCapacity &&
+      std::strcmp(codeset, "ANSI_X3.4-1968") != 0) {
+    iconv_t probe = iconv_open(codeset, "UTF-8");
+    if (probe != kNoConverter) {
+      iconv_close(probe);
+      std::memcpy(charset, codeset, length + 1);
+    }
+  }
+  freelocale(locale);
+}
+
+const char *localeCharset() {
+  LocaleCharset &found = locale_charset;
+  const char *ctype = setlocale(LC_CTYPE, nullptr);
+  const char *collate = setlocale(LC_COLLATE, nullptr);
+  if (!found.known || !sameName(ctype, found.ctype) || !sameName(collate, found.collate)) {
+    keepName(found.ctype, ctype);
+    keepName(found.collate, collate);
+    codesetOf(ctype, found.charset);
+    if (found.charset[0] == '\0') codesetOf(collate, found.charset);
+    found.known = found.ctype[0] != '\0' && found.collate[0] != '\0';
+  }
+  return found.charset[0] != '\0' ? found.charset : nullptr;
+}
+
 const char *settingOrDefault(const char *setting) {
-  if (setting == nullptr || setting[0] == '\0') return HOST_DEFAULT_PROGRAM_CHARSET;
-  return setting;
+  if (setting != nullptr && setting[0] != '\0') return setting;
+  const char *locale = localeCharset();
+  return locale != nullptr ? locale : HOST_DEFAULT_PROGRAM_CHARSET;
 }
 
 const char *readProgramCharset() {

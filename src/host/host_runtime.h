@@ -36,12 +36,16 @@ const char *host_environment_value(const char *name);
 
 /* The host setting that names the program's character set (an iconv name). */
 #define HOST_PROGRAM_CHARSET_VARIABLE "CBLXML_PROGRAM_CHARSET"
-/* Its default: every byte is a character, so any alphanumeric item content
+/* Its default where the process's locale names no character set (the C
+ * locale): every byte is a character, so any alphanumeric item content
  * survives a round trip through UTF-8 unchanged. */
 #define HOST_DEFAULT_PROGRAM_CHARSET "ISO-8859-1"
 
 /* The program's character set: the value of CBLXML_PROGRAM_CHARSET when it is
- * set and not empty, otherwise "ISO-8859-1".  Read on every call (but while
+ * set and not empty; otherwise the character set of the process's locale
+ * (nl_langinfo's CODESET of LC_CTYPE, or, where LC_CTYPE is "C" as
+ * GnuCOBOL's runtime leaves it, of LC_COLLATE) when it names one that iconv
+ * converts to; otherwise "ISO-8859-1".  Read on every call (but while
  * the calling thread has it pinned, below), so a program sets it before its
  * first call into the library.  Never null; the string is NUL-terminated and
  * must not be freed. */

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <locale.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -609,6 +610,45 @@ TEST(ProgramCharsetTest, EmptySettingMeansTheDefault) {
   ProgramCharset charset("");
   EXPECT_STREQ(HOST_DEFAULT_PROGRAM_CHARSET, host_program_charset());
   EXPECT_EQ(0, host_program_charset_is_ebcdic());
+}
+
+// Without the setting the process's locale decides: its LC_CTYPE, or where
+// that is "C" (as GnuCOBOL's runtime leaves it after setting the locale
+// from the environment) its LC_COLLATE; the C locale names no character
+// set, so ISO-8859-1 stays.  The test process's locale is put back after.
+TEST(ProgramCharsetTest, WithoutTheSettingTheLocaleNamesTheCharset) {
+  ProgramCharset charset(nullptr);
+  const std::string ctype = setlocale(LC_CTYPE, nullptr);
+  const std::string collate = setlocale(LC_COLLATE, nullptr);
+  struct Case {
+    const char *ctype, *collate, *expected;
+  };
+  const Case cases[] = {
+      {"C", "C", HOST_DEFAULT_PROGRAM_CHARSET},
+      {"C.UTF-8", "C", "UTF-8"},
+      {"C", "C.UTF-8", "UTF-8"},  // GnuCOBOL's runtime after start-up
+      {"POSIX", "POSIX", HOST_DEFAULT_PROGRAM_CHARSET},
+  };
+  for (const Case &row : cases) {
+    SCOPED_TRACE(std::string(row.ctype) + " / " + row.collate);
+    ASSERT_NE(nullptr, setlocale(LC_CTYPE, row.ctype));
+    ASSERT_NE(nullptr, setlocale(LC_COLLATE, row.collate));
+    EXPECT_STREQ(row.expected, host_program_charset());
+    // A program's UTF-8 literal reaches UTF-8 unchanged in a UTF-8 locale.
+    const char cafe[] = "Caf\xC3\xA9";
+    char converted[16] = {};
+    uint32_t length = sizeof converted;
+    ASSERT_EQ(HOST_CONVERT_OK, cobstringconvert(cafe, 5, HOST_CODE_PROGRAM, converted, &length,
+                                                HOST_CODE_UTF8, 0, nullptr));
+    EXPECT_EQ(std::strcmp(row.expected, "UTF-8") == 0 ? 5u : 7u, length);
+  }
+  // The setting still comes first.
+  {
+    ProgramCharset latin9("ISO-8859-15");
+    EXPECT_STREQ("ISO-8859-15", host_program_charset());
+  }
+  setlocale(LC_CTYPE, ctype.c_str());
+  setlocale(LC_COLLATE, collate.c_str());
 }
 
 TEST(ProgramCharsetTest, APinnedSettingHoldsUntilTheOutermostUnpin) {
