@@ -155,3 +155,5 @@
        78  XMLFILE-STREAM-WRITE          VALUE -14.
       *    closing the file failed
        78  XMLFILE-STREAM-CLOSE          VALUE -15.
+      *    open: CBLXML_PROGRAM_CHARSET names no known character set
+       78  XMLFILE-UNKNOWN-CHARSET       VALUE -16.

@@ -215,7 +215,7 @@ CBLXML_CHECK_SIZE(XmlFileControlBlock, 0x5c, 0x88);
 /* XmlFileControlBlock.status: 0 success, a positive count after a load
  * (the matched record's number) or a whole-document write (bytes). */
 #define CBLXML_STATUS_OK                 0
-#define CBLXML_STATUS_NOT_INITIALISED   (-1)  /* or nothing to read from or write to */
+#define CBLXML_STATUS_NOT_INITIALISED   (-1)  /* or not open, or nothing to read from or write to */
 #define CBLXML_STATUS_BAD_OPERATION     (-2)  /* or writing a document opened for input */
 #define CBLXML_STATUS_BAD_OPEN_MODE     (-3)  /* or extend on an address or data item */
 #define CBLXML_STATUS_OPEN_FAILED       (-4)
@@ -230,6 +230,9 @@ CBLXML_CHECK_SIZE(XmlFileControlBlock, 0x5c, 0x88);
 #define CBLXML_STATUS_STREAM_READ       (-13)
 #define CBLXML_STATUS_STREAM_WRITE      (-14)
 #define CBLXML_STATUS_STREAM_CLOSE      (-15)
+/* Open: the program's character set (CBLXML_PROGRAM_CHARSET) names no
+ * character set the library can convert; the file stays closed. */
+#define CBLXML_STATUS_UNKNOWN_CHARSET   (-16)
 
 /* ---- RecordDescription --------------------------------------------------
  * One entry of the table that XmlFileControlBlock.records points to; its

@@ -383,6 +383,17 @@ extern "C" int host_charset_is_ebcdic(const char *charset) {
          written[0] == 0xC1 && written[1] == 0xF0 && written[2] == 0x40;
 }
 
+extern "C" int host_charset_is_known(const char *charset) {
+  if (charset == nullptr) return 0;
+  iconv_t to_charset = iconv_open(charset, "UTF-8");
+  if (to_charset == kNoConverter) return 0;
+  iconv_close(to_charset);
+  iconv_t from_charset = iconv_open("UTF-8", charset);
+  if (from_charset == kNoConverter) return 0;
+  iconv_close(from_charset);
+  return 1;
+}
+
 extern "C" int host_program_charset_is_ebcdic(void) {
   return host_charset_is_ebcdic(host_program_charset());
 }

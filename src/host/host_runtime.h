@@ -76,6 +76,9 @@ const char *host_ebcdic_program_charset(void);
  * page: one that writes "A0 " as the bytes C1 F0 40.  0 for an ASCII-based
  * set, a name iconv does not know, and null. */
 int host_charset_is_ebcdic(const char *charset);
+/* Nonzero when iconv converts between charset (NUL-terminated) and UTF-8
+ * both ways; 0 for a name it does not know, and null. */
+int host_charset_is_known(const char *charset);
 
 /* Codes of cobstringconvert. */
 #define HOST_CODE_PROGRAM 0 /* the program's character set */

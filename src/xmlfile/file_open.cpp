@@ -151,6 +151,16 @@ void openXmlFile(XmlFileControlBlock *block) {
   // block found says nothing about this name.
   block->flags &= ~(CBLXML_FILE_CGI | CBLXML_FILE_FOUND_BY_PATH);
   const int32_t access = kAccessOfMode[mode];
+  // The conversion handle comes first: a program character set that cannot
+  // be converted fails the open before any file is created or truncated.
+  block->dm_handle = (block->flags & CBLXML_FILE_DECIMAL_COMMA) != 0
+                         ? DMInit(0, 0, 0, ',', '.')
+                         : DMInit(0, 0, 0, 0, 0);
+  if (block->dm_handle == nullptr) {
+    block->status = host_charset_is_known(host_program_charset()) ? CBLXML_STATUS_OPEN_FAILED
+                                                                  : CBLXML_STATUS_UNKNOWN_CHARSET;
+    return;
+  }
 
   if ((block->flags & CBLXML_FILE_IN_DATA_ITEM) != 0) {
     if (mode == CBLXML_OPEN_EXTEND) block->status = CBLXML_STATUS_BAD_OPEN_MODE;
@@ -168,14 +178,17 @@ void openXmlFile(XmlFileControlBlock *block) {
     }
   }
 
-  if (block->status != CBLXML_STATUS_OK) return;
-  block->dm_handle = (block->flags & CBLXML_FILE_DECIMAL_COMMA) != 0
-                         ? DMInit(0, 0, 0, ',', '.')
-                         : DMInit(0, 0, 0, 0, 0);
-  if (block->dm_handle == nullptr) block->status = CBLXML_STATUS_OPEN_FAILED;
-  else block->flags &= ~CBLXML_FILE_CHANGED;
+  if (block->status != CBLXML_STATUS_OK) {
+    // A failed open leaves the block closed: no stream, path, handle or
+    // tree, so that every later operation finds the file not open.
+    releaseFileResources(block);
+    return;
+  }
+  block->flags &= ~CBLXML_FILE_CHANGED;
   xe_xml_rec_reset_maximum(block->records, block->record_count);
 }
+
+bool fileIsOpen(const XmlFileControlBlock *block) { return block->dm_handle != nullptr; }
 
 void closeXmlFile(XmlFileControlBlock *block) {
   const uint32_t stream_error = releaseFileResources(block);

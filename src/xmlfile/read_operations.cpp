@@ -131,8 +131,8 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
 }  // namespace
 
 void loadXmlDocument(XmlFileControlBlock *block) {
-  if (!fileHasSource(block)) {
-    block->status = CBLXML_STATUS_NOT_INITIALISED;  // nothing to load from
+  if (!fileIsOpen(block) || !fileHasSource(block)) {
+    block->status = CBLXML_STATUS_NOT_INITIALISED;  // not open, or nothing to load from
     return;
   }
   // A document that matches no record description must not report the

@@ -64,7 +64,7 @@ void writeWholeDocument(XmlFileControlBlock *block) {
     block->status = CBLXML_STATUS_BAD_OPERATION;
     return;
   }
-  if (!fileHasTarget(block)) {
+  if (!fileIsOpen(block) || !fileHasTarget(block)) {
     block->status = CBLXML_STATUS_NOT_INITIALISED;
     return;
   }
@@ -147,7 +147,8 @@ void writeXmlRecord(XmlFileControlBlock *block) {
     writeWholeDocument(block);  // sets the flag itself
     return;
   }
-  if (block->stream == nullptr && (block->flags & CBLXML_FILE_IN_DATA_ITEM) == 0) {
+  if (!fileIsOpen(block) ||
+      (block->stream == nullptr && (block->flags & CBLXML_FILE_IN_DATA_ITEM) == 0)) {
     block->status = CBLXML_STATUS_NOT_INITIALISED;
     return;
   }

@@ -28,6 +28,10 @@ void closeXmlFile(XmlFileControlBlock *block);
  * word (0 when there was no stream). */
 uint32_t releaseFileResources(XmlFileControlBlock *block);
 
+/* Whether the block is open: a successful open always leaves its data
+ * conversion handle, which close and a failed open release. */
+bool fileIsOpen(const XmlFileControlBlock *block);
+
 /* Operation 4: loads the next document and reports the record description
  * it matches as a positive status. */
 void loadXmlDocument(XmlFileControlBlock *block);

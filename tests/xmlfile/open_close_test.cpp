@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "host/host_runtime.h"
 #include "base/memory.h"
 #include "tree/record_layout_builder.hpp"
@@ -313,3 +316,110 @@ TEST_F(XmlFileOpen, OpeningAnOpenBlockAgainReleasesWhatItHeld) {
 }
 
 }  // namespace
+
+// Sets CBLXML_PROGRAM_CHARSET for one scope and puts the old value back.
+class ProgramCharset {
+ public:
+  explicit ProgramCharset(const char *name) {
+    const char *outside = getenv(HOST_PROGRAM_CHARSET_VARIABLE);
+    had_ = outside != nullptr;
+    if (had_) saved_ = outside;
+    setenv(HOST_PROGRAM_CHARSET_VARIABLE, name, 1);
+  }
+  ~ProgramCharset() {
+    if (had_) setenv(HOST_PROGRAM_CHARSET_VARIABLE, saved_.c_str(), 1);
+    else unsetenv(HOST_PROGRAM_CHARSET_VARIABLE);
+  }
+  ProgramCharset(const ProgramCharset &) = delete;
+  ProgramCharset &operator=(const ProgramCharset &) = delete;
+
+ private:
+  bool had_ = false;
+  std::string saved_;
+};
+
+// An open that reports a failure leaves the block closed, whatever the
+// source and whatever the block held before: every later load and write
+// finds the file not open (-1), every record operation no document (-5).
+TEST_F(XmlFileOpen, AFailedOpenLeavesTheFileClosed) {
+  const std::string existing = folder_.write("orders.xml", kDocument);
+  struct Case {
+    const char *what;
+    const char *charset;  // null: the setting as the test run has it
+    std::string name;
+    bool data_item;
+    uint8_t mode;
+    int32_t status;
+  };
+  const Case cases[] = {
+      {"unknown character set, path", "NOSUCH", existing, false, CBLXML_OPEN_INPUT,
+       CBLXML_STATUS_UNKNOWN_CHARSET},
+      {"unknown character set, input-output", "NOSUCH", existing, false,
+       CBLXML_OPEN_INPUT_OUTPUT, CBLXML_STATUS_UNKNOWN_CHARSET},
+      {"unknown character set, data item", "NOSUCH", kDocument, true, CBLXML_OPEN_INPUT,
+       CBLXML_STATUS_UNKNOWN_CHARSET},
+      {"unknown character set, address", "NOSUCH", "http://127.0.0.1:9/orders.xml", false,
+       CBLXML_OPEN_INPUT, CBLXML_STATUS_UNKNOWN_CHARSET},
+      {"missing file", nullptr, folder_.file("missing.xml"), false, CBLXML_OPEN_INPUT_OUTPUT,
+       CBLXML_STATUS_OPEN_FAILED},
+      {"extend on a data item", nullptr, kDocument, true, CBLXML_OPEN_EXTEND,
+       CBLXML_STATUS_BAD_OPEN_MODE},
+      {"extend on an address", nullptr, "http://127.0.0.1:9/orders.xml", false,
+       CBLXML_OPEN_EXTEND, CBLXML_STATUS_BAD_OPEN_MODE},
+  };
+  RecordTable records({{"1 order", "2 id PIC 9(3)"}});
+  for (const Case &c : cases) {
+    for (bool open_before : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (open_before ? ", block open before" : ""));
+      FileBlock file;
+      file.block.records = records.records();
+      file.block.record_count = 1;
+      file.block.record_number = 1;
+      file.block.item = records.layout(0).item("order");
+      if (open_before) {
+        // The same block, open with a loaded document.
+        file.setName(existing);
+        ASSERT_EQ(file.open(CBLXML_OPEN_INPUT_OUTPUT), 0);
+        ASSERT_EQ(file.call(CBLXML_OPERATION_LOAD), 1);
+      }
+      if (c.data_item) file.block.flags |= CBLXML_FILE_IN_DATA_ITEM;
+      file.setName(c.name);
+      {
+        std::unique_ptr<ProgramCharset> charset;
+        if (c.charset != nullptr) charset.reset(new ProgramCharset(c.charset));
+        EXPECT_EQ(file.open(c.mode), c.status);
+      }
+      expectReleased(file.block);
+      EXPECT_EQ(file.call(CBLXML_OPERATION_LOAD), CBLXML_STATUS_NOT_INITIALISED);
+      EXPECT_EQ(file.block.document, nullptr);
+      EXPECT_EQ(file.call(CBLXML_OPERATION_READ), CBLXML_STATUS_NO_DOCUMENT);
+      EXPECT_EQ(file.call(CBLXML_OPERATION_POSITION), CBLXML_STATUS_NO_DOCUMENT);
+      if (c.mode != CBLXML_OPEN_INPUT) {
+        EXPECT_EQ(file.call(CBLXML_OPERATION_WRITE_RECORD), CBLXML_STATUS_NOT_INITIALISED);
+        EXPECT_EQ(file.call(CBLXML_OPERATION_WRITE_TEXT_CONTENT), CBLXML_STATUS_NOT_INITIALISED);
+        EXPECT_EQ(file.call(CBLXML_OPERATION_WRITE_DOCUMENT), CBLXML_STATUS_NOT_INITIALISED);
+      }
+      expectReleased(file.block);
+      EXPECT_EQ(file.close(), 0);
+    }
+  }
+  EXPECT_EQ(cblxml_test::readFile(existing), kDocument);
+}
+
+// The character set is checked before any file is touched: an output open
+// under an unknown one creates nothing and truncates nothing.
+TEST_F(XmlFileOpen, AnUnknownCharacterSetFailsTheOpenBeforeAnyFileIsTouched) {
+  const std::string existing = folder_.write("orders.xml", kDocument);
+  const std::string fresh = folder_.file("new.xml");
+  ProgramCharset charset("NOSUCH");
+  for (const std::string &name : {existing, fresh}) {
+    for (uint8_t mode : {CBLXML_OPEN_OUTPUT, CBLXML_OPEN_EXTEND}) {
+      FileBlock file;
+      file.setName(name);
+      EXPECT_EQ(file.open(mode), CBLXML_STATUS_UNKNOWN_CHARSET) << name;
+      expectReleased(file.block);
+    }
+  }
+  EXPECT_EQ(cblxml_test::readFile(existing), kDocument);
+  EXPECT_FALSE(cblxml_test::fileExists(fresh));
+}
