@@ -303,9 +303,16 @@ bool buildOccurrence(MappingContext *context, RecordDescription *record, ItemDes
       // Already used for the name.
     } else if (kind == ITEM_KIND_TEXT) {
       if (element == nullptr) continue;
-      sub->subscript = 1;
+      // Consecutive text items make one text: the reading lays an
+      // element's text over them by their sizes, so a blank one (spaces
+      // that would make no node of their own) keeps its place.
       TextBuffer text;
-      appendFixedWidthValue(record, sub, context->dm_handle, &text);
+      for (;;) {
+        sub->subscript = 1;
+        appendFixedWidthValue(record, sub, context->dm_handle, &text);
+        if (sub->next_item == nullptr || itemKind(sub->next_item) != ITEM_KIND_TEXT) break;
+        sub = sub->next_item;
+      }
       whole = addTextNode(context->document_node, element, &text);
     } else {
       whole = buildTree(context, record, sub, 0) == 0;

@@ -228,6 +228,43 @@ void storeNodeText(RecordDescription *record, ItemDescriptor *item, const char *
   if (length != 0) memcpy(address, text, length < width ? length : width);
 }
 
+// The bytes at the start of UTF-8 text that fill an item of item->size
+// bytes: its whole characters, counted in the item's own form (UTF-16
+// units for a national item, the program's bytes for any other).  Where a
+// value is laid over several items (the text of an element over its text
+// items, an attribute's value over its sub-items), each item takes its
+// size in its own bytes, and the next one starts after the characters
+// that filled it, never inside one.
+uint64_t utf8BytesFilling(const char *text, uint64_t length, const ItemDescriptor *item) {
+  const uint64_t size = item->size;
+  const bool national = itemIsNational(item) != 0;
+  const int set = national ? HOST_SET_GENERAL : host_program_set_kind();
+  const unsigned char *in = reinterpret_cast<const unsigned char *>(text);
+  uint64_t filled = 0, read = 0;
+  while (read < length && filled < size) {
+    size_t used;
+    const uint32_t character = cblxml_get_utf8_or_replacement(
+        in + read, static_cast<size_t>(length - read), &used);
+    uint64_t bytes = 1;
+    if (national) {
+      bytes = character >= 0x10000 ? 4 : 2;
+    } else if (set == HOST_SET_UTF8) {
+      bytes = used;
+    } else if (in[read] >= 0x80 && set != HOST_SET_LATIN1) {
+      char converted[16];
+      uint32_t produced = sizeof converted, work = 0;
+      if (cobstringconvert(text + read, static_cast<uint32_t>(used), HOST_CODE_UTF8, converted,
+                           &produced, HOST_CODE_PROGRAM, 0, &work) == HOST_CONVERT_OK &&
+          produced != 0)
+        bytes = produced;
+    }
+    if (filled + bytes > size) break;
+    filled += bytes;
+    read += used;
+  }
+  return read;
+}
+
 // ---- Record filling ---------------------------------------------------------
 
 uint32_t processSubItems(MappingContext *context, DomNode *element, ItemDescriptor *item);
@@ -370,12 +407,13 @@ void storeAttributeValue(RecordDescription *record, ItemDescriptor *item, DomNod
   uint64_t position = 0;
   for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
     if (!itemHoldsNameOrNamespace(sub)) {
-      if (position < value_length)
+      if (position < value_length) {
         storeFieldValue(record, value + position, sub,
                         value_length - static_cast<uint32_t>(position), dm_handle);
-      else
+        position += utf8BytesFilling(value + position, value_length - position, sub);
+      } else {
         storeFieldValue(record, "", sub, 0, dm_handle);
-      position += sub->size;
+      }
     } else if (!with_names) {
       continue;
     } else if (itemKind(sub) == ITEM_KIND_HOLDS_NAME) {
@@ -462,13 +500,14 @@ void fillTextItems(DomNode *element, RecordDescription *record, ItemDescriptor *
       storeFieldValue(record, run.data(), item, run.length(), dm_handle);
       return;
     }
-    // The run laid over consecutive text items, each from its offset on.
+    // The run laid over consecutive text items, each from its offset on;
+    // the items past its end receive an empty value, so that none keeps
+    // the text of an earlier record.
     uint64_t offset = 0;
     for (; current != nullptr && itemKind(current) == ITEM_KIND_TEXT; current = current->next_item) {
-      if (offset > run.length()) break;
-      storeFieldValue(record, run.data() + offset, current,
-                      run.length() - static_cast<uint32_t>(offset), dm_handle);
-      offset += current->size;
+      const uint32_t rest = run.length() - static_cast<uint32_t>(offset);
+      storeFieldValue(record, run.data() + offset, current, rest, dm_handle);
+      offset += utf8BytesFilling(run.data() + offset, rest, current);
     }
     while (current != nullptr && itemKind(current) == ITEM_KIND_TEXT) current = current->next_item;
     // Processing-instruction items up to the next text item.

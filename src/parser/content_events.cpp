@@ -7,8 +7,10 @@
 // length; the buffer is cut to its exact size when the node can grow no more.
 // The stored value is at every moment the pieces so far followed by one zero
 // byte, less the white space that ends them: that is held aside until the
-// text goes on (it is then text as written) or ends (endTreeText: it is then
-// stored as spaces), and a text of white space only makes no node.  The
+// text goes on or ends (endTreeText), and is then text as written: a tab,
+// line feed or carriage return that ends a text is a character of it, as
+// any reader of the document sees it.  A text of white space only makes no
+// node.  The
 // parser hands a text over in pieces that end at references and at comments,
 // so a piece's own white-space end may lie inside the text.
 //
@@ -234,12 +236,12 @@ void addTextPiece(XmlDomHandlers &handlers, const XMLCh *chars, XMLSize_t count)
 
 void endTreeText(XmlDomHandlers &handlers) {
   if (handlers.held_white_units > 0) {
-    // White space that ends a text is stored as spaces; a text of white
+    // White space that ends a text is kept as written; a text of white
     // space only makes no node.
     DomNode *parent = handlers.current_node;
     if (parent != nullptr && handlers.open_text != nullptr &&
         nodeLastChild(parent) == handlers.open_text)
-      addTextUnits(handlers, parent, handlers.held_white, handlers.held_white_units, true);
+      addTextUnits(handlers, parent, handlers.held_white, handlers.held_white_units, false);
     handlers.held_white_units = 0;
   }
   finishOpenText(handlers);

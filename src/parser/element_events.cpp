@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include "base/memory.h"
 #include "base/text_scan.hpp"
@@ -324,6 +325,17 @@ Units unitsOf(const XMLCh *text) {
           text != nullptr ? xercesc::XMLString::stringLen(text) : 0};
 }
 
+// The name an attribute node keeps: its local name, but for the reserved
+// namespace of the prefix xml its qualified name (xml:lang, xml:space),
+// which that prefix alone can name: so a record item named xml:lang stands
+// for it, and the writer writes it back as it was.
+const XMLCh *attributeNodeName(const xercesc::Attributes &attributes, XMLSize_t index) {
+  const XMLCh *uri = attributes.getURI(index);
+  if (uri != nullptr && uri[0] == 'h' && xercesc::XMLString::equals(uri, xercesc::XMLUni::fgXMLURIName))
+    return attributes.getQName(index);
+  return attributes.getLocalName(index);
+}
+
 // Tree mode, a document read as UTF-8: the node with its strings written
 // straight into its room in the document's node blocks, laid out as the
 // constructors lay them out (name, value, namespace; an empty value or
@@ -369,7 +381,7 @@ DomNode *makeElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *lo
                                  unitsOf(uri));
     for (XMLSize_t i = 0; element != nullptr && i < count; ++i) {
       DomNode *attribute =
-          placeNode(handlers, DOM_ATTRIBUTE, unitsOf(attributes.getLocalName(i)), false,
+          placeNode(handlers, DOM_ATTRIBUTE, unitsOf(attributeNodeName(attributes, i)), false,
                     unitsOf(attributes.getValue(i)), unitsOf(attributes.getURI(i)));
       if (attribute == nullptr) {
         // The blocks gave out midway: this element is left unlinked in them,
@@ -395,7 +407,7 @@ DomNode *makeElement(XmlDomHandlers &handlers, const XMLCh *uri, const XMLCh *lo
     return nullptr;
   }
   for (XMLSize_t i = 0; i < count; ++i) {
-    const XMLCh *local = attributes.getLocalName(i);
+    const XMLCh *local = attributeNodeName(attributes, i);
     const XMLCh *attribute_uri = attributes.getURI(i);
     const XMLCh *value = attributes.getValue(i);
     const char *converted_name = treeText(handlers, 0, local, XMLString::stringLen(local));

@@ -16,6 +16,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "base/memory.h"
 #include "serialize/name_table.hpp"
@@ -25,18 +27,27 @@ namespace {
 // ---- Escaping -------------------------------------------------------------
 
 // Byte classes of texts and attribute values: 0 is copied as it is, any
-// other class is the index + 1 of its replacement below.
+// other class is the index + 1 of its replacement below.  Both escape the
+// five special characters and the carriage return, which a reader would
+// otherwise turn into a line feed; attribute values also escape the tab
+// and the line feed, which a reader would otherwise turn into spaces.
 struct EscapeClasses {
   uint8_t of[256];
-  constexpr EscapeClasses() : of() {
+  constexpr explicit EscapeClasses(bool attribute) : of() {
     of[static_cast<unsigned char>('<')] = 1;
     of[static_cast<unsigned char>('>')] = 2;
     of[static_cast<unsigned char>('\'')] = 3;
     of[static_cast<unsigned char>('"')] = 4;
     of[static_cast<unsigned char>('&')] = 5;
+    of[static_cast<unsigned char>('\r')] = 6;
+    if (attribute) {
+      of[static_cast<unsigned char>('\t')] = 7;
+      of[static_cast<unsigned char>('\n')] = 8;
+    }
   }
 };
-constexpr EscapeClasses kEscapeClasses;
+constexpr EscapeClasses kTextEscapes(false);
+constexpr EscapeClasses kAttributeEscapes(true);
 
 struct Replacement {
   const char *text;
@@ -44,14 +55,16 @@ struct Replacement {
 };
 constexpr Replacement kReplacements[] = {
     {"&lt;", 4}, {"&gt;", 4}, {"&apos;", 6}, {"&quot;", 6}, {"&amp;", 5},
+    {"&#13;", 5}, {"&#9;", 4}, {"&#10;", 5},
 };
 
-// Writes length bytes with the five special characters replaced; the runs
-// of plain bytes between them go out in one piece each.
-void putEscaped(CountedOutput &out, const char *text, size_t length) {
+// Writes length bytes with the special characters of classes replaced;
+// the runs of plain bytes between them go out in one piece each.
+void putEscaped(CountedOutput &out, const char *text, size_t length,
+                const EscapeClasses &classes = kTextEscapes) {
   size_t run_start = 0;
   for (size_t at = 0; at < length; ++at) {
-    uint8_t byte_class = kEscapeClasses.of[static_cast<unsigned char>(text[at])];
+    uint8_t byte_class = classes.of[static_cast<unsigned char>(text[at])];
     if (byte_class == 0) continue;
     out.put(text + run_start, at - run_start);
     const Replacement &replacement = kReplacements[byte_class - 1];
@@ -61,16 +74,22 @@ void putEscaped(CountedOutput &out, const char *text, size_t length) {
   out.put(text + run_start, length - run_start);
 }
 
+void putAttributeValue(CountedOutput &out, const char *text, size_t length) {
+  putEscaped(out, text, length, kAttributeEscapes);
+}
+
 // ---- Small tests ----------------------------------------------------------
 
-bool isTrailingBlank(char byte) { return byte == ' ' || byte == '\t' || byte == '\0'; }
+// Values lose their trailing spaces (the padding of fixed-width record
+// fields).  A tab is data: it is kept, escaped in attribute values.
+bool isTrailingBlank(char byte) { return byte == ' ' || byte == '\0'; }
 
-// Length of text without its trailing spaces and tabs (and, for
-// processing-instruction data, line feeds).
+// Length of text without its trailing spaces (and, for processing-
+// instruction data, tabs and line feeds, which the data cannot escape).
 size_t trimmedLength(const char *text, bool line_feeds_too) {
   size_t length = strlen(text);
-  while (length > 0 &&
-         (isTrailingBlank(text[length - 1]) || (line_feeds_too && text[length - 1] == '\n')))
+  while (length > 0 && (isTrailingBlank(text[length - 1]) ||
+                        (line_feeds_too && (text[length - 1] == '\n' || text[length - 1] == '\t'))))
     --length;
   return length;
 }
@@ -108,11 +127,55 @@ const DomNode *followingWrittenSibling(const DomNode *node) {
   return next;
 }
 
-bool hasTextOnlyContent(const DomNode *element) {
-  for (const DomNode *child = nodeFirstChild(element); child != nullptr;
-       child = nodeNextSibling(child))
-    if (child->kind != DOM_TEXT) return false;
+// Whether text is content: a byte other than space, tab, line feed and
+// carriage return.
+bool holdsContent(const char *text) {
+  if (text == nullptr) return false;
+  for (; *text != 0; ++text)
+    if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return true;
+  return false;
+}
+
+// How the children of an element are laid out.
+enum class Content {
+  kLaidOut,   // each child on a line of its own, indented
+  kTextOnly,  // every child is text: start tag, text, end tag on one line
+  kMixed      // text with content beside elements: inline, as it is
+};
+
+// Mixed when any child is text with content: its reader would take the
+// indentation as part of the text, so the children go one after another.
+// Inserted raw text does not count: it is the program's own markup, laid
+// out on a line of its own.
+Content contentOf(const DomNode *element) {
+  bool text_only = true, text_with_content = false;
+  for (const DomNode *child = nodeFirstChild(element); child != nullptr; child = nodeNextSibling(child)) {
+    if (child->kind != DOM_TEXT)
+      text_only = false;
+    else if (child->raw != 1 && holdsContent(nodeValue(child)))
+      text_with_content = true;
+  }
+  if (text_only) return Content::kTextOnly;
+  return text_with_content ? Content::kMixed : Content::kLaidOut;
+}
+
+// Whether the run of text nodes that starts at first is white space only
+// (and not raw): layout, which a laid-out element does not write.
+bool isBlankRun(const DomNode *first) {
+  for (const DomNode *node = first; node != nullptr && node->kind == DOM_TEXT;
+       node = nodeNextSibling(node))
+    if (node->raw == 1 || holdsContent(nodeValue(node))) return false;
   return true;
+}
+
+// Whether a text sibling follows the run of text nodes that starts at
+// first: the run is not the element's last text then.
+bool textFollows(const DomNode *first) {
+  const DomNode *node = first;
+  while (node != nullptr && node->kind == DOM_TEXT) node = nodeNextSibling(node);
+  for (; node != nullptr; node = nodeNextSibling(node))
+    if (node->kind == DOM_TEXT && nodeValue(node) != nullptr && nodeValue(node)[0] != 0) return true;
+  return false;
 }
 
 // ---- Pieces of the text ---------------------------------------------------
@@ -159,15 +222,20 @@ void writeInstruction(CountedOutput &out, const DomNode *instruction) {
 }
 
 // The text of node and of the text siblings that directly follow it, as one
-// text without the trailing spaces and tabs of the whole: every piece up to
-// the last byte that is not blank.  The raw mark of the first node decides.
-void writeTextRun(CountedOutput &out, const DomNode *first) {
+// text without the trailing spaces of the whole: every piece up to the
+// last byte that is not a space.  Only the last text of an element loses
+// them: between two texts they are part of the content.  The raw mark of
+// the first node decides.  Outside mixed content a text of white space
+// only is layout: nothing is written for it.
+void writeTextRun(CountedOutput &out, const DomNode *first, Content content) {
+  if (content != Content::kMixed && first->raw != 1 && isBlankRun(first)) return;
+  const bool keep_trailing = content == Content::kMixed && textFollows(first);
   const DomNode *last_node = nullptr;
   size_t last_length = 0;
   for (const DomNode *node = first; node != nullptr && node->kind == DOM_TEXT;
        node = nodeNextSibling(node)) {
     if (nodeValue(node) == nullptr) continue;
-    size_t length = trimmedLength(nodeValue(node), false);
+    size_t length = keep_trailing ? strlen(nodeValue(node)) : trimmedLength(nodeValue(node), false);
     if (length != 0) {
       last_node = node;
       last_length = length;
@@ -198,7 +266,7 @@ void writeSchemaLocation(CountedOutput &out, const XmlFileControlBlock *block,
   out.put(" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"");
   if (nodeNamespaceUri(element) != nullptr) {
     out.put(" xsi:schemaLocation=\"");
-    putEscaped(out, nodeNamespaceUri(element), strlen(nodeNamespaceUri(element)));
+    putAttributeValue(out, nodeNamespaceUri(element), strlen(nodeNamespaceUri(element)));
     out.put(" ", 1);
   } else {
     out.put(" xsi:noNamespaceSchemaLocation=\"");
@@ -206,19 +274,173 @@ void writeSchemaLocation(CountedOutput &out, const XmlFileControlBlock *block,
   if (block->document_type_name != nullptr) {
     uint32_t length = block->document_type_name_length;
     const char *list = cblxml_field_text(block->document_type_name, &length, 0);
-    putEscaped(out, list, length);
+    putAttributeValue(out, list, length);
   }
   out.put("\"", 1);
+}
+
+// The namespace of the reserved prefix xml, bound without a declaration
+// (and never to be declared under another prefix).
+constexpr char kXmlNamespace[] = "http://www.w3.org/XML/1998/namespace";
+constexpr char kSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
+
+bool isXmlNamespace(const char *uri) { return uri != nullptr && strcmp(uri, kXmlNamespace) == 0; }
+
+// The prefix of a qualified name: the bytes before its first colon (none
+// for a name without one).
+struct Prefix {
+  const char *text = "";
+  size_t length = 0;
+  bool given = false;
+};
+
+Prefix prefixOf(const char *name) {
+  Prefix prefix;
+  const char *colon = name != nullptr ? strchr(name, ':') : nullptr;
+  if (colon != nullptr) {
+    prefix.text = name;
+    prefix.length = static_cast<size_t>(colon - name);
+    prefix.given = true;
+  }
+  return prefix;
+}
+
+bool prefixIsXml(const Prefix &prefix) {
+  return prefix.given && prefix.length == 3 && memcmp(prefix.text, "xml", 3) == 0;
+}
+
+// A URI as a declaration states it: a blank URI declares none.
+const char *declaredUri(const char *uri) { return uri == nullptr || isBlank(uri) ? nullptr : uri; }
+
+bool sameUri(const char *one, const char *other) {
+  if (one == nullptr || other == nullptr) return one == other;
+  return strcmp(one, other) == 0;
+}
+
+// The namespace declarations in scope while the elements are written: one
+// binding per declaration written, with the level of the element that
+// carries it.  An element at level L drops the bindings of level L and
+// deeper (its earlier siblings' and theirs) before it looks anything up,
+// so the list always holds the declarations of the element's ancestors.
+// A prefix that no binding names is unbound; the default namespace (the
+// empty prefix) is then none.
+class NamespaceScope {
+ public:
+  void enter(int64_t level) {
+    while (!bindings_.empty() && bindings_.back().level >= level) bindings_.pop_back();
+  }
+
+  // What prefix is bound to: *bound false for an unbound prefix; *uri
+  // null for none (the default namespace undeclared).
+  void lookup(const Prefix &prefix, bool *bound, const char **uri) const {
+    *bound = false;
+    *uri = nullptr;
+    if (prefixIsXml(prefix)) {
+      *bound = true;
+      *uri = kXmlNamespace;
+      return;
+    }
+    for (size_t at = bindings_.size(); at > 0; --at) {
+      const Binding &binding = bindings_[at - 1];
+      if (binding.names(prefix)) {
+        *bound = true;
+        *uri = binding.uri;
+        return;
+      }
+    }
+  }
+
+  // Whether prefix is bound to uri (the default namespace of none: to no
+  // namespace) in scope.
+  bool binds(const Prefix &prefix, const char *uri) const {
+    bool bound;
+    const char *in_scope;
+    lookup(prefix, &bound, &in_scope);
+    if (!bound) return !prefix.given && uri == nullptr;
+    return sameUri(in_scope, uri);
+  }
+
+  // Whether the element at level has declared prefix itself.
+  bool declaredAt(int64_t level, const Prefix &prefix) const {
+    for (size_t at = bindings_.size(); at > 0 && bindings_[at - 1].level == level; --at)
+      if (bindings_[at - 1].names(prefix)) return true;
+    return false;
+  }
+
+  // False when memory ran out.
+  bool add(int64_t level, const Prefix &prefix, const char *uri, uint32_t number = 0) {
+    try {
+      bindings_.push_back(Binding{level, prefix.text, prefix.length, number, uri});
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  struct Binding {
+    int64_t level;
+    const char *prefix;  // not terminated; the attribute numbers' are "ns<number>"
+    size_t length;
+    uint32_t number;
+    const char *uri;
+
+    bool names(const Prefix &wanted) const {
+      if (number == 0) {
+        if (length == 0) return !wanted.given;
+        return wanted.given && wanted.length == length && memcmp(wanted.text, prefix, length) == 0;
+      }
+      char made[16];
+      int made_length = snprintf(made, sizeof made, "ns%u", number);
+      return wanted.given && wanted.length == static_cast<size_t>(made_length) &&
+             memcmp(wanted.text, made, wanted.length) == 0;
+    }
+  };
+  std::vector<Binding> bindings_;
+};
+
+// How an attribute's name is written.
+enum class AttributeForm {
+  kAsItIs,     // its name as the node holds it (no namespace, or its own prefix)
+  kXmlPrefix,  // "xml:" and its name: the reserved namespace, undeclared
+  kNumbered    // "ns<number>:" and its name
+};
+
+bool samePrefix(const Prefix &one, const Prefix &other) {
+  return one.given == other.given && one.length == other.length &&
+         memcmp(one.text, other.text, one.length) == 0;
+}
+
+AttributeForm attributeForm(const DomNode *attribute, const Prefix &element_prefix,
+                            const NamespaceScope &scope, int64_t level) {
+  const char *uri = nodeNamespaceUri(attribute);
+  Prefix prefix = prefixOf(nodeName(attribute));
+  if (prefixIsXml(prefix)) return AttributeForm::kAsItIs;
+  if (uri == nullptr) return AttributeForm::kAsItIs;
+  if (isXmlNamespace(uri)) return prefix.given ? AttributeForm::kNumbered : AttributeForm::kXmlPrefix;
+  if (!prefix.given) return AttributeForm::kNumbered;
+  // Its own prefix, where that is bound to its URI, or can be bound here:
+  // neither the element's name nor an earlier attribute uses it.
+  if (scope.binds(prefix, declaredUri(uri))) return AttributeForm::kAsItIs;
+  if (!samePrefix(prefix, element_prefix) && !scope.declaredAt(level, prefix))
+    return AttributeForm::kAsItIs;
+  return AttributeForm::kNumbered;
+}
+
+// The local part of a qualified name.
+const char *localPart(const char *name) {
+  const char *colon = strchr(name, ':');
+  return colon != nullptr ? colon + 1 : name;
 }
 
 // Attributes keep their namespace numbers in a table of this many before
 // the table becomes a hash table.
 constexpr size_t kSmallAttributeList = 16;
 
-// Namespace numbers of the attributes of one element: the attributes with
-// a URI are numbered in list order, one number per distinct URI, starting
-// at 1; the declaration of each number is written when it is given.  A few
-// URIs are compared pair by pair, many through a table.
+// Namespace numbers of the attributes of one element that are written with
+// a made prefix: numbered in list order, one number per distinct URI,
+// starting at 1; the declaration of each number is written when it is
+// given.  A few URIs are compared pair by pair, many through a table.
 class AttributeNamespaces {
  public:
   ~AttributeNamespaces() {
@@ -228,13 +450,15 @@ class AttributeNamespaces {
     }
   }
 
-  // Numbers the attributes of element and writes their declarations; false
-  // when an allocation failed (the declarations may then be incomplete).
-  bool declare(CountedOutput &out, const DomNode *element) {
+  // Numbers the attributes of element whose form is kNumbered (forms holds
+  // one entry per attribute with a name) and writes their declarations;
+  // false when an allocation failed (the declarations may then be
+  // incomplete).
+  bool declare(CountedOutput &out, const DomNode *element, const AttributeForm *forms,
+               size_t with_name, NamespaceScope &scope, int64_t level) {
     size_t with_uri = 0;
-    for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
-         attribute = nodeNextSibling(attribute))
-      if (nodeNamespaceUri(attribute) != nullptr && nodeName(attribute) != nullptr) ++with_uri;
+    for (size_t at = 0; at < with_name; ++at)
+      if (forms[at] == AttributeForm::kNumbered) ++with_uri;
     if (with_uri == 0) return true;
     if (with_uri > kSmallAttributeList) {
       if (with_uri > SIZE_MAX / sizeof(uint32_t)) return false;
@@ -246,11 +470,12 @@ class AttributeNamespaces {
       numbers_ = small_numbers_;
     }
     uint32_t given = 0;
-    size_t index = 0;
+    size_t index = 0, form = 0;
     for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
          attribute = nodeNextSibling(attribute)) {
+      if (nodeName(attribute) == nullptr) continue;
+      if (forms[form++] != AttributeForm::kNumbered) continue;
       const char *uri = nodeNamespaceUri(attribute);
-      if (uri == nullptr || nodeName(attribute) == nullptr) continue;
       uint32_t number = 0;
       if (large_) {
         bool inserted = false;
@@ -259,6 +484,7 @@ class AttributeNamespaces {
         if (inserted) {
           entry->number = ++given;
           writeDeclaration(out, entry->number, uri);
+          if (!scope.add(level, Prefix(), declaredUri(uri), entry->number)) return false;
         }
         number = entry->number;
       } else {
@@ -267,6 +493,7 @@ class AttributeNamespaces {
         if (number == 0) {
           number = ++given;
           writeDeclaration(out, number, uri);
+          if (!scope.add(level, Prefix(), declaredUri(uri), number)) return false;
         }
         small_uris_[index] = uri;
       }
@@ -275,7 +502,7 @@ class AttributeNamespaces {
     return true;
   }
 
-  // The number of the next attribute with a URI, in the order declare met
+  // The number of the next numbered attribute, in the order declare met
   // them (call once per such attribute, in list order).
   uint32_t next() { return numbers_[read_++]; }
 
@@ -284,7 +511,7 @@ class AttributeNamespaces {
     char piece[32];
     int length = snprintf(piece, sizeof piece, " xmlns:ns%u=\"", number);
     out.put(piece, static_cast<size_t>(length));
-    if (!isBlank(uri)) putEscaped(out, uri, strlen(uri));
+    if (!isBlank(uri)) putAttributeValue(out, uri, strlen(uri));
     out.put("\"", 1);
   }
 
@@ -298,58 +525,125 @@ class AttributeNamespaces {
   bool large_ = false;
 };
 
+// " xmlns" or " xmlns:prefix", then the URI in quotes (empty for none).
+void writeNamespaceDeclaration(CountedOutput &out, const Prefix &prefix, const char *uri) {
+  if (prefix.given) {
+    out.put(" xmlns:", 7);
+    out.put(prefix.text, prefix.length);
+    out.put("=\"", 2);
+  } else {
+    out.put(" xmlns=\"", 8);
+  }
+  if (uri != nullptr) putAttributeValue(out, uri, strlen(uri));
+  out.put("\"", 1);
+}
+
+// The forms of an element's attributes: a few on the stack, more on the
+// allocator.
+class AttributeForms {
+ public:
+  ~AttributeForms() {
+    if (forms_ != small_) cblxml_free(forms_);
+  }
+  bool make(size_t count) {
+    if (count <= kSmallAttributeList) return true;
+    if (count > SIZE_MAX / sizeof(AttributeForm)) return false;
+    forms_ = static_cast<AttributeForm *>(cblxml_allocate(count * sizeof(AttributeForm)));
+    return forms_ != nullptr;
+  }
+  AttributeForm *data() { return forms_; }
+
+ private:
+  AttributeForm small_[kSmallAttributeList];
+  AttributeForm *forms_ = small_;
+};
+
 // "<", the name, the namespace, schema-location and attribute pieces, and
-// "/>" or ">".  True when the element has children to write.
+// "/>" or ">".  True when the element has children to write.  Every prefix
+// the tag uses is bound by the time it is used: the element's own, when it
+// is not bound to the element's URI in scope; each attribute's own, or a
+// made one ("ns1", "ns2", ...) where an attribute has a URI but no prefix
+// of its own, or one the element already binds to another URI.  The
+// reserved prefix xml is never declared.
 bool writeStartTag(CountedOutput &out, const XmlFileControlBlock *block, const DomNode *element,
-                   int64_t depth) {
+                   int64_t depth, NamespaceScope &scope) {
+  scope.enter(depth);
   out.put("<", 1);
   out.put(nodeName(element));
-  const DomNode *parent = nodeParent(element);
-  if (nodeNamespaceUri(element) != nullptr &&
-      (parent == nullptr || !sameText(nodeNamespaceUri(parent), nodeNamespaceUri(element)))) {
-    const char *colon = nodeName(element) != nullptr ? strchr(nodeName(element), ':') : nullptr;
-    if (colon != nullptr) {
-      out.put(" xmlns:", 7);
-      out.put(nodeName(element), static_cast<size_t>(colon - nodeName(element)));
-      out.put("=\"", 2);
-    } else {
-      out.put(" xmlns=\"", 8);
+  const Prefix prefix = prefixOf(nodeName(element));
+  const char *uri = declaredUri(nodeNamespaceUri(element));
+  if (!prefixIsXml(prefix) && (uri != nullptr || !prefix.given) && !scope.binds(prefix, uri)) {
+    writeNamespaceDeclaration(out, prefix, uri);
+    if (!scope.add(depth, prefix, uri)) {
+      out.buffer->failed = 1;
+      return false;
     }
-    if (!isBlank(nodeNamespaceUri(element)))
-      putEscaped(out, nodeNamespaceUri(element), strlen(nodeNamespaceUri(element)));
-    out.put("\"", 1);
-  } else if (nodeNamespaceUri(element) == nullptr && parent != nullptr &&
-             parent->kind == DOM_ELEMENT && nodeNamespaceUri(parent) != nullptr &&
-             !isBlank(nodeNamespaceUri(parent)) &&
-             (nodeName(parent) == nullptr || strchr(nodeName(parent), ':') == nullptr)) {
-    // The parent made its namespace the default one: an element in no
-    // namespace undeclares it, or it would read back in the parent's.
-    out.put(" xmlns=\"\"", 9);
   }
   uint32_t flags = block != nullptr ? block->flags : 0;
   if (depth == 0 && (flags & CBLXML_FILE_SCHEMA_MODE) != 0 &&
-      (flags & CBLXML_FILE_NO_SCHEMA_ATTRIBUTES) == 0)
+      (flags & CBLXML_FILE_NO_SCHEMA_ATTRIBUTES) == 0) {
     writeSchemaLocation(out, block, element);
-  AttributeNamespaces namespaces;
-  if (nodeFirstAttribute(element) != nullptr && !namespaces.declare(out, element)) {
-    out.buffer->failed = 1;
-    return false;
-  }
-  for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
-       attribute = nodeNextSibling(attribute)) {
-    // An attribute without a name has no written form: it is left out.
-    if (nodeName(attribute) == nullptr) continue;
-    out.put(" ", 1);
-    if (nodeNamespaceUri(attribute) != nullptr) {
-      char piece[32];
-      int length = snprintf(piece, sizeof piece, "ns%u:", namespaces.next());
-      out.put(piece, static_cast<size_t>(length));
+    Prefix xsi;
+    xsi.text = "xsi";
+    xsi.length = 3;
+    xsi.given = true;
+    if (!scope.add(depth, xsi, kSchemaInstanceNamespace)) {
+      out.buffer->failed = 1;
+      return false;
     }
-    out.put(nodeName(attribute));
-    out.put("=\"", 2);
-    if (nodeValue(attribute) != nullptr)
-      putEscaped(out, nodeValue(attribute), trimmedLength(nodeValue(attribute), false));
-    out.put("\"", 1);
+  }
+  if (nodeFirstAttribute(element) != nullptr) {
+    size_t with_name = 0;
+    for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
+         attribute = nodeNextSibling(attribute))
+      if (nodeName(attribute) != nullptr) ++with_name;
+    AttributeForms forms;
+    AttributeNamespaces namespaces;
+    bool whole = forms.make(with_name);
+    // The attributes' own prefixes first, then the numbered ones.
+    size_t form = 0;
+    for (const DomNode *attribute = nodeFirstAttribute(element); whole && attribute != nullptr;
+         attribute = nodeNextSibling(attribute)) {
+      if (nodeName(attribute) == nullptr) continue;
+      AttributeForm chosen = attributeForm(attribute, prefix, scope, depth);
+      forms.data()[form++] = chosen;
+      Prefix own = prefixOf(nodeName(attribute));
+      const char *own_uri = declaredUri(nodeNamespaceUri(attribute));
+      if (chosen == AttributeForm::kAsItIs && own.given && own_uri != nullptr &&
+          !prefixIsXml(own) && !scope.binds(own, own_uri)) {
+        writeNamespaceDeclaration(out, own, own_uri);
+        whole = scope.add(depth, own, own_uri);
+      }
+    }
+    if (!whole || !namespaces.declare(out, element, forms.data(), with_name, scope, depth)) {
+      out.buffer->failed = 1;
+      return false;
+    }
+    form = 0;
+    for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
+         attribute = nodeNextSibling(attribute)) {
+      // An attribute without a name has no written form: it is left out.
+      if (nodeName(attribute) == nullptr) continue;
+      out.put(" ", 1);
+      switch (forms.data()[form++]) {
+        case AttributeForm::kAsItIs: out.put(nodeName(attribute)); break;
+        case AttributeForm::kXmlPrefix:
+          out.put("xml:", 4);
+          out.put(nodeName(attribute));
+          break;
+        case AttributeForm::kNumbered: {
+          char piece[32];
+          int length = snprintf(piece, sizeof piece, "ns%u:", namespaces.next());
+          out.put(piece, static_cast<size_t>(length));
+          out.put(localPart(nodeName(attribute)));
+          break;
+        }
+      }
+      out.put("=\"", 2);
+      if (nodeValue(attribute) != nullptr)
+        putAttributeValue(out, nodeValue(attribute), trimmedLength(nodeValue(attribute), false));
+      out.put("\"", 1);
+    }
   }
   if (nodeFirstChild(element) == nullptr) {
     out.put("/>", 2);
@@ -359,11 +653,40 @@ bool writeStartTag(CountedOutput &out, const XmlFileControlBlock *block, const D
   return true;
 }
 
-void writeEndTag(CountedOutput &out, const DomNode *element, int64_t depth) {
-  if (!hasTextOnlyContent(element)) startLine(out, depth);
+void writeEndTag(CountedOutput &out, const DomNode *element, int64_t depth, bool inline_content) {
+  if (!inline_content) startLine(out, depth);
   out.put("</", 2);
   out.put(nodeName(element));
   out.put(">", 1);
+}
+
+// The layout of each open element's children, one entry per level below
+// the node the writer started at.
+class ContentLevels {
+ public:
+  bool push(Content content) {
+    try {
+      levels_.push_back(content);
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    return true;
+  }
+  Content top() const { return levels_.empty() ? Content::kLaidOut : levels_.back(); }
+  void pop() {
+    if (!levels_.empty()) levels_.pop_back();
+  }
+
+ private:
+  std::vector<Content> levels_;
+};
+
+// node, or the first written sibling from node on that is not a blank
+// text run: what a laid-out element writes next.
+const DomNode *skipBlankRuns(const DomNode *node) {
+  while (node != nullptr && node->kind == DOM_TEXT && isBlankRun(node))
+    node = followingWrittenSibling(node);
+  return node;
 }
 
 }  // namespace
@@ -374,6 +697,8 @@ void writeNode(const XmlFileControlBlock *block, const DomNode *node, OutputBuff
   CountedOutput out(block, buffer, count);
   const DomNode *const root = node;
   int64_t level = depth;
+  NamespaceScope scope;
+  ContentLevels contents;
   // One pass in document order: entering a node writes what precedes its
   // children and goes down to the first of them; a node without children to
   // write is left at once, and leaving goes on to the next written sibling
@@ -381,9 +706,7 @@ void writeNode(const XmlFileControlBlock *block, const DomNode *node, OutputBuff
   for (;;) {
     const DomNode *first_child = nullptr;
     switch (node->kind) {
-      case DOM_DOCUMENT:
-        first_child = nodeFirstChild(node);
-        break;
+      case DOM_DOCUMENT: first_child = nodeFirstChild(node); break;
       case DOM_ELEMENT:
 #if defined(__GNUC__)
         // The next sibling (the next record of a batch) is written after
@@ -393,35 +716,58 @@ void writeNode(const XmlFileControlBlock *block, const DomNode *node, OutputBuff
           __builtin_prefetch(reinterpret_cast<const char *>(nodeNextSibling(node)) + 64);
         }
 #endif
-        if (writeStartTag(out, block, node, level)) first_child = nodeFirstChild(node);
+        if (writeStartTag(out, block, node, level, scope)) first_child = nodeFirstChild(node);
         break;
-      case DOM_TEXT: writeTextRun(out, node); break;
+      case DOM_TEXT:
+        writeTextRun(out, node, node == root ? Content::kTextOnly : contents.top());
+        break;
       case DOM_PROCESSING_INSTRUCTION: writeInstruction(out, node); break;
       default: break;
     }
     if (first_child != nullptr) {
       if (node->kind == DOM_ELEMENT) {
-        ++level;
-        if (!hasTextOnlyContent(node)) startLine(out, level);
+        Content content = contentOf(node);
+        if (content == Content::kLaidOut) {
+          first_child = skipBlankRuns(first_child);
+          // Nothing but layout: the end tag follows the start tag.
+          if (first_child == nullptr) {
+            writeEndTag(out, node, level, true);
+            if (node == root) return;
+          }
+        }
+        if (first_child != nullptr) {
+          ++level;
+          if (!contents.push(content)) {
+            buffer->failed = 1;
+            return;
+          }
+          if (content == Content::kLaidOut) startLine(out, level);
+          node = first_child;
+          continue;
+        }
+      } else {
+        node = first_child;
+        continue;
       }
-      node = first_child;
-      continue;
     }
     for (;;) {
       if (node == root) return;
       const DomNode *parent = nodeParent(node);
       const DomNode *next = followingWrittenSibling(node);
+      const bool laid_out = parent != nullptr && parent->kind == DOM_ELEMENT &&
+                            contents.top() == Content::kLaidOut;
+      if (laid_out) next = skipBlankRuns(next);
       if (next != nullptr) {
-        // A written sibling after this child means a child that is not text:
-        // the parent's content is not text only.
-        if (parent != nullptr && parent->kind == DOM_ELEMENT) startLine(out, level);
+        if (laid_out) startLine(out, level);
         node = next;
         break;
       }
       if (parent == nullptr) return;
       if (parent->kind == DOM_ELEMENT) {
         --level;
-        writeEndTag(out, parent, level);
+        Content content = contents.top();
+        contents.pop();
+        writeEndTag(out, parent, level, content != Content::kLaidOut);
       }
       node = parent;
     }

@@ -392,13 +392,31 @@ void xe_xml_rec_reset_maximum(RecordDescription *records, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) resetCounters(&records[i], CBLXML_COUNTER_MAXIMUM);
 }
 
+// A loaded element or attribute keeps only its local name and its URI,
+// while an item's name may carry the prefix the program's document uses
+// (p:order): such an item stands for a node whose name, without a prefix
+// of its own, is the item's local part, in the item's namespace (tested by
+// the caller).  An item without a namespace of its own, stored or from a
+// child, is matched by its name as it stands.
+static bool localNameMatches(const char *name, const char *text, size_t length,
+                             const ItemDescriptor *item) {
+  if ((item->item_flags & CBLXML_ITEM_NAMESPACE_FROM_CHILD) == 0 && item->namespace_length == 0)
+    return false;
+  const char *colon = static_cast<const char *>(memchr(text, ':', length));
+  if (colon == nullptr || strchr(name, ':') != nullptr) return false;
+  size_t prefix = static_cast<size_t>(colon - text) + 1;
+  return nameIs(name, colon + 1, length - prefix);
+}
+
 int matchNodeNameInFull(const DomNode *node, const ItemDescriptor *item) {
   if (node == nullptr || item == nullptr) return 0;
   if ((item->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) == 0) {
     if (nodeName(node) == nullptr) return 0;
     const size_t length = item->name_length;
     if (length > 0 && item->name_text == nullptr) return 0;
-    if (!nameIs(nodeName(node), item->name_text, length)) return 0;
+    if (!nameIs(nodeName(node), item->name_text, length) &&
+        !localNameMatches(nodeName(node), item->name_text, length, item))
+      return 0;
   }
   if ((item->item_flags & CBLXML_ITEM_NAMESPACE_FROM_CHILD) != 0 || item->namespace_length == 0)
     return 1;

@@ -157,6 +157,11 @@ void writeXmlRecord(XmlFileControlBlock *block) {
 }
 
 void insertXmlInstructionOrText(XmlFileControlBlock *block) {
+  // What the document cannot hold is refused, and nothing changes.
+  if (!insertedMarkupIsWellFormed(block)) {
+    block->status = CBLXML_STATUS_NO_PLACE;
+    return;
+  }
   xe_xml_dom_insertPIPT(block);
   markChangedIfDone(block);
 }

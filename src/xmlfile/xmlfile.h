@@ -53,8 +53,17 @@ void writeXmlDocument(XmlFileControlBlock *block);
 void writeXmlRecord(XmlFileControlBlock *block);
 
 /* Operations 9 and 10: insert the program's processing instruction or
- * text at the cursor. */
+ * text at the cursor.  What would leave the document malformed is refused
+ * with CBLXML_STATUS_NO_PLACE and changes nothing: an instruction whose
+ * target is not a name, is "xml" in any case (but for an XML declaration
+ * that opens the document) or whose data holds "?>"; a text that is not
+ * well-formed content where it goes. */
 void insertXmlInstructionOrText(XmlFileControlBlock *block);
+
+/* Whether the block's insert_text, as operation 9 or 10 (block->operation)
+ * would insert it at the cursor, leaves the document well-formed
+ * (inserted_markup.cpp). */
+bool insertedMarkupIsWellFormed(const XmlFileControlBlock *block);
 
 /* Operation 11: deletes the element of item at the cursor. */
 void deleteXmlRecord(XmlFileControlBlock *block);

@@ -201,10 +201,6 @@ namespace {
 struct Layout {
   const char *name;
   const char *argument;  // the program's second argument
-  // Whether the row's text content comes back: in the default layout the
-  // writer puts the text of an element that also has element children on
-  // a line of its own, and the load keeps the indentation around it.
-  bool text_content_returns;
 };
 
 void PrintTo(const Layout &layout, std::ostream *out) { *out << layout.name; }
@@ -390,7 +386,6 @@ TEST_P(DescribeRoundTrip, ValuesComeBackAsGnuCobolStoredAndShowedThem) {
   ASSERT_EQ(stored.size(), read.size());
   for (size_t row = 0; row < 3; ++row) {
     for (const Field &field : fields) {
-      if (field.path == "ROW-TEXT" && !layout.text_content_returns) continue;
       EXPECT_EQ(stored.substr(row * row_size + field.offset, field.size),
                 read.substr(row * row_size + field.offset, field.size))
           << "row " << row + 1 << " " << field.path;
@@ -429,8 +424,8 @@ TEST_P(DescribeRoundTrip, ValuesComeBackAsGnuCobolStoredAndShowedThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DescribeRoundTrip,
-                         ::testing::Values(Layout{"Compact", "compact", true},
-                                           Layout{"Indented", "indented", false}),
+                         ::testing::Values(Layout{"Compact", "compact"},
+                                           Layout{"Indented", "indented"}),
                          [](const ::testing::TestParamInfo<Layout> &info) {
                            return std::string(info.param.name);
                          });

@@ -59,10 +59,10 @@ const std::vector<TreeCase> kTreeCases = {
      "<a>x<![CDATA[<y>]]><!--c-->z</a>",
      "E a\n"
      "  T \"x<y>z\"\n"},
-    {"TrailingTabAndLineEndBecomeSpaces",
+    {"TrailingTabAndLineEndAreKept",
      "<a>x\t\n</a>",
      "E a\n"
-     "  T \"x  \"\n"},
+     "  T \"x\\x09\\x0A\"\n"},
     {"TextAroundAChildMakesTwoNodes",
      "<a>x<b/>y</a>",
      "E a\n"
@@ -89,7 +89,7 @@ const std::vector<TreeCase> kTreeCases = {
      "E \xC3\xA9l\n"
      "  A a\xE2\x82\xAC=\"\\xF0\\x9F\\x98\\x80\"\n"
      "  A b=(null)\n"
-     "  T \"\\xC3\\xA9t\\xC3\\xA9 \"\n"},
+     "  T \"\\xC3\\xA9t\\xC3\\xA9\\x0A\"\n"},
     {"WhiteSpaceOnlyTextsMakeNoNode",
      "<a>\n <b/> \n<c>  </c> <!--c-->\t<?p?>\n</a>",
      "E a\n"
@@ -103,10 +103,10 @@ const std::vector<TreeCase> kTreeCases = {
      "  T \"  &x\"\n"},
     {"TabBeforeAReferenceStaysATab", "<a>x\t&#65;\t</a>",
      "E a\n"
-     "  T \"x\\x09A \"\n"},
+     "  T \"x\\x09A\\x09\"\n"},
     {"WhiteSpaceAroundACommentIsKept", "<a> \t<!--c-->x<!--d-->\n</a>",
      "E a\n"
-     "  T \" \\x09x \"\n"},
+     "  T \" \\x09x\\x0A\"\n"},
     {"DeclaredEncodingIsTheEncodingOfNodeTexts",
      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\">\xFC&#xE9;</a>",
      "P xml \"version=\"1.0\" encoding=\"ISO-8859-1\"\"\n"
@@ -136,28 +136,29 @@ INSTANTIATE_TEST_SUITE_P(Table, TreeMode, ::testing::ValuesIn(kTreeCases),
                            return std::string(info.param.title);
                          });
 
-// Trailing white space of a text is stored as spaces; only the four XML
-// white-space characters count (space, tab, carriage return, line feed,
-// also when written as references), never other Unicode spaces, and white
-// space before the last other character stays as it was.
-TEST(TreeMode, OnlyXmlWhiteSpaceAtTheEndBecomesSpaces) {
+// The white space that ends a text is kept as the document holds it (a
+// tab, line feed or reference is a character of the text, as any reader
+// sees it; a carriage return is a line feed after the parser's line-end
+// handling, but one written as a reference stays), whether the characters
+// are the four XML white-space characters or other Unicode spaces.
+TEST(TreeMode, WhiteSpaceAtTheEndIsKeptAsWritten) {
   struct Case {
     const char *title;
     std::string content;  // between <a> and </a>
     std::string text;     // the text node, escaped as describeTree writes it
   } cases[] = {
       {"space", "x ", "x "},
-      {"tab", "x\t", "x "},
-      {"line feed", "x\n", "x "},
-      {"carriage return, normalised to a line feed", "x\r", "x "},
-      {"references to the four", "x&#9;&#10;&#13;&#32;", "x    "},
-      {"a run of them", "x \t\n", "x   "},
-      {"inside the text", "x\ty \n", "x\\x09y  "},
+      {"tab", "x\t", "x\\x09"},
+      {"line feed", "x\n", "x\\x0A"},
+      {"carriage return, normalised to a line feed", "x\r", "x\\x0A"},
+      {"references to the four", "x&#9;&#10;&#13;&#32;", "x\\x09\\x0A\\x0D "},
+      {"a run of them", "x \t\n", "x \\x09\\x0A"},
+      {"inside the text", "x\ty \n", "x\\x09y \\x0A"},
       {"no-break space", "x\xC2\xA0", "x\\xC2\\xA0"},
       {"next line", "x\xC2\x85", "x\\xC2\\x85"},
       {"ideographic space", "x\xE3\x80\x80", "x\\xE3\\x80\\x80"},
       {"line separator", "x\xE2\x80\xA8", "x\\xE2\\x80\\xA8"},
-      {"spaces after a no-break space", "x\xC2\xA0\t ", "x\\xC2\\xA0  "},
+      {"spaces after a no-break space", "x\xC2\xA0\t ", "x\\xC2\\xA0\\x09 "},
   };
   for (const Case &c : cases) {
     event_test::TreeResult result = event_test::parseTree("<a>" + c.content + "</a>");

@@ -30,8 +30,11 @@ TEST(DocumentWriter, DeclarationAndTwoChildren) {
             "<?xml version=\"1.0\"?><a><b>one &amp; two</b><c/></a>");
 }
 
-// Each special byte has its fixed sequence, in texts and attribute values;
-// every other byte of 1 to 255 is written as it is.
+// Each special byte has its fixed sequence, in texts and attribute values:
+// the five markup characters, the carriage return (a reader would make it a
+// line feed) and, in attribute values, the tab and the line feed (a reader
+// would make them spaces).  Every other byte of 1 to 255 is written as it
+// is.
 TEST(DocumentWriter, EscapingOfEveryByte) {
   for (int byte = 1; byte < 256; ++byte) {
     std::string expected(1, static_cast<char>(byte));
@@ -41,15 +44,19 @@ TEST(DocumentWriter, EscapingOfEveryByte) {
       case '\'': expected = "&apos;"; break;
       case '"': expected = "&quot;"; break;
       case '&': expected = "&amp;"; break;
+      case '\r': expected = "&#13;"; break;
       default: break;
     }
+    std::string in_attribute = expected;
+    if (byte == '\t') in_attribute = "&#9;";
+    if (byte == '\n') in_attribute = "&#10;";
     const std::string value = "x" + std::string(1, static_cast<char>(byte)) + "y";
     Tree tree;
     DomNode *a = tree.element(tree.document(), "a");
     tree.attribute(a, "v", value.c_str());
     tree.text(a, value);
     EXPECT_EQ(documentText(tree.document(), kPlain | kCompact),
-              "<a v=\"x" + expected + "y\">x" + expected + "y</a>")
+              "<a v=\"x" + in_attribute + "y\">x" + expected + "y</a>")
         << "byte " << byte;
   }
 }
@@ -79,16 +86,23 @@ const std::vector<LayoutCase> kLayoutCases = {
        t.text(b, "line one\nline two");
      },
      crlfLines({"<a>", "    <b>line one\nline two</b>", "</a>"})},
-    {"MixedContentPutsEveryChildOnItsOwnLine",
+    // The text of an element that also has element children is content
+    // to the last byte: no indentation goes into it, and the trailing
+    // space of a text that another text follows is kept.
+    {"MixedContentIsWrittenInline",
      [](Tree &t) {
        DomNode *a = t.element(t.document(), "a");
        DomNode *p = t.element(a, "p");
        t.text(p, "before ");
        t.element(p, "e");
-       t.text(p, "after");
+       t.text(p, "after  ");
+       DomNode *q = t.element(a, "q");
+       t.element(q, "e");
+       t.text(q, " \t\n ");
+       t.element(q, "f");
      },
-     crlfLines({"<a>", "    <p>", "        before", "        <e/>", "        after", "    </p>",
-                "</a>"})},
+     crlfLines({"<a>", "    <p>before <e/>after</p>", "    <q>", "        <e/>", "        <f/>",
+                "    </q>", "</a>"})},
     {"AdjacentTextsAreOneTextTrimmedAtTheEnd",
      [](Tree &t) {
        DomNode *a = t.element(t.document(), "a");
@@ -96,7 +110,7 @@ const std::vector<LayoutCase> kLayoutCases = {
        t.text(a, "c \t");
        t.text(a, "  ");
      },
-     crlfLines({"<a> abc</a>"})},
+     crlfLines({"<a> abc \t</a>"})},
     {"TextOfBlanksOnlyWritesNothing",
      [](Tree &t) {
        DomNode *a = t.element(t.document(), "a");
@@ -110,14 +124,16 @@ const std::vector<LayoutCase> kLayoutCases = {
        t.attribute(a, "w", "");
      },
      crlfLines({"<a v=\"x&lt;y\" w=\"\"/>"})},
-    {"NamespaceOfTheRootAndNotOfAChildInTheSameNamespace",
+    // q is bound nowhere: the child declares it, although its URI is its
+    // parent's.
+    {"ChildInTheSameNamespaceUnderAnotherPrefixDeclaresIt",
      [](Tree &t) {
        DomNode *a = t.element(t.document(), "p:a", "urn:one");
        t.element(a, "q:b", "urn:one");
        t.element(a, "c", "urn:two");
        t.element(a, "d");
      },
-     crlfLines({"<p:a xmlns:p=\"urn:one\">", "    <q:b/>", "    <c xmlns=\"urn:two\"/>",
+     crlfLines({"<p:a xmlns:p=\"urn:one\">", "    <q:b xmlns:q=\"urn:one\"/>", "    <c xmlns=\"urn:two\"/>",
                 "    <d/>", "</p:a>"})},
     {"ElementInNoNamespaceUndeclaresTheDefaultNamespaceOfItsParent",
      [](Tree &t) {
@@ -128,9 +144,10 @@ const std::vector<LayoutCase> kLayoutCases = {
      },
      crlfLines({"<a xmlns=\"urn:d\">", "    <b xmlns=\"\">", "        <c/>",
                 "        <d xmlns=\"urn:d\"/>", "    </b>", "</a>"})},
-    {"BlankNamespaceIsAnEmptyValue",
+    // A blank URI is no namespace, which the root is in already.
+    {"BlankNamespaceDeclaresNone",
      [](Tree &t) { t.element(t.document(), "a", "   "); },
-     crlfLines({"<a xmlns=\"\"/>"})},
+     crlfLines({"<a/>"})},
     {"AttributeNamespacesNumberedPerElement",
      [](Tree &t) {
        DomNode *a = t.element(t.document(), "a");
