@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "base/memory.h"
+#include "mapping/mapping_test_support.hpp"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
 
@@ -442,6 +443,8 @@ bool roundTrip(const Record &record, RecordTable &records, const std::string &pa
 }
 
 TEST(RoundTripProperty, GeneratedRecordsReadBackAsWritten) {
+  // The values are ISO-8859-1 bytes, whatever the machine's locale.
+  mapping_test::ProgramCharset charset("ISO-8859-1");
   const long live_before = cblxml_live_blocks();
   ScratchFolder folder;
   const std::string path = folder.file("record.xml");
