@@ -12,7 +12,10 @@
 #    fixed seed for a fixed number of runs (tests/xmlparse/fuzz/run-ci.sh,
 #    FUZZ_SEED and FUZZ_RUNS), so that a run's verdict depends only on the
 #    sources;
-# 4. runs the memcheck tests (ctest label "valgrind") of the default build.
+# 4. runs the memcheck tests (ctest label "valgrind") of the default build;
+# 5. as root only (as CI runs it): makes the Debian package, installs it with
+#    apt-get, builds and runs programs against the installed copy and
+#    removes the package again (tests/install/package_test.sh).
 #
 # Stops at the first failure and exits non-zero; prints the summary of every
 # test run.  Build folders are build/<preset>, or CBLXML_BUILD_ROOT/<preset>
@@ -106,6 +109,16 @@ if [ "${memcheck_count:-0}" -gt 0 ]; then
   run_ctest "$build_root/default" valgrind -L valgrind || fail "memcheck"
 else
   step "memcheck: skipped (no test has the label valgrind)"
+fi
+
+if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null 2>&1; then
+  step "package: the Debian package installed with apt-get, programs built against it"
+  mkdir -p "$build_root"
+  logged "$build_root/package-test.log" bash "$root/tests/install/package_test.sh" "$root" \
+    "$build_root/package" || fail "package (log: $build_root/package-test.log)"
+  grep '^ok: ' "$build_root/package-test.log" || true
+else
+  step "package: skipped (installing a package needs root)"
 fi
 
 step "All tests passed in $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"
