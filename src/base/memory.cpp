@@ -19,6 +19,10 @@
 namespace {
 // Allocations left before failures start; negative when disarmed.
 std::atomic<long> allocations_before_failure{-1};
+// Whether only the one due allocation fails (cblxml_fail_allocation_once),
+// and how many allocations have failed since the last arming.
+std::atomic<bool> failure_is_transient{false};
+std::atomic<long> allocations_refused{0};
 std::atomic<long> live_blocks{0};
 // Whether bytes are counted (from cblxml_count_bytes on); the usable bytes
 // of the blocks allocated since, less those freed, and the most that has
@@ -34,7 +38,10 @@ constexpr uintptr_t kHugePageBytes = uintptr_t(2) << 20;
 bool failureDue() {
   if (allocations_before_failure.load(std::memory_order_relaxed) < 0) return false;
   if (allocations_before_failure.fetch_sub(1, std::memory_order_relaxed) > 0) return false;
-  allocations_before_failure.store(0, std::memory_order_relaxed);
+  // Persistent: every allocation from here on fails; transient: this one.
+  allocations_before_failure.store(
+      failure_is_transient.load(std::memory_order_relaxed) ? -1 : 0, std::memory_order_relaxed);
+  allocations_refused.fetch_add(1, std::memory_order_relaxed);
   return true;
 }
 
@@ -160,8 +167,28 @@ void cblxml_prepare_pages(void *block, size_t size) {
 #endif
 }
 
-void cblxml_fail_allocations_after(long count) {
-  allocations_before_failure.store(count < 0 ? -1 : count, std::memory_order_relaxed);
+namespace {
+
+// Arms a failure after count allocations (disarms for a negative count,
+// keeping the count of refusals for cblxml_refused_allocations).
+void armFailure(long count, bool transient) {
+  if (count < 0) {
+    allocations_before_failure.store(-1, std::memory_order_relaxed);
+    return;
+  }
+  allocations_refused.store(0, std::memory_order_relaxed);
+  failure_is_transient.store(transient, std::memory_order_relaxed);
+  allocations_before_failure.store(count, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+void cblxml_fail_allocations_after(long count) { armFailure(count, false); }
+
+void cblxml_fail_allocation_once(long count) { armFailure(count, true); }
+
+long cblxml_refused_allocations(void) {
+  return allocations_refused.load(std::memory_order_relaxed);
 }
 
 long cblxml_live_blocks(void) { return live_blocks.load(std::memory_order_relaxed); }

@@ -54,6 +54,13 @@ void cblxml_prepare_pages(void *block, size_t size);
 /* The allocation after the next count ones fails, and every one after it
  * too, until disarmed with a negative count.  Process-wide. */
 void cblxml_fail_allocations_after(long count);
+/* The allocation after the next count ones fails, and only it: the ones
+ * after it succeed (a negative count disarms).  Process-wide. */
+void cblxml_fail_allocation_once(long count);
+/* Allocations refused since a failure was last armed (a count of 0 or
+ * more; disarming keeps the figure): 0 when the armed failure was not
+ * reached. */
+long cblxml_refused_allocations(void);
 /* Blocks allocated and not yet freed, process-wide. */
 long cblxml_live_blocks(void);
 /* Counts bytes from now on, process-wide; it stays on.  Call it while no

@@ -43,6 +43,31 @@ TEST(Memory, LiveAndPeakBytesFollowEveryBlock) {
   EXPECT_EQ(cblxml_peak_bytes(), live_before);
 }
 
+// The two failure modes: persistent fails the due allocation and every one
+// after it, transient only the due one; both count what they refused, and
+// disarming keeps that count.
+TEST(Memory, PersistentAndTransientFailuresAndTheirCount) {
+  for (const bool transient : {false, true}) {
+    if (transient) cblxml_fail_allocation_once(2);
+    else cblxml_fail_allocations_after(2);
+    void *blocks[5];
+    for (void *&block : blocks) block = cblxml_allocate(8);
+    cblxml_fail_allocations_after(-1);
+    EXPECT_NE(blocks[0], nullptr);
+    EXPECT_NE(blocks[1], nullptr);
+    EXPECT_EQ(blocks[2], nullptr);
+    EXPECT_EQ(blocks[3] != nullptr, transient);
+    EXPECT_EQ(blocks[4] != nullptr, transient);
+    EXPECT_EQ(cblxml_refused_allocations(), transient ? 1 : 3);
+    for (void *block : blocks) cblxml_free(block);
+  }
+  // Armed past the allocations made: nothing refused.
+  cblxml_fail_allocation_once(5);
+  cblxml_free(cblxml_allocate(8));
+  cblxml_fail_allocations_after(-1);
+  EXPECT_EQ(cblxml_refused_allocations(), 0);
+}
+
 // A field's text without the spaces that pad it: trailing always, leading
 // when asked; the copy is NUL-terminated.
 TEST(FieldText, SpacesThatPadTheFieldAreLeftOut) {
