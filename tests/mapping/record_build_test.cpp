@@ -13,6 +13,7 @@
 #include "mapping/record_build.hpp"
 #include "mapping/record_fill.hpp"
 #include "serialize/writer_test_support.hpp"
+#include "support/allocation_sweep.hpp"
 #include "tree/dom_invariants.hpp"
 
 namespace {
@@ -281,39 +282,31 @@ TEST(RecordBuild, AllocationFailuresBuildTheWholeRecordOrNothing) {
       "05 t PIC N(2)"};
   const std::string area = std::string("AB CD elem-0125tgt data") + std::string("\x41\x00\x42\x00", 4);
   const std::string whole = "<r v=\"AB CD\"><elem><n>-12.5</n></elem><?tgt data?><t>AB</t></r>";
-  bool completed = false, failed = false;
-  for (long failing = 0; failing < 200 && !completed; ++failing) {
-    SCOPED_TRACE(failing);
-    const long live = cblxml_live_blocks();
-    {
-      RecordLayout layout(items);
-      RecordTable table({&layout});
-      ASSERT_EQ(area.size(), layout.areaSize());
-      memcpy(layout.area(), area.data(), area.size());
-      xe_xml_rec_count_reset_maximum(table.record(0));
-      mapping_test::Handle handle = mapping_test::openHandle();
-      writer_test::Tree tree;
-      MappingContext context = mapping_test::buildContext(tree.document(), handle.get());
-      cblxml_fail_allocations_after(failing);
-      const int result = buildTree(&context, table.record(0), table.record(0)->root_item, 0);
-      cblxml_fail_allocations_after(-1);
-      EXPECT_EQ(context.current_node, tree.document());
-      EXPECT_EQ(cblxml_test::checkDomInvariants(tree.document()), "");
-      if (result == 0) {
-        std::string text =
-            writer_test::documentText(tree.document(), writer_test::kPlain | writer_test::kCompact);
-        EXPECT_EQ(text, whole);
-        completed = text == whole;
-      } else {
-        EXPECT_EQ(result, 1);
-        EXPECT_EQ(nodeFirstChild(tree.document()), nullptr);
-        failed = true;
-      }
+  cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                            bool *completed) {
+    RecordLayout layout(items);
+    RecordTable table({&layout});
+    ASSERT_EQ(area.size(), layout.areaSize());
+    memcpy(layout.area(), area.data(), area.size());
+    xe_xml_rec_count_reset_maximum(table.record(0));
+    mapping_test::Handle handle = mapping_test::openHandle();
+    writer_test::Tree tree;
+    MappingContext context = mapping_test::buildContext(tree.document(), handle.get());
+    point.arm();
+    const int result = buildTree(&context, table.record(0), table.record(0)->root_item, 0);
+    point.disarm();
+    EXPECT_EQ(context.current_node, tree.document());
+    EXPECT_EQ(cblxml_test::checkDomInvariants(tree.document()), "");
+    if (result == 0) {
+      std::string text =
+          writer_test::documentText(tree.document(), writer_test::kPlain | writer_test::kCompact);
+      EXPECT_EQ(text, whole);
+      *completed = text == whole;
+      return;
     }
-    EXPECT_EQ(cblxml_live_blocks(), live);
-  }
-  EXPECT_TRUE(completed);
-  EXPECT_TRUE(failed);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(nodeFirstChild(tree.document()), nullptr);
+  });
 }
 
 // fetchFieldValue with allocations failing in turn, for values that take
@@ -336,26 +329,21 @@ TEST(RecordBuild, FetchFieldValueGivesTheValueOrNullWhenMemoryRunsOut) {
   for (const Row &row : {Row{"l", std::string(99, 'L') + "E"}, Row{"e", "12.50"},
                          Row{"n", "A\xC3\xA9"}, Row{"s", "-12.5"}}) {
     SCOPED_TRACE(row.item);
-    bool completed = false, failed = false;
-    for (long failing = 0; failing < 20 && !completed; ++failing) {
-      const long live = cblxml_live_blocks();
+    cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                              bool *completed) {
       char *text = nullptr;
-      cblxml_fail_allocations_after(failing);
+      point.arm();
       const uint32_t length = fetchFieldValue(&text, table.record(0), layout.item(row.item),
                                               handle.get());
-      cblxml_fail_allocations_after(-1);
-      if (text != nullptr) {
-        EXPECT_EQ(std::string(text, length), row.value) << failing;
-        completed = true;
+      point.disarm();
+      *completed = text != nullptr;
+      if (*completed) {
+        EXPECT_EQ(std::string(text, length), row.value);
       } else {
-        EXPECT_EQ(length, 0u) << failing;
-        failed = true;
+        EXPECT_EQ(length, 0u);
       }
       cblxml_free(text);
-      EXPECT_EQ(cblxml_live_blocks(), live) << failing;
-    }
-    EXPECT_TRUE(completed);
-    EXPECT_TRUE(failed);
+    });
   }
 }
 

@@ -15,6 +15,7 @@
 #include "mapping/record_fill.hpp"
 #include "transport/tree_dump.hpp"
 #include "tree/dom_invariants.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -306,10 +307,8 @@ TEST(BuildTree, FailedAllocationsBuildTheWholeRecordOrNothing) {
                  std::string("\x41\x00\xE9\x00", 4));
   const std::string full = "<?keep?><r a=\"AB CD \"><item><v>\"7\"</v></item>\"TX\"<?p d ?><long>\"" +
                            std::string(100, 'L') + "\"</long><e>\"12.50\"</e><n>\"A\xC3\xA9\"</n></r>";
-  bool completed = false, failed = false;
-  for (long failing = 0; failing < 400 && !completed; ++failing) {
-    SCOPED_TRACE(failing);
-    long live = cblxml_live_blocks();
+  cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                            bool *completed) {
     DomNode *document = nullptr;
     ASSERT_EQ(xe_xml_dom_doc_node(&document), 0);
     DomNode *kept = nullptr;
@@ -317,26 +316,22 @@ TEST(BuildTree, FailedAllocationsBuildTheWholeRecordOrNothing) {
     ASSERT_EQ(xe_xml_dom_pi_node(document, &kept, target, nullptr), 0);
     appendChildNode(document, kept);
     MappingContext context = mapping_test::buildContext(document, source.handle());
-    cblxml_fail_allocations_after(failing);
+    point.arm();
     const int result = buildTree(&context, source.record(), source.root(), 0);
-    cblxml_fail_allocations_after(-1);
+    point.disarm();
     ASSERT_EQ(cblxml_test::checkDomInvariants(document), "");
     EXPECT_EQ(context.current_node, document);
     EXPECT_EQ(source.root()->subscript, 1u);
     const std::string dumped = tree_dump::dump(document);
     if (result == 0) {
       EXPECT_EQ(dumped, full);
-      completed = dumped == full;
+      *completed = dumped == full;
     } else {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(dumped, "<?keep?>");
-      failed = true;
     }
     xe_xml_dom_free_node(document, 0);
-    EXPECT_EQ(cblxml_live_blocks(), live);
-  }
-  EXPECT_TRUE(completed);
-  EXPECT_TRUE(failed);
+  });
 }
 
 // The same for one element built under another element that already has
@@ -347,10 +342,8 @@ TEST(BuildTree, AFailedBuildUnderAnElementLeavesItsChildren) {
   source.setArea("aabbccyy");
   const std::string full =
       "<holder>\"old\"<r y=\"yy\"><x>\"aa\"</x><x>\"bb\"</x><x>\"cc\"</x></r></holder>";
-  bool completed = false, failed = false;
-  for (long failing = 0; failing < 100 && !completed; ++failing) {
-    SCOPED_TRACE(failing);
-    long live = cblxml_live_blocks();
+  cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                            bool *completed) {
     DomNode *document = nullptr, *holder = nullptr, *old_text = nullptr;
     ASSERT_EQ(xe_xml_dom_doc_node(&document), 0);
     ASSERT_EQ(xe_xml_dom_element_node(document, &holder, "holder", nullptr), 0);
@@ -359,25 +352,21 @@ TEST(BuildTree, AFailedBuildUnderAnElementLeavesItsChildren) {
     ASSERT_EQ(linkNode(holder, old_text), 0);
     MappingContext context = mapping_test::buildContext(document, source.handle());
     context.current_node = holder;
-    cblxml_fail_allocations_after(failing);
+    point.arm();
     const int result = buildTree(&context, source.record(), source.root(), 1);
-    cblxml_fail_allocations_after(-1);
+    point.disarm();
     ASSERT_EQ(cblxml_test::checkDomInvariants(document), "");
     EXPECT_EQ(context.current_node, holder);
     const std::string dumped = tree_dump::dump(document);
     if (result == 0) {
       EXPECT_EQ(dumped, full);
-      completed = dumped == full;
+      *completed = dumped == full;
     } else {
       EXPECT_EQ(dumped, "<holder>\"old\"</holder>");
       EXPECT_EQ(nodeLastChild(holder), old_text);
-      failed = true;
     }
     xe_xml_dom_free_node(document, 0);
-    EXPECT_EQ(cblxml_live_blocks(), live);
-  }
-  EXPECT_TRUE(completed);
-  EXPECT_TRUE(failed);
+  });
 }
 
 }  // namespace

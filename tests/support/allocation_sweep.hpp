@@ -6,17 +6,19 @@
 // live that was not live before it; at the end some step must have failed
 // and the last one, which met no failure, must have completed.
 //
-//   cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point) {
-//     ... set up ...
-//     point.arm();
-//     const int result = operation(...);
-//     point.disarm();
-//     ... check the outcome of this step ...
-//     return result == 0;  // true: the operation completed
-//   });
+//   cblxml_test::sweepAllocationFailures(
+//       [&](const cblxml_test::FailurePoint &point, bool *completed) {
+//         ... set up (ASSERT_... may end the step) ...
+//         point.arm();
+//         const int result = operation(...);
+//         point.disarm();
+//         ... check the outcome of this step ...
+//         *completed = result == 0;
+//       });
 //
 // The attempt sets up and releases everything of its own, arms the failure
-// only around what is swept, and says whether the operation completed.
+// only around what is swept, and says whether the operation completed.  A
+// fatal failure inside it ends the sweep.
 #ifndef CBLXML_TESTS_SUPPORT_ALLOCATION_SWEEP_HPP
 #define CBLXML_TESTS_SUPPORT_ALLOCATION_SWEEP_HPP
 
@@ -38,7 +40,7 @@ struct FailurePoint {
   void disarm() const { cblxml_fail_allocations_after(-1); }
 };
 
-// Runs attempt (bool (const FailurePoint &)) for failing = 0, 1, ... in
+// Runs attempt (void (const FailurePoint &, bool *completed)) for failing = 0, 1, ... in
 // both modes, as described above; limit bounds a sweep that never ends.
 template <typename Attempt>
 void sweepAllocationFailures(Attempt attempt, long limit = 100000) {
@@ -50,16 +52,17 @@ void sweepAllocationFailures(Attempt attempt, long limit = 100000) {
       SCOPED_TRACE(::testing::Message() << "failing allocation " << failing);
       const long live = cblxml_live_blocks();
       const FailurePoint point{failing, transient};
-      const bool completed = attempt(point);
+      bool completed = false;
+      attempt(point, &completed);
       const bool failure_met = cblxml_refused_allocations() > 0;
       point.disarm();
+      if (::testing::Test::HasFatalFailure()) return;
       EXPECT_EQ(cblxml_live_blocks(), live) << "blocks left live by the step";
       if (!completed) some_step_failed = true;
       if (!failure_met) {
         reached_the_end = true;
         EXPECT_TRUE(completed) << "the step that met no failure did not complete";
       }
-      if (::testing::Test::HasFatalFailure()) return;
     }
     EXPECT_TRUE(some_step_failed) << "no step failed";
     EXPECT_TRUE(reached_the_end) << "no step ran without meeting its failure";
