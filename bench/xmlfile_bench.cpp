@@ -2,9 +2,12 @@
 // an XML file (open, load, every record read) beside a plain Xerces-C SAX2
 // parse and a Xerces-C DOM parse of the same file.
 //
-//   xmlfile-bench [--quick] [--budget SECONDS] DOCUMENT...
+//   xmlfile-bench [--quick] [--budget SECONDS] [--first N] DOCUMENT...
 //
-// DOCUMENT is a records document of generate-documents.  For each, four
+// DOCUMENT is a records document of generate-documents.  The headline is
+// the first read in a fresh process: in each of --first N fresh processes
+// (default 5) the XML file job below runs once, then a plain SAX2 parse of
+// the same file; the medians count (first_run.hpp).  Then, for each, four
 // child processes run one after the other (fork), so that each peak
 // resident size (wait4's ru_maxrss) belongs to one job:
 //   floor       starts and stops: the process's own peak, under the others;
@@ -52,6 +55,7 @@
 #include "cblxml.h"
 #include "child_job.hpp"
 #include "command_line.hpp"
+#include "first_run.hpp"
 #include "tree/record_layout_builder.hpp"
 
 namespace {
@@ -193,6 +197,36 @@ void runJob(Job job, const char *path, bool quick, double budget, JobResult &res
   } while (!quick && (spent < budget || result.runs < kMinimumRuns));
 }
 
+// The first read of the file as an XML file in each of processes fresh
+// processes, then a plain SAX2 parse of the same file in the same process.
+FirstRuns measureFirstRead(const char *path, int processes) {
+  return measureFirstRuns(processes, [&](FirstRunResult &result) {
+    xercesc::XMLPlatformUtils::Initialize();
+    JobResult own{};
+    double phases[3] = {};
+    int64_t records = -1;
+    bool ended = false;
+    result.seconds = timeOnce(
+        [&] {
+          records = readAsXmlFile(path, own, phases);
+          return records >= 0;
+        },
+        ended);
+    result.peak_kilobytes = ownPeakKilobytes();
+    if (!ended) {
+      memcpy(result.detail, own.detail, sizeof result.detail);
+      return;
+    }
+    result.count = static_cast<uint64_t>(records);
+    result.reference_seconds = timeOnce([&] { return parseWithSax2(path); }, ended);
+    if (!ended) {
+      snprintf(result.detail, sizeof result.detail, "plain SAX2 parse failed");
+      return;
+    }
+    result.ok = 1;
+  });
+}
+
 Measurement measure(Job job, const char *path, bool quick, double budget) {
   Measurement measurement{};
   measurement.peak_kilobytes =
@@ -206,7 +240,9 @@ double nanosecondsPerByte(uint64_t bytes, double seconds) {
   return bytes > 0 ? seconds * 1e9 / static_cast<double>(bytes) : 0;
 }
 
-const char kUsage[] = "usage: xmlfile-bench [--quick] [--budget SECONDS] DOCUMENT...\n";
+const char kUsage[] =
+    "usage: xmlfile-bench [--quick] [--budget SECONDS] [--first N] DOCUMENT...\n"
+    "  --first N  time the first read in N fresh processes (default 5, --quick 1; 0: none)\n";
 
 }  // namespace
 
@@ -214,9 +250,45 @@ int main(int argc, char **argv) {
   bool quick = false;
   double budget = 3.0;
   std::vector<std::string> paths;
-  if (!readCommandLine(argc, argv, quick, budget, paths)) {
+  int first_runs = kFirstRunProcesses;
+  bool first_given = false;
+  auto own_option = [&](const std::string &argument, int &index) {
+    if (argument != "--first" || index + 1 >= argc) return false;
+    char *end = nullptr;
+    const long processes = strtol(argv[++index], &end, 10);
+    if (*end != '\0' || end == argv[index] || processes < 0 || processes > 1000) return false;
+    first_runs = static_cast<int>(processes);
+    first_given = true;
+    return true;
+  };
+  if (!readCommandLine(argc, argv, quick, budget, paths, own_option)) {
     fputs(kUsage, stderr);
     return 2;
+  }
+  if (quick && !first_given) first_runs = 1;
+  bool all_ok = true;
+  if (first_runs > 0) {
+    printf("First read in a fresh process (median of %d processes): open, load, every read and"
+           " close,\nbeside plain SAX2 in the same process:\n", first_runs);
+    printf("%-18s %7s %9s %9s %9s %8s %7s\n", "document", "MB", "records", "file ms", "SAX ms",
+           "file/SAX", "B/B");
+    for (const std::string &path : paths) {
+      struct stat status;
+      if (stat(path.c_str(), &status) != 0) continue;  // reported below
+      const uint64_t bytes = static_cast<uint64_t>(status.st_size);
+      const FirstRuns first = measureFirstRead(path.c_str(), first_runs);
+      const std::string name = path.substr(path.find_last_of('/') + 1);
+      printf("%-18s %7.1f %9llu %9.1f %9.1f %8.2f %7.2f\n", name.c_str(), bytes / 1e6,
+             static_cast<unsigned long long>(first.count), first.seconds * 1e3,
+             first.reference_seconds * 1e3, first.time_ratio,
+             bytes > 0 ? first.peak_kilobytes * 1024.0 / static_cast<double>(bytes) : 0.0);
+      if (!first.ok) {
+        printf("  ! XML file, first run: %s\n", first.detail);
+        all_ok = false;
+      }
+    }
+    printf("(file/SAX = the median of the per-process ratios; B/B = the process's peak after the"
+           " read, / document size)\n\nWarm: the fastest of repeated runs in one process:\n");
   }
   printf("%-18s %7s %9s %9s %9s %9s %7s %7s %8s %8s %8s %8s %7s\n", "document", "MB", "records",
          "file ns/B", "SAX ns/B", "DOM ns/B", "file/SAX", "DOM/file", "floor MiB", "file MiB",
@@ -226,7 +298,6 @@ int main(int argc, char **argv) {
     double cost[kJobs];
   };
   std::vector<Point> points;
-  bool all_ok = true;
   for (const std::string &path : paths) {
     struct stat status;
     if (stat(path.c_str(), &status) != 0) {

@@ -3,16 +3,19 @@
 // document text with its internal DTD, CR LF line ends and indentation, in
 // one buffer, handed to the file's stream in one write and a flush.
 //
-//   xmlfile-write-bench [--runs N] DOCUMENT...
+//   xmlfile-write-bench [--runs N] [--first N] DOCUMENT...
 //
 // For each document and run: the document is loaded into an input-output
 // XML file and changed by one inserted processing instruction (untimed:
 // operation 4 and operation 9, so that operation 3 writes the loaded tree);
 // then operation 3 writes it over a scratch file beside the document
 // (timed, until its status, which is the byte count), and the file is
-// closed.  The fastest of N runs (default 3) counts.  Output: one row per
-// document: input size, bytes written, milliseconds, throughput over the
-// written bytes (10^6 bytes per second) and nanoseconds per written byte;
+// closed.  The headline is the first write in a fresh process: the median
+// of one run in each of --first N fresh processes (default 5); beside it
+// the fastest of --runs N runs (default 3) in this process, warm.  Output:
+// one row per document: input size, bytes written, first-run and warm
+// milliseconds, throughput over the written bytes (10^6 bytes per second)
+// and nanoseconds per written byte of the first run;
 // then each document's time per byte over that of the first (1.00: time
 // linear in size).
 //
@@ -29,6 +32,7 @@
 #include <vector>
 
 #include "cblxml.h"
+#include "first_run.hpp"
 #include "tree/record_layout_builder.hpp"
 
 namespace {
@@ -40,6 +44,7 @@ struct Row {
   uint64_t input_bytes = 0;
   int32_t written = 0;
   double best_seconds = 0;
+  FirstRuns first;
 };
 
 // One run: load, mark changed, time the write.  The seconds of the write,
@@ -99,12 +104,14 @@ double writeOnce(const std::string &document, const std::string &scratch, int32_
 
 int main(int argc, char **argv) {
   int runs = 3;
+  int first_runs = kFirstRunProcesses;
   std::vector<std::string> documents;
   for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
-      runs = atoi(argv[++i]);
-      if (runs < 1) {
-        fputs("usage: xmlfile-write-bench [--runs N] DOCUMENT...\n", stderr);
+    if ((strcmp(argv[i], "--runs") == 0 || strcmp(argv[i], "--first") == 0) && i + 1 < argc) {
+      int &count = strcmp(argv[i], "--runs") == 0 ? runs : first_runs;
+      count = atoi(argv[++i]);
+      if (count < 1) {
+        fputs("usage: xmlfile-write-bench [--runs N] [--first N] DOCUMENT...\n", stderr);
         return 2;
       }
     } else {
@@ -112,7 +119,7 @@ int main(int argc, char **argv) {
     }
   }
   if (documents.empty()) {
-    fputs("usage: xmlfile-write-bench [--runs N] DOCUMENT...\n", stderr);
+    fputs("usage: xmlfile-write-bench [--runs N] [--first N] DOCUMENT...\n", stderr);
     return 2;
   }
   std::vector<Row> rows;
@@ -126,6 +133,18 @@ int main(int argc, char **argv) {
     }
     row.input_bytes = static_cast<uint64_t>(info.st_size);
     const std::string scratch = document + ".written";
+    row.first = measureFirstRuns(first_runs, [&](FirstRunResult &result) {
+      int32_t written = 0;
+      result.seconds = writeOnce(document, scratch, &written);
+      result.peak_kilobytes = ownPeakKilobytes();
+      result.count = static_cast<uint64_t>(written > 0 ? written : 0);
+      result.ok = result.seconds >= 0;
+      if (!result.ok) snprintf(result.detail, sizeof result.detail, "write failed");
+    });
+    if (!row.first.ok) {
+      unlink(scratch.c_str());
+      return 1;
+    }
     for (int run = 0; run < runs; ++run) {
       const double seconds = writeOnce(document, scratch, &row.written);
       if (seconds < 0) {
@@ -137,17 +156,19 @@ int main(int argc, char **argv) {
     unlink(scratch.c_str());
     rows.push_back(row);
   }
-  printf("%-40s %12s %12s %10s %10s %8s\n", "document", "input", "written", "ms", "MB/s",
-         "ns/byte");
+  printf("%-40s %12s %12s %10s %10s %10s %8s\n", "document", "input", "written", "first ms",
+         "warm ms", "MB/s", "ns/byte");
   for (const Row &row : rows) {
-    printf("%-40s %12llu %12d %10.1f %10.1f %8.2f\n", row.path.c_str(),
+    printf("%-40s %12llu %12d %10.1f %10.1f %10.1f %8.2f\n", row.path.c_str(),
            static_cast<unsigned long long>(row.input_bytes), row.written,
-           row.best_seconds * 1000, row.written / row.best_seconds / 1e6,
-           row.best_seconds * 1e9 / row.written);
+           row.first.seconds * 1000, row.best_seconds * 1000,
+           row.written / row.first.seconds / 1e6, row.first.seconds * 1e9 / row.written);
   }
-  const double first = rows[0].best_seconds / rows[0].written;
-  printf("\ntime per written byte over the first document's:");
-  for (const Row &row : rows) printf(" %.2f", row.best_seconds / row.written / first);
+  printf("(first ms: the median first write of %d fresh processes; warm ms: the fastest of %d"
+         " runs in one process;\n MB/s and ns/byte of the first write)\n", first_runs, runs);
+  const double first = rows[0].first.seconds / rows[0].written;
+  printf("\nfirst write's time per written byte over the first document's:");
+  for (const Row &row : rows) printf(" %.2f", row.first.seconds / row.written / first);
   printf("\n");
   return 0;
 }

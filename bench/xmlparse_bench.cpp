@@ -3,10 +3,15 @@
 // same bytes.
 //
 //   xmlparse-bench [--quick] [--budget SECONDS] [--only events|tree|sax2]
-//                  [--threads N] DOCUMENT...
+//                  [--threads N] [--first N] DOCUMENT...
 //
-// For each document, child processes run one after the other (fork), so
-// that each peak resident size (wait4's ru_maxrss) belongs to one job:
+// The headline is the first run in a fresh process, what a batch job pays:
+// for the event path and for tree mode, each of --first N fresh processes
+// (default 5) times the path's first parse, takes its own peak (getrusage),
+// then times a plain SAX2 parse of the same bytes; the medians count
+// (first_run.hpp).  Then the warm figures: for each document, child
+// processes run one after the other (fork), so that each peak resident size
+// (wait4's ru_maxrss) belongs to one job:
 //   load        reads the document into memory and stops: the floor under
 //               the other peaks;
 //   event path  takes every event through CBL_XMLPARSE_INTERFACE, from the
@@ -76,6 +81,7 @@
 #include "cblxml.h"
 #include "child_job.hpp"
 #include "command_line.hpp"
+#include "first_run.hpp"
 #include "base/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_node.h"
@@ -115,6 +121,7 @@ struct Settings {
   bool run_tree = true;
   bool run_sax2 = true;
   unsigned threads = 0;       // --threads N; 0: no run of several at once
+  int first_runs = kFirstRunProcesses;  // --first N: fresh processes per path
 };
 
 using Clock = std::chrono::steady_clock;
@@ -351,6 +358,39 @@ void runJob(Job job, const char *path, const Settings &settings, unsigned thread
   } while (result.ok && !settings.quick && spent < settings.budget_seconds);
 }
 
+// The first parse by the job's path in each of settings.first_runs fresh
+// processes, each followed by a plain SAX2 parse of the same bytes in the
+// same process; the peak is the process's own after the first parse.
+FirstRuns measureFirstRun(Job job, const char *path, const Settings &settings) {
+  return measureFirstRuns(settings.first_runs, [&](FirstRunResult &result) {
+    std::vector<char> document;
+    if (!readDocument(path, document)) {
+      snprintf(result.detail, sizeof result.detail, "cannot read: %s", strerror(errno));
+      return;
+    }
+    warmUp(job);
+    warmUp(Job::kPlainSax2);
+    JobResult parsed{};
+    bool ended = false;
+    result.seconds = timeOnce([&] { runOnce(job, document, parsed); return parsed.ok != 0; },
+                              ended);
+    result.peak_kilobytes = ownPeakKilobytes();
+    result.count = parsed.events;
+    if (!ended) {
+      memcpy(result.detail, parsed.detail, sizeof result.detail);
+      return;
+    }
+    JobResult plain{};
+    result.reference_seconds = timeOnce(
+        [&] { runOnce(Job::kPlainSax2, document, plain); return plain.ok != 0; }, ended);
+    if (!ended) {
+      memcpy(result.detail, plain.detail, sizeof result.detail);
+      return;
+    }
+    result.ok = 1;
+  });
+}
+
 // Runs a job in a child process; its peak resident size is the child's own.
 Measurement measure(Job job, const char *path, const Settings &settings, unsigned threads = 0) {
   Measurement measurement{};
@@ -413,6 +453,7 @@ struct Row {
   uint64_t bytes;
   Measurement load, events, tree, sax2;
   Measurement events_together, sax2_together;  // --threads N
+  FirstRuns events_first, tree_first;          // first runs, fresh processes
 };
 
 double mebibytes(const Measurement &job) { return job.peak_kilobytes * 1024.0 / kBytesPerMebibyte; }
@@ -421,6 +462,33 @@ double mebibytes(const Measurement &job) { return job.peak_kilobytes * 1024.0 / 
 double bytesPerByte(const Measurement &job, uint64_t document_bytes) {
   return document_bytes > 0 ? job.peak_kilobytes * 1024.0 / static_cast<double>(document_bytes)
                             : 0;
+}
+
+// The first-run table, the headline: per path the median first-run time,
+// the median plain SAX2 time after it in the same processes, the median of
+// their ratio per process and the median peak in bytes per document byte.
+void printFirstRuns(const std::vector<Row> &rows, int processes) {
+  printf("First run in a fresh process (median of %d processes), beside plain SAX2 in the same"
+         " process:\n", processes);
+  const char format[] = "%-20s %8s %9s %9s %7s %6s %9s %9s %8s %6s\n";
+  printf(format, "", "", "ev", "SAX", "ev/SAX", "ev", "tree", "SAX", "tree/SAX", "tree");
+  printf(format, "document", "MB", "ms", "ms", "rate", "B/B", "ms", "ms", "time", "B/B");
+  for (const Row &row : rows) {
+    const std::string name = row.path.substr(row.path.find_last_of('/') + 1);
+    const FirstRuns &events = row.events_first;
+    const FirstRuns &tree = row.tree_first;
+    const double document_bytes = static_cast<double>(row.bytes);
+    printf("%-20s %8.2f %9.1f %9.1f %7.2f %6.2f %9.1f %9.1f %8.2f %6.2f\n", name.c_str(),
+           row.bytes / kBytesPerMegabyte, events.seconds * 1e3, events.reference_seconds * 1e3,
+           ratio(1, events.time_ratio), ratio(events.peak_kilobytes * 1024.0, document_bytes),
+           tree.seconds * 1e3, tree.reference_seconds * 1e3, tree.time_ratio,
+           ratio(tree.peak_kilobytes * 1024.0, document_bytes));
+    if (events.attempted && !events.ok) printf("  ! event path, first run: %s\n", events.detail);
+    if (tree.attempted && !tree.ok) printf("  ! tree mode, first run: %s\n", tree.detail);
+  }
+  printf("(ev/SAX rate = SAX2 time / event-path time and tree/SAX = tree-mode time / SAX2 time,\n"
+         " each the median of the per-process ratios; B/B = the process's peak after the first\n"
+         " parse, the document's own bytes included, / document size)\n\n");
 }
 
 // Two header lines: the path over the unit of each column.
@@ -467,6 +535,7 @@ void printScaling(const std::vector<Row> &rows) {
   struct Point {
     uint64_t bytes;
     double event_cost, tree_cost, sax2_cost;
+    double first_event_cost, first_tree_cost, first_sax2_cost;
   };
   std::map<std::string, std::vector<Point>> by_kind;
   for (const Row &row : rows) {
@@ -474,13 +543,17 @@ void printScaling(const std::vector<Row> &rows) {
     if (!splitName(row.path, kind, size)) continue;
     by_kind[kind].push_back({row.bytes, nanosecondsPerByte(row.bytes, row.events.result.best_seconds),
                              nanosecondsPerByte(row.bytes, row.tree.result.best_seconds),
-                             nanosecondsPerByte(row.bytes, row.sax2.result.best_seconds)});
+                             nanosecondsPerByte(row.bytes, row.sax2.result.best_seconds),
+                             nanosecondsPerByte(row.bytes, row.events_first.seconds),
+                             nanosecondsPerByte(row.bytes, row.tree_first.seconds),
+                             nanosecondsPerByte(row.bytes, row.events_first.reference_seconds)});
   }
   bool header = false;
   for (auto &[kind, points] : by_kind) {
     if (points.size() < 2) continue;
     if (!header) {
-      printf("\nTime per byte against the smallest size of the kind (1.00: linear):\n");
+      printf("\nTime per byte against the smallest size of the kind (1.00: linear), fastest runs"
+             " and first runs:\n");
       header = true;
     }
     const Point *smallest = &points.front();
@@ -490,11 +563,14 @@ void printScaling(const std::vector<Row> &rows) {
     for (const Point &point : points) {
       if (&point == smallest) continue;
       printf("  %-12s %7.1f MB / %5.1f MB   event path %5.2f   tree mode %5.2f   "
-             "plain SAX2 %5.2f\n",
+             "plain SAX2 %5.2f   first run: event path %5.2f   tree mode %5.2f   SAX2 %5.2f\n",
              kind.c_str(), point.bytes / kBytesPerMegabyte, smallest->bytes / kBytesPerMegabyte,
              ratio(point.event_cost, smallest->event_cost),
              ratio(point.tree_cost, smallest->tree_cost),
-             ratio(point.sax2_cost, smallest->sax2_cost));
+             ratio(point.sax2_cost, smallest->sax2_cost),
+             ratio(point.first_event_cost, smallest->first_event_cost),
+             ratio(point.first_tree_cost, smallest->first_tree_cost),
+             ratio(point.first_sax2_cost, smallest->first_sax2_cost));
     }
   }
 }
@@ -587,13 +663,16 @@ const char kUsage[] =
     "  --only PATH       run only the event path (events), tree mode (tree) or\n"
     "                    plain SAX2 (sax2)\n"
     "  --threads N       also run N event-path parses, and N plain SAX2 parses,\n"
-    "                    at once in N threads (1 to 256)\n";
+    "                    at once in N threads (1 to 256)\n"
+    "  --first N         time the first parse of each path in N fresh processes\n"
+    "                    (default 5, --quick 1; 0: none)\n";
 
 }  // namespace
 
 int main(int argc, char **argv) {
   Settings settings;
   std::vector<std::string> paths;
+  bool first_given = false;
   auto own_option = [&](const std::string &argument, int &index) {
     if (index + 1 >= argc) return false;
     const std::string value = argv[++index];
@@ -602,6 +681,14 @@ int main(int argc, char **argv) {
       settings.run_events = value == "events";
       settings.run_tree = value == "tree";
       settings.run_sax2 = value == "sax2";
+      return true;
+    }
+    if (argument == "--first") {
+      char *end = nullptr;
+      const long processes = strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || processes < 0 || processes > 1000) return false;
+      settings.first_runs = static_cast<int>(processes);
+      first_given = true;
       return true;
     }
     if (argument == "--threads") {
@@ -620,8 +707,8 @@ int main(int argc, char **argv) {
     fputs(kUsage, stderr);
     return 2;
   }
+  if (settings.quick && !first_given) settings.first_runs = 1;
 
-  printHeader();
   std::vector<Row> rows;
   bool all_ok = true;
   for (const std::string &path : paths) {
@@ -634,7 +721,12 @@ int main(int argc, char **argv) {
     Row row{};
     row.path = path;
     row.bytes = static_cast<uint64_t>(status.st_size);
+    fprintf(stderr, "xmlparse-bench: %s\n", path.c_str());
     row.load = measure(Job::kLoad, path.c_str(), settings);
+    if (settings.first_runs > 0 && settings.run_events)
+      row.events_first = measureFirstRun(Job::kEventPath, path.c_str(), settings);
+    if (settings.first_runs > 0 && settings.run_tree)
+      row.tree_first = measureFirstRun(Job::kTreeMode, path.c_str(), settings);
     // The paths take turns, so that a busy spell of the machine falls on
     // all of them rather than on one.
     Settings round_settings = settings;
@@ -658,12 +750,17 @@ int main(int argc, char **argv) {
     if (settings.threads > 0 && settings.run_sax2) {
       row.sax2_together = measure(Job::kPlainSax2, path.c_str(), round_settings, settings.threads);
     }
-    printRow(row);
     const Measurement *const jobs[] = {&row.load, &row.events,          &row.tree,
                                        &row.sax2, &row.events_together, &row.sax2_together};
     for (const Measurement *job : jobs) all_ok = all_ok && (job->result.ok || !job->attempted);
+    for (const FirstRuns *first : {&row.events_first, &row.tree_first})
+      all_ok = all_ok && (first->ok || !first->attempted);
     rows.push_back(row);
   }
+  if (settings.first_runs > 0) printFirstRuns(rows, settings.first_runs);
+  printf("Warm: the fastest of repeated runs in one process:\n");
+  printHeader();
+  for (const Row &row : rows) printRow(row);
   printScaling(rows);
   printNestedBesideFlat(rows);
   printLongTextBesideSax2(rows);

@@ -1,10 +1,14 @@
 // xmlwrite-bench: the time that writing a whole document tree to a file
 // takes, for cblxml's document writer beside libxml2's serializer.
 //
-//   xmlwrite-bench [--quick] [--budget SECONDS] DOCUMENT...
+//   xmlwrite-bench [--quick] [--budget SECONDS] [--first N] DOCUMENT...
 //
-// For each document two jobs run, each in a child process of its own (fork),
-// so that neither tree is in memory while the other is written:
+// The headline is the first write in a fresh process: in each of --first N
+// fresh processes (default 5) cblxml's tree, parsed untimed, is written
+// once, then libxml2's tree of the same file, read untimed, is saved once;
+// the medians count (first_run.hpp).  Then the warm figures: for each
+// document two jobs run, each in a child process of its own (fork), so
+// that neither tree is in memory while the other is written:
 //   cblxml   parses the document into a tree (xe_xml_dom_parse, tree mode,
 //            untimed), then times: a new output buffer, the whole document
 //            text (internal DTD, CR LF line ends and indentation: a write
@@ -50,6 +54,7 @@
 #include "cblxml_layouts.h"
 #include "child_job.hpp"
 #include "command_line.hpp"
+#include "first_run.hpp"
 #include "parser/parse_types.h"
 #include "serialize/document_writer.hpp"
 #include "base/output_buffer.hpp"
@@ -65,6 +70,7 @@ using Clock = std::chrono::steady_clock;
 struct Settings {
   bool quick = false;
   double budget_seconds = 3.0;
+  int first_runs = kFirstRunProcesses;  // --first N
 };
 
 enum class Job { kCblxml, kLibxml2 };
@@ -177,6 +183,61 @@ void runJob(Job job, const char *path, const Settings &settings, JobResult &resu
   // and the process ends at once.
 }
 
+// The first write of the document in each of settings.first_runs fresh
+// processes: cblxml's tree (parsed untimed) written once, then libxml2's
+// tree of the same file (read untimed) saved once in the same process.
+FirstRuns measureFirstWrite(const char *path, const Settings &settings) {
+  return measureFirstRuns(settings.first_runs, [&](FirstRunResult &result) {
+    JobResult own{};
+    std::vector<char> document = readWhole(path, own);
+    if (document.empty()) {
+      memcpy(result.detail, own.detail, sizeof result.detail);
+      return;
+    }
+    void *root = nullptr;
+    xd_parse_error report{};
+    xd_parse_error *report_pointer = &report;
+    const int32_t status =
+        xe_xml_dom_parse(nullptr, document.data(), static_cast<uint32_t>(document.size()), &root,
+                         &report_pointer, XE_PARSE_BUILD_TREE);
+    if (status != XE_PARSE_OK || root == nullptr) {
+      snprintf(result.detail, sizeof result.detail, "tree-mode parse status %d", status);
+      return;
+    }
+    XmlFileControlBlock block;
+    memset(&block, 0, sizeof block);
+    static char document_type_name[] = "records";
+    block.document_type_name = document_type_name;
+    block.document_type_name_length = sizeof document_type_name - 1;
+    const std::string ours = std::string(path) + ".cblxml-written";
+    const std::string theirs = std::string(path) + ".libxml2-written";
+    bool ended = false;
+    result.seconds = timeOnce(
+        [&] { return writeWithCblxml(block, static_cast<DomNode *>(root), ours.c_str(), own); },
+        ended);
+    result.peak_kilobytes = ownPeakKilobytes();
+    result.count = own.written_bytes;
+    unlink(ours.c_str());
+    if (!ended) {
+      memcpy(result.detail, own.detail, sizeof result.detail);
+      return;
+    }
+    xmlDocPtr libxml2_tree = xmlReadFile(path, nullptr, XML_PARSE_HUGE);
+    if (libxml2_tree == nullptr) {
+      snprintf(result.detail, sizeof result.detail, "xmlReadFile failed");
+      return;
+    }
+    result.reference_seconds =
+        timeOnce([&] { return xmlSaveFile(theirs.c_str(), libxml2_tree) >= 0; }, ended);
+    unlink(theirs.c_str());
+    if (!ended) {
+      snprintf(result.detail, sizeof result.detail, "xmlSaveFile failed");
+      return;
+    }
+    result.ok = 1;
+  });
+}
+
 // Runs a job in a child process.
 JobResult measure(Job job, const char *path, const Settings &settings) {
   JobResult result{};
@@ -211,7 +272,9 @@ int usage() {
   fprintf(stderr,
           "usage: xmlwrite-bench [--quick] [--budget SECONDS] DOCUMENT...\n"
           "  --quick           one run of each job\n"
-          "  --budget SECONDS  repeat each timed job for this long (default 3)\n");
+          "  --budget SECONDS  repeat each timed job for this long (default 3)\n"
+          "  --first N         time the first write in N fresh processes (default 5,\n"
+          "                    --quick 1; 0: none)\n");
   return 2;
 }
 
@@ -220,12 +283,49 @@ int usage() {
 int main(int argc, char **argv) {
   Settings settings;
   std::vector<std::string> paths;
-  if (!readCommandLine(argc, argv, settings.quick, settings.budget_seconds, paths)) return usage();
+  bool first_given = false;
+  auto own_option = [&](const std::string &argument, int &index) {
+    if (argument != "--first" || index + 1 >= argc) return false;
+    char *end = nullptr;
+    const long processes = strtol(argv[++index], &end, 10);
+    if (*end != '\0' || end == argv[index] || processes < 0 || processes > 1000) return false;
+    settings.first_runs = static_cast<int>(processes);
+    first_given = true;
+    return true;
+  };
+  if (!readCommandLine(argc, argv, settings.quick, settings.budget_seconds, paths, own_option))
+    return usage();
+  if (settings.quick && !first_given) settings.first_runs = 1;
+
+  bool all_ok = true;
+  if (settings.first_runs > 0) {
+    printf("First write in a fresh process (median of %d processes), beside libxml2's xmlSaveFile"
+           " in the same process:\n", settings.first_runs);
+    printf("%-18s %6s %10s %9s %9s %7s %6s\n", "document", "MB", "cblxml B", "cblxml ms",
+           "libxml2ms", "x/c", "B/B");
+    for (const std::string &path : paths) {
+      const uint64_t bytes = fileSize(path.c_str());
+      const FirstRuns first = measureFirstWrite(path.c_str(), settings);
+      const std::string name = path.substr(path.find_last_of('/') + 1);
+      if (!first.ok) {
+        all_ok = false;
+        printf("%-18s %6.1f  failed: %s\n", name.c_str(), bytes / kBytesPerMegabyte, first.detail);
+        continue;
+      }
+      printf("%-18s %6.1f %10llu %9.1f %9.1f %7.2f %6.2f\n", name.c_str(),
+             bytes / kBytesPerMegabyte, static_cast<unsigned long long>(first.count),
+             first.seconds * 1e3, first.reference_seconds * 1e3,
+             first.time_ratio > 0 ? 1 / first.time_ratio : 0,
+             bytes > 0 ? first.peak_kilobytes * 1024.0 / static_cast<double>(bytes) : 0);
+    }
+    printf("(x/c = libxml2 time / cblxml time, the median of the per-process ratios: above 1,"
+           " cblxml is faster;\n B/B = the process's peak after the write, tree and document"
+           " included, / document size)\n\nWarm: the fastest of repeated runs in one process:\n");
+  }
 
   printf("%-18s %6s %10s %10s %9s %9s %9s %8s %8s %6s %6s %5s\n", "document", "MB", "cblxml B",
          "libxml2 B", "cblxml ms", "(text ms)", "libxml2ms", "cblxMB/s", "libxMB/s", "c ns/B",
          "x ns/B", "x/c");
-  bool all_ok = true;
   std::map<std::string, std::vector<std::pair<double, double>>> per_kind;  // size, s per byte
   for (const std::string &path : paths) {
     const double megabytes = static_cast<double>(fileSize(path.c_str())) / kBytesPerMegabyte;

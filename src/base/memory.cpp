@@ -4,7 +4,9 @@
 // a tenth of its time, so it is off unless wanted).  A large new block is
 // backed by huge pages where the system offers them on request, so that
 // filling a block of a whole document costs a page fault per 2 MiB rather
-// than per 4 KiB.
+// than per 4 KiB; first runs in fresh processes show that this, and
+// populating the output buffer's pages ahead of the text, pay for
+// themselves (bench/README.md, "Memory advice").
 #include "base/memory.h"
 
 #include <malloc.h>
