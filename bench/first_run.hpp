@@ -9,6 +9,7 @@
 #define CBLXML_BENCH_FIRST_RUN_HPP
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
 
@@ -29,7 +30,7 @@ struct FirstRunResult {
   double reference_seconds;  // the reference's run after it, same process
   long peak_kilobytes;       // the process's peak after the measured run
   uint64_t count;            // events, records or bytes written: the path's own
-  char detail[96];
+  char detail[160];
 };
 
 // Medians over the processes (ok false, with the first failure's detail,
@@ -43,8 +44,18 @@ struct FirstRuns {
   double time_ratio = 0;  // median of (seconds / reference_seconds) per process
   long peak_kilobytes = 0;
   uint64_t count = 0;
-  char detail[96] = "";
+  char detail[160] = "";
 };
+
+// Reads the count of --first N into processes (0 to 1000); false when value
+// is not such a count.
+inline bool readFirstRunCount(const char *value, int &processes) {
+  char *end = nullptr;
+  const long count = strtol(value, &end, 10);
+  if (end == value || *end != '\0' || count < 0 || count > 1000) return false;
+  processes = static_cast<int>(count);
+  return true;
+}
 
 // The peak resident size of this process so far (the document's own bytes
 // and everything the runs so far touched).

@@ -214,7 +214,7 @@ FirstRuns measureFirstRead(const char *path, int processes) {
         ended);
     result.peak_kilobytes = ownPeakKilobytes();
     if (!ended) {
-      memcpy(result.detail, own.detail, sizeof result.detail);
+      snprintf(result.detail, sizeof result.detail, "%s", own.detail);
       return;
     }
     result.count = static_cast<uint64_t>(records);
@@ -254,12 +254,8 @@ int main(int argc, char **argv) {
   bool first_given = false;
   auto own_option = [&](const std::string &argument, int &index) {
     if (argument != "--first" || index + 1 >= argc) return false;
-    char *end = nullptr;
-    const long processes = strtol(argv[++index], &end, 10);
-    if (*end != '\0' || end == argv[index] || processes < 0 || processes > 1000) return false;
-    first_runs = static_cast<int>(processes);
     first_given = true;
-    return true;
+    return readFirstRunCount(argv[++index], first_runs);
   };
   if (!readCommandLine(argc, argv, quick, budget, paths, own_option)) {
     fputs(kUsage, stderr);

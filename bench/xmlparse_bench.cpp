@@ -377,14 +377,14 @@ FirstRuns measureFirstRun(Job job, const char *path, const Settings &settings) {
     result.peak_kilobytes = ownPeakKilobytes();
     result.count = parsed.events;
     if (!ended) {
-      memcpy(result.detail, parsed.detail, sizeof result.detail);
+      snprintf(result.detail, sizeof result.detail, "%s", parsed.detail);
       return;
     }
     JobResult plain{};
     result.reference_seconds = timeOnce(
         [&] { runOnce(Job::kPlainSax2, document, plain); return plain.ok != 0; }, ended);
     if (!ended) {
-      memcpy(result.detail, plain.detail, sizeof result.detail);
+      snprintf(result.detail, sizeof result.detail, "%s", plain.detail);
       return;
     }
     result.ok = 1;
@@ -684,12 +684,8 @@ int main(int argc, char **argv) {
       return true;
     }
     if (argument == "--first") {
-      char *end = nullptr;
-      const long processes = strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || processes < 0 || processes > 1000) return false;
-      settings.first_runs = static_cast<int>(processes);
       first_given = true;
-      return true;
+      return readFirstRunCount(value.c_str(), settings.first_runs);
     }
     if (argument == "--threads") {
       char *end = nullptr;

@@ -127,30 +127,42 @@ bool writeWithCblxml(const XmlFileControlBlock &block, const DomNode *document,
   return ok;
 }
 
+// The document's tree, parsed in tree mode, or null with result's detail
+// saying why.
+DomNode *parseTree(const char *path, JobResult &result) {
+  std::vector<char> document = readWhole(path, result);
+  if (document.empty()) return nullptr;
+  void *root = nullptr;
+  xd_parse_error report{};
+  xd_parse_error *report_pointer = &report;
+  const int32_t status =
+      xe_xml_dom_parse(nullptr, document.data(), static_cast<uint32_t>(document.size()), &root,
+                       &report_pointer, XE_PARSE_BUILD_TREE);
+  if (status != XE_PARSE_OK || root == nullptr) {
+    snprintf(result.detail, sizeof result.detail, "tree-mode parse status %d", status);
+    return nullptr;
+  }
+  return static_cast<DomNode *>(root);
+}
+
+// A control block for writing a records document.
+void setUpBlock(XmlFileControlBlock &block) {
+  memset(&block, 0, sizeof block);
+  static char document_type_name[] = "records";
+  block.document_type_name = document_type_name;
+  block.document_type_name_length = sizeof document_type_name - 1;
+}
+
 void runJob(Job job, const char *path, const Settings &settings, JobResult &result) {
   const std::string output = std::string(path) + (job == Job::kCblxml ? ".cblxml-written"
                                                                        : ".libxml2-written");
   DomNode *tree = nullptr;
   xmlDocPtr libxml2_tree = nullptr;
   XmlFileControlBlock block;
-  memset(&block, 0, sizeof block);
-  static char document_type_name[] = "records";
-  block.document_type_name = document_type_name;
-  block.document_type_name_length = sizeof document_type_name - 1;
+  setUpBlock(block);
   if (job == Job::kCblxml) {
-    std::vector<char> document = readWhole(path, result);
-    if (document.empty()) return;
-    void *root = nullptr;
-    xd_parse_error report{};
-    xd_parse_error *report_pointer = &report;
-    int32_t status = xe_xml_dom_parse(nullptr, document.data(),
-                                      static_cast<uint32_t>(document.size()), &root,
-                                      &report_pointer, XE_PARSE_BUILD_TREE);
-    tree = static_cast<DomNode *>(root);
-    if (status != XE_PARSE_OK || tree == nullptr) {
-      snprintf(result.detail, sizeof result.detail, "tree-mode parse status %d", status);
-      return;
-    }
+    tree = parseTree(path, result);
+    if (tree == nullptr) return;
   } else {
     libxml2_tree = xmlReadFile(path, nullptr, XML_PARSE_HUGE);
     if (libxml2_tree == nullptr) {
@@ -189,37 +201,24 @@ void runJob(Job job, const char *path, const Settings &settings, JobResult &resu
 FirstRuns measureFirstWrite(const char *path, const Settings &settings) {
   return measureFirstRuns(settings.first_runs, [&](FirstRunResult &result) {
     JobResult own{};
-    std::vector<char> document = readWhole(path, own);
-    if (document.empty()) {
-      memcpy(result.detail, own.detail, sizeof result.detail);
-      return;
-    }
-    void *root = nullptr;
-    xd_parse_error report{};
-    xd_parse_error *report_pointer = &report;
-    const int32_t status =
-        xe_xml_dom_parse(nullptr, document.data(), static_cast<uint32_t>(document.size()), &root,
-                         &report_pointer, XE_PARSE_BUILD_TREE);
-    if (status != XE_PARSE_OK || root == nullptr) {
-      snprintf(result.detail, sizeof result.detail, "tree-mode parse status %d", status);
+    DomNode *root = parseTree(path, own);
+    if (root == nullptr) {
+      snprintf(result.detail, sizeof result.detail, "%s", own.detail);
       return;
     }
     XmlFileControlBlock block;
-    memset(&block, 0, sizeof block);
-    static char document_type_name[] = "records";
-    block.document_type_name = document_type_name;
-    block.document_type_name_length = sizeof document_type_name - 1;
+    setUpBlock(block);
     const std::string ours = std::string(path) + ".cblxml-written";
     const std::string theirs = std::string(path) + ".libxml2-written";
     bool ended = false;
     result.seconds = timeOnce(
-        [&] { return writeWithCblxml(block, static_cast<DomNode *>(root), ours.c_str(), own); },
+        [&] { return writeWithCblxml(block, root, ours.c_str(), own); },
         ended);
     result.peak_kilobytes = ownPeakKilobytes();
     result.count = own.written_bytes;
     unlink(ours.c_str());
     if (!ended) {
-      memcpy(result.detail, own.detail, sizeof result.detail);
+      snprintf(result.detail, sizeof result.detail, "%s", own.detail);
       return;
     }
     xmlDocPtr libxml2_tree = xmlReadFile(path, nullptr, XML_PARSE_HUGE);
@@ -286,12 +285,8 @@ int main(int argc, char **argv) {
   bool first_given = false;
   auto own_option = [&](const std::string &argument, int &index) {
     if (argument != "--first" || index + 1 >= argc) return false;
-    char *end = nullptr;
-    const long processes = strtol(argv[++index], &end, 10);
-    if (*end != '\0' || end == argv[index] || processes < 0 || processes > 1000) return false;
-    settings.first_runs = static_cast<int>(processes);
     first_given = true;
-    return true;
+    return readFirstRunCount(argv[++index], settings.first_runs);
   };
   if (!readCommandLine(argc, argv, settings.quick, settings.budget_seconds, paths, own_option))
     return usage();
