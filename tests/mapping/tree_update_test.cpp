@@ -15,6 +15,7 @@
 #include "transport/tree_dump.hpp"
 #include "mapping/tree_update.hpp"
 #include "tree/dom_invariants.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -464,44 +465,36 @@ TEST_F(TreeUpdate, FailedAllocationsUpdateWholeOrNotAtAll) {
   const std::string original = orders(kOldFirst + kOldSecond);
   for (const FailingUpdate &update : kFailingUpdates) {
     SCOPED_TRACE(update.title);
-    bool completed = false, failed = false;
-    for (long failing = 0; failing < 400 && !completed; ++failing) {
-      SCOPED_TRACE(failing);
-      long live = cblxml_live_blocks();
-      {
-        ParsedDocument fresh(kDocument);
-        state_.document_node = fresh.document();
-        DomNode *first = nodeFirstChild(fresh.root());
-        DomNode *cursor = update.at_attribute ? nodeFirstAttribute(nodeNextSibling(first)) : first;
-        at(cursor, update.item);
-        block_.status = 0;
-        block_.operation = update.operation;
-        setText("some text");
-        cblxml_fail_allocations_after(failing);
-        if (update.operation == 0) xe_xml_dom_insert(&block_, 1);
-        else if (update.operation == CBLXML_OPERATION_REWRITE) xe_xml_dom_modify(&block_, first);
-        else xe_xml_dom_insertPIPT(&block_);
-        cblxml_fail_allocations_after(-1);
-        ASSERT_EQ(cblxml_test::checkDomInvariants(fresh.document()), "");
-        const std::string dump = tree_dump::dump(fresh.document());
-        if (block_.status == CBLXML_STATUS_OK) {
-          EXPECT_EQ(dump, update.updated);
-          completed = dump == update.updated;
-          if (completed) {
-            EXPECT_EQ(state_.cursor, update.cursor_after(fresh.root()));
-          }
-        } else {
-          EXPECT_EQ(block_.status, CBLXML_STATUS_NO_PLACE);
-          EXPECT_EQ(dump, original);
-          EXPECT_EQ(state_.cursor, cursor);
-          failed = true;
+    cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                            bool *completed) {
+      ParsedDocument fresh(kDocument);
+      state_.document_node = fresh.document();
+      DomNode *first = nodeFirstChild(fresh.root());
+      DomNode *cursor = update.at_attribute ? nodeFirstAttribute(nodeNextSibling(first)) : first;
+      at(cursor, update.item);
+      block_.status = 0;
+      block_.operation = update.operation;
+      setText("some text");
+      point.arm();
+      if (update.operation == 0) xe_xml_dom_insert(&block_, 1);
+      else if (update.operation == CBLXML_OPERATION_REWRITE) xe_xml_dom_modify(&block_, first);
+      else xe_xml_dom_insertPIPT(&block_);
+      point.disarm();
+      ASSERT_EQ(cblxml_test::checkDomInvariants(fresh.document()), "");
+      const std::string dump = tree_dump::dump(fresh.document());
+      if (block_.status == CBLXML_STATUS_OK) {
+        EXPECT_EQ(dump, update.updated);
+        *completed = dump == update.updated;
+        if (*completed) {
+          EXPECT_EQ(state_.cursor, update.cursor_after(fresh.root()));
         }
-        state_.document_node = document_.document();
+      } else {
+        EXPECT_EQ(block_.status, CBLXML_STATUS_NO_PLACE);
+        EXPECT_EQ(dump, original);
+        EXPECT_EQ(state_.cursor, cursor);
       }
-      EXPECT_EQ(cblxml_live_blocks(), live);
-    }
-    EXPECT_TRUE(completed);
-    EXPECT_TRUE(failed);
+      state_.document_node = document_.document();
+    });
   }
 }
 
@@ -520,42 +513,34 @@ TEST_F(TreeUpdate, FailedAllocationsRewriteTheDocumentElementWholeOrNotAtAll) {
   const std::string old_tree = "<config mode=\"slow\"><level>\"3\"</level></config>";
   const std::string new_tree = "<config mode=\"fast\"><level>\"7\"</level><note>\"" +
                                std::string(100, 'n') + "\"</note></config>";
-  bool completed = false, failed = false;
-  for (long failing = 0; failing < 400 && !completed; ++failing) {
-    SCOPED_TRACE(failing);
-    long live = cblxml_live_blocks();
-    {
-      ParsedDocument config(old_text);
-      DocumentState state{config.document(), config.root(), 0};
-      XmlFileControlBlock block{};
-      block.document = &state;
-      block.records = single_table.records();
-      block.record_count = 1;
-      block.record_number = 1;
-      block.document_record = 1;
-      block.dm_handle = handle_.get();
-      block.item = single.item("config");
-      DomNode *old_root = config.root();
-      cblxml_fail_allocations_after(failing);
-      xe_xml_dom_modify(&block, old_root);
-      cblxml_fail_allocations_after(-1);
-      ASSERT_EQ(cblxml_test::checkDomInvariants(config.document()), "");
-      const std::string dump = tree_dump::dump(config.document());
-      if (block.status == CBLXML_STATUS_OK) {
-        EXPECT_EQ(dump, new_tree);
-        EXPECT_EQ(state.cursor, config.root());
-        completed = dump == new_tree;
-      } else {
-        EXPECT_EQ(block.status, CBLXML_STATUS_NO_PLACE);
-        EXPECT_EQ(dump, old_tree);
-        EXPECT_EQ(state.cursor, old_root);
-        failed = true;
-      }
+  cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                          bool *completed) {
+    ParsedDocument config(old_text);
+    DocumentState state{config.document(), config.root(), 0};
+    XmlFileControlBlock block{};
+    block.document = &state;
+    block.records = single_table.records();
+    block.record_count = 1;
+    block.record_number = 1;
+    block.document_record = 1;
+    block.dm_handle = handle_.get();
+    block.item = single.item("config");
+    DomNode *old_root = config.root();
+    point.arm();
+    xe_xml_dom_modify(&block, old_root);
+    point.disarm();
+    ASSERT_EQ(cblxml_test::checkDomInvariants(config.document()), "");
+    const std::string dump = tree_dump::dump(config.document());
+    if (block.status == CBLXML_STATUS_OK) {
+      EXPECT_EQ(dump, new_tree);
+      EXPECT_EQ(state.cursor, config.root());
+      *completed = dump == new_tree;
+    } else {
+      EXPECT_EQ(block.status, CBLXML_STATUS_NO_PLACE);
+      EXPECT_EQ(dump, old_tree);
+      EXPECT_EQ(state.cursor, old_root);
     }
-    EXPECT_EQ(cblxml_live_blocks(), live);
-  }
-  EXPECT_TRUE(completed);
-  EXPECT_TRUE(failed);
+  });
 }
 
 TEST(InsertIntoAFileWithoutDocument, FailedAllocationsMakeTheDocumentOrNothing) {
@@ -564,35 +549,29 @@ TEST(InsertIntoAFileWithoutDocument, FailedAllocationsMakeTheDocumentOrNothing) 
     const std::string expected = operation == CBLXML_OPERATION_INSERT_TEXT
                                      ? "raw\"tgt some data\r\n\""
                                      : "<?tgt some data?>";
-    bool completed = false, failed = false;
-    for (long failing = 0; failing < 100 && !completed; ++failing) {
-      SCOPED_TRACE(failing);
-      long live = cblxml_live_blocks();
+    cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                            bool *completed) {
       XmlFileControlBlock block{};
       block.operation = operation;
       std::string text = "tgt some data";
       block.insert_text = &text[0];
       block.insert_text_length = static_cast<uint32_t>(text.size());
-      cblxml_fail_allocations_after(failing);
+      point.arm();
       xe_xml_dom_insertPIPT(&block);
-      cblxml_fail_allocations_after(-1);
+      point.disarm();
       if (block.status == CBLXML_STATUS_OK) {
         ASSERT_NE(block.document, nullptr);
         DomNode *document = block.document->document_node;
         EXPECT_EQ(tree_dump::dump(document), expected);
         EXPECT_EQ(block.document->cursor, nodeFirstChild(document));
-        completed = true;
+        *completed = true;
         xe_xml_dom_free_node(document, 0);
         cblxml_free(block.document);
       } else {
         EXPECT_EQ(block.status, CBLXML_STATUS_NO_PLACE);
         EXPECT_EQ(block.document, nullptr);
-        failed = true;
       }
-      EXPECT_EQ(cblxml_live_blocks(), live);
-    }
-    EXPECT_TRUE(completed);
-    EXPECT_TRUE(failed);
+    });
   }
 }
 
