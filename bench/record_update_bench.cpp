@@ -12,6 +12,9 @@
 //   appended  each record (a line of one order) written with the cursor on
 //             the order, so that every one goes to the end of the order's
 //             growing child list.
+// Each count of each job runs in five fresh processes (first_run.hpp), so
+// that its figure is what a program that starts, loads and writes pays,
+// not a heap that an earlier count warmed; the median counts.
 // Output: one row per count with the nanoseconds per record of each job,
 // and each one's time per record over that at the smallest count (1.00
 // everywhere means time linear in the count).
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "cblxml.h"
+#include "first_run.hpp"
 #include "host/data_conversion.h"
 #include "parser/parse_types.h"
 #include "mapping/tree_update.hpp"
@@ -89,6 +93,20 @@ double timeWrites(const std::vector<std::string> &items, const char *item_name,
   return std::chrono::duration<double, std::nano>(end - begin).count() / static_cast<double>(count);
 }
 
+// timeWrites in each of kFirstRunProcesses fresh processes: the median
+// nanoseconds per record, as a program that starts, loads its document and
+// writes its records pays them; 0 when a process failed.
+double timeWritesFirst(const std::vector<std::string> &items, const char *item_name,
+                       const std::string &document_text, const char *at, bool follow,
+                       long count) {
+  const FirstRuns runs = measureFirstRuns(kFirstRunProcesses, [&](FirstRunResult &result) {
+    result.seconds = timeWrites(items, item_name, document_text, at, follow, count) / 1e9;
+    result.peak_kilobytes = ownPeakKilobytes();
+    result.ok = 1;
+  });
+  return runs.ok ? runs.seconds * 1e9 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -104,8 +122,9 @@ int main(int argc, char **argv) {
          "appended x");
   double first_siblings = 0, first_appended = 0;
   for (long count : counts) {
-    double siblings = timeWrites(orders, "order", start, "order", true, count);
-    double appended = timeWrites(lines, "line", start, "order", false, count);
+    double siblings = timeWritesFirst(orders, "order", start, "order", true, count);
+    double appended = timeWritesFirst(lines, "line", start, "order", false, count);
+    if (siblings == 0 || appended == 0) return 1;
     if (first_siblings == 0) {
       first_siblings = siblings;
       first_appended = appended;
