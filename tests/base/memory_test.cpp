@@ -5,8 +5,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/memory.h"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -66,6 +69,25 @@ TEST(Memory, PersistentAndTransientFailuresAndTheirCount) {
   cblxml_free(cblxml_allocate(8));
   cblxml_fail_allocations_after(-1);
   EXPECT_EQ(cblxml_refused_allocations(), 0);
+}
+
+// The sweep helper on an operation of three allocations that fails when
+// any of them does: four steps in each mode (each allocation failing, then
+// none), the last of them complete.
+TEST(Memory, TheSweepVisitsEveryAllocationInBothModes) {
+  std::vector<std::pair<long, bool>> steps;
+  cblxml_test::sweepAllocationFailures(
+      [&](const cblxml_test::FailurePoint &point, bool *completed) {
+        steps.emplace_back(point.failing, point.transient);
+        point.arm();
+        void *blocks[3] = {cblxml_allocate(8), cblxml_allocate(8), cblxml_allocate(8)};
+        point.disarm();
+        *completed = blocks[0] != nullptr && blocks[1] != nullptr && blocks[2] != nullptr;
+        for (void *block : blocks) cblxml_free(block);
+      });
+  const std::vector<std::pair<long, bool>> expected = {
+      {0, false}, {1, false}, {2, false}, {3, false}, {0, true}, {1, true}, {2, true}, {3, true}};
+  EXPECT_EQ(steps, expected);
 }
 
 // A field's text without the spaces that pad it: trailing always, leading

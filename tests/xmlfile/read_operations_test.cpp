@@ -13,6 +13,7 @@
 #include "tree/record_description.h"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -487,9 +488,8 @@ TEST_F(XmlFileLoadOptions, FailedAllocationsAtEveryStepLeakNothing) {
       "<order id=\"2\"><item>Pear</item><qty>10</qty></order></orders>"
       "<orders><order id=\"3\"><item>Fig</item><qty>7</qty></order></orders>";
   const std::string path = folder_.write("orders.xml", document);
-  bool completed = false;
-  for (long failing = 0; failing < 400 && !completed; ++failing) {
-    SCOPED_TRACE(failing);
+  cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                            bool *completed) {
     RecordTable records({{"1 orders", "2 order", "3 id PIC 9(3) ATTRIBUTE", "3 item PIC X(8)",
                           "3 qty PIC 9(4)"}});
     for (int source = 0; source < 2; ++source) {
@@ -505,7 +505,7 @@ TEST_F(XmlFileLoadOptions, FailedAllocationsAtEveryStepLeakNothing) {
         file.setName(document);
       }
       const long live = cblxml_live_blocks();
-      cblxml_fail_allocations_after(failing);
+      point.arm();
       const int32_t opened = file.open(CBLXML_OPEN_INPUT);
       int32_t loaded = 0, read = 0, second = 0;
       if (opened == 0) {
@@ -515,13 +515,12 @@ TEST_F(XmlFileLoadOptions, FailedAllocationsAtEveryStepLeakNothing) {
         read = file.call(CBLXML_OPERATION_READ);
         second = file.call(CBLXML_OPERATION_LOAD);
       }
-      cblxml_fail_allocations_after(-1);
+      point.disarm();
       file.close();
       EXPECT_EQ(cblxml_live_blocks(), live);
-      if (source == 1 && opened == 0 && loaded == 1 && read == 0 && second == 1) completed = true;
+      if (source == 1 && opened == 0 && loaded == 1 && read == 0 && second == 1) *completed = true;
     }
-  }
-  EXPECT_TRUE(completed) << "no run got through without a failure";
+  });
 }
 
 }  // namespace
