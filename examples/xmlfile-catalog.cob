@@ -45,7 +45,6 @@
        01  TAGS-POINTER                PIC 99.
        01  PRODUCTS-PRESENT            PIC 9.
        01  TAGS-PRESENT                PIC 9.
-       01  COUNTER-NUMBER              PIC 99.
 
        PROCEDURE DIVISION.
        MAIN-LINE.
@@ -158,10 +157,8 @@
 
       * The open set every occurrence counter to "all the OCCURS
       * allows"; the write writes as many products and tags as the
-      * counters say.  Their numbers are those cblxml-describe --check
-      * prints: "product" has counter 2, the "tag" of product k has
-      * 7 + 5 x (k - 1) (5 counters per product), and counter N is
-      * CAT-COUNTER-1(N + 1).
+      * counters say.  cblxml-describe names them: CAT-COUNT-PRODUCT,
+      * and CAT-COUNT-TAG(k) for the tags of product k.
        COUNT-OCCURRENCES.
            MOVE 0 TO PRODUCTS-PRESENT
            PERFORM VARYING PRODUCT-NUMBER FROM 1 BY 1
@@ -175,12 +172,10 @@
                            ADD 1 TO TAGS-PRESENT
                        END-IF
                    END-PERFORM
-                   COMPUTE COUNTER-NUMBER = 7 + 5 * (PRODUCT-NUMBER - 1)
-                   ADD 1 TO COUNTER-NUMBER
-                   MOVE TAGS-PRESENT TO CAT-COUNTER-1(COUNTER-NUMBER)
+                   MOVE TAGS-PRESENT TO CAT-COUNT-TAG(PRODUCT-NUMBER)
                END-IF
            END-PERFORM
-           MOVE PRODUCTS-PRESENT TO CAT-COUNTER-1(3).
+           MOVE PRODUCTS-PRESENT TO CAT-COUNT-PRODUCT.
 
        CALL-CHECKED.
            PERFORM CALL-XMLFILE

@@ -2,6 +2,7 @@
 // offset probe program, from the layout plans.
 #include <stdio.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -51,6 +52,7 @@ class SourceWriter {
   }
 
   const std::string &text() const { return out_; }
+  void raw(const std::string &text) { out_ += text; }
 
  private:
   std::string out_;
@@ -127,6 +129,115 @@ const char *kindName(XmlKind kind) {
   return "not mapped";
 }
 
+// The occurrence counters of a record by name, as a structure that
+// redefines its counter table: the counter of every repeating item is
+// <prefix>-COUNT-<data name>, and the counters below a repeating item lie in
+// a group <prefix>-<data name>-COUNTS that OCCURS as often as the item, so
+// that a nested counter takes the subscripts of its repeating ancestors
+// (<prefix>-COUNT-TAG(k) for the tags of product k).  The structure
+// follows the linking's order: an item's counter, then its subordinates'
+// counters once per occurrence.  The counters of items that do not repeat
+// are FILLER.
+class CounterNames {
+ public:
+  CounterNames(const Record &record, const std::string &prefix, std::set<std::string> *used)
+      : record_(record), prefix_(prefix), used_(used), children_(record.items.size()) {
+    for (size_t k = 1; k < record.table.size(); ++k) {
+      size_t index = record.table[k];
+      children_[record.items[index].parent].push_back(index);
+    }
+    span_.assign(record.items.size(), 0);
+    for (size_t k = record.table.size(); k-- > 1;) {
+      const Item &item = record.items[record.table[k]];
+      span_[item.parent] += 1 + span_[record.table[k]] * (item.occurs ? item.occurs : 1);
+    }
+  }
+
+  // False when the record nests too deep for COBOL's levels.
+  bool write(SourceWriter &w, const std::string &redefined, const std::string &name) {
+    if (depth(0) > kMostDepth) return false;
+    w.words(0, {"01", name, "REDEFINES", redefined + "."});
+    writeItem(w, 0, 5);
+    flush(w, 5);
+    return true;
+  }
+
+  // The named counters with their subscripts, for the comment.
+  const std::vector<std::string> &named() const { return named_; }
+
+ private:
+  static constexpr int kMostDepth = 22;  // levels 05, 07, ... 49
+
+  int depth(size_t index) const {
+    int most = 0;
+    for (size_t child : children_[index]) most = std::max(most, depth(child));
+    return most + (record_.items[index].occurs ? 1 : 0);
+  }
+
+  std::string unique(std::string base) {
+    if (base.size() > kMostWordLength - 4) base.resize(kMostWordLength - 4);
+    while (!base.empty() && base.back() == '-') base.pop_back();
+    std::string name = base;
+    for (int n = 2; used_->count(name); ++n) name = base + "-" + number(n);
+    used_->insert(name);
+    return name;
+  }
+
+  std::string dataName(const Item &item) const {
+    return item.data_name.empty() ? std::string("FILLER") : item.data_name;
+  }
+
+  void flush(SourceWriter &w, int level) {
+    if (fillers_ == 0) return;
+    std::vector<std::string> words = {levelNumber(level), "FILLER", "BINARY-LONG", "UNSIGNED"};
+    if (fillers_ > 1) words.insert(words.end(), {"OCCURS", number(fillers_)});
+    words.back() += ".";
+    w.words(static_cast<size_t>(level - 1), words);
+    fillers_ = 0;
+  }
+
+  static std::string levelNumber(int level) { return (level < 10 ? "0" : "") + number(level); }
+
+  void writeItem(SourceWriter &w, size_t index, int level) {
+    const Item &item = record_.items[index];
+    if (item.occurs == 0) {
+      ++fillers_;  // an item that does not repeat: its counter, then its subordinates'
+      for (size_t child : children_[index]) writeItem(w, child, level);
+      return;
+    }
+    flush(w, level);
+    std::string counter = unique(prefix_ + "-COUNT-" + dataName(item));
+    w.words(static_cast<size_t>(level - 1),
+            {levelNumber(level), counter, "BINARY-LONG", "UNSIGNED."});
+    named_.push_back(counter + subscripts_);
+    if (span_[index] == 0) return;
+    std::string group = unique(prefix_ + "-" + dataName(item) + "-COUNTS");
+    w.words(static_cast<size_t>(level - 1),
+            {levelNumber(level), group, "OCCURS", number(item.occurs), "TIMES."});
+    std::string outer = subscripts_;
+    subscripts_ = outer.empty() ? "(" + lower(dataName(item)) + ")"
+                                : outer.substr(0, outer.size() - 1) + ", " +
+                                      lower(dataName(item)) + ")";
+    for (size_t child : children_[index]) writeItem(w, child, level + 2);
+    flush(w, level + 2);
+    subscripts_ = outer;
+  }
+
+  static std::string lower(std::string text) {
+    for (char &c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+
+  const Record &record_;
+  std::string prefix_;
+  std::set<std::string> *used_;
+  std::vector<std::vector<size_t>> children_;
+  std::vector<uint64_t> span_;
+  uint64_t fillers_ = 0;
+  std::string subscripts_;
+  std::vector<std::string> named_;
+};
+
 }  // namespace
 
 std::string writeStorageCopybook(const Copybook &copybook, const GenerateOptions &options) {
@@ -157,19 +268,33 @@ std::string writeStorageCopybook(const Copybook &copybook, const GenerateOptions
       writeField(w, 7, "10", entry, field);
   }
   std::vector<std::vector<std::string>> names = descriptorNames(copybook, p);
+  std::set<std::string> used_names;
+  for (const std::vector<std::string> &record_names : names)
+    used_names.insert(record_names.begin(), record_names.end());
   for (size_t r = 0; r < copybook.records.size(); ++r) {
     const Record &record = copybook.records[r];
     w.comment("");
     w.comment("Record " + number(r + 1) + ", " + record.items[0].data_name + ": " +
               number(record.counter_count) + " occurrence counters and " +
               number(record.table.size()) + " item descriptors.");
-    w.comment("Counter N of --check is " + p + "-COUNTER-" + number(r + 1) +
-              "(N + 1): how many occurrences of its item are present, as a load "
-              "finds them and a write writes them; an open sets every counter to "
-              "4294967295: all that the OCCURS allows.");
-    w.line("01 " + p + "-COUNTERS-" + number(r + 1) + ".");
+    // The names are decided before the comment that lists them.
+    SourceWriter counters;
+    std::string table = p + "-COUNTERS-" + number(r + 1);
+    CounterNames counter_names(record, p, &used_names);
+    bool named = counter_names.write(counters, table, p + "-COUNT-NAMES-" + number(r + 1));
+    w.comment("The occurrence counters: how many occurrences of each repeating "
+              "item are present, as a load finds them and a write writes them; an "
+              "open sets every counter to 4294967295, all that the OCCURS allows.");
+    if (named && !counter_names.named().empty()) {
+      std::string list;
+      for (const std::string &name : counter_names.named()) list += (list.empty() ? "" : ", ") + name;
+      w.comment("By name: " + list + ".");
+    }
+    w.comment("Counter N of --check is " + p + "-COUNTER-" + number(r + 1) + "(N + 1).");
+    w.line("01 " + table + ".");
     w.words(4, {"05", p + "-COUNTER-" + number(r + 1), "BINARY-LONG", "UNSIGNED", "OCCURS",
                 number(record.counter_count), "TIMES."});
+    if (named) w.raw(counters.text());
     w.line("01 " + p + "-ITEMS-" + number(r + 1) + ".");
     for (size_t k = 0; k < record.table.size(); ++k) {
       const Item &item = record.items[record.table[k]];
