@@ -150,6 +150,12 @@ const Refusal kRefusals[] = {
      "2: only an element or an attribute has a name or a namespace\n"},
     {"namespace_without_uri", "01 R.\n 05 A PIC X. *> XML NAMESPACE\n",
      "2: NAMESPACE needs the namespace URI, in quotes\n"},
+    {"period_missing", "01 R.\n 05 A PIC X\n 05 B PIC X.\n",
+     "2: the entry does not end with a period (level 05 follows on line 3)\n"},
+    {"directive_unknown", "01 R.\n>>D DISPLAY X\n 05 A PIC X.\n",
+     "2: the directive >>D is not supported (only >>SOURCE FORMAT FREE or FIXED)\n"},
+    {"source_without_format", "01 R.\n>>SOURCE FORMAT IS\n 05 A PIC X.\n",
+     "2: >>SOURCE needs FORMAT FREE or FORMAT FIXED\n"},
 };
 
 TEST(DescribeReader, RefusesWithLineAndReason) {
@@ -271,6 +277,107 @@ TEST(DescribeLayout, PictureAndClausesGiveSizeAndCodes) {
   }
 }
 
+Copybook readGood(const std::string &text, bool free_format) {
+  Copybook copybook;
+  std::vector<Diagnostic> errors;
+  EXPECT_TRUE(cblxml_describe::readCopybook("g.cpy", text, free_format, &copybook, &errors))
+      << (errors.empty() ? "" : errors[0].text());
+  return copybook;
+}
+
+// A namespace on an element reaches the elements below it, as the default
+// namespace of an XML element does, unless one names another or none
+// (NAMESPACE ""); attributes stay in none.
+TEST(DescribeReader, ElementsInheritTheirParentsNamespace) {
+  Copybook copybook = readGood(
+      "01 INVOICE. *> XML Invoice NAMESPACE \"urn:inv\"\n"
+      " 05 INVOICE-ID PIC X(8). *> XML ID\n"
+      " 05 CURRENCY PIC X(3). *> XML ATTRIBUTE currency\n"
+      " 05 PARTY.\n"
+      "  10 PARTY-NAME PIC X(20).\n"
+      " 05 NOTE PIC X(10). *> XML NAMESPACE \"urn:other\"\n"
+      " 05 PLAIN. *> XML NAMESPACE \"\"\n"
+      "  10 BELOW-PLAIN PIC X(4).\n",
+      true);
+  ASSERT_EQ(1u, copybook.records.size());
+  std::map<std::string, std::string> namespaces;
+  for (const cblxml_describe::Item &item : copybook.records[0].items)
+    namespaces[item.data_name] = item.namespace_uri;
+  const std::map<std::string, std::string> expected = {
+      {"INVOICE", "urn:inv"}, {"INVOICE-ID", "urn:inv"},  {"CURRENCY", ""},
+      {"PARTY", "urn:inv"},   {"PARTY-NAME", "urn:inv"},  {"NOTE", "urn:other"},
+      {"PLAIN", ""},          {"BELOW-PLAIN", ""}};
+  EXPECT_EQ(expected, namespaces);
+}
+
+// A quoted string of an annotation that goes on over the next comment line
+// (a namespace URI longer than the columns before 72) is joined without
+// spaces; >>SOURCE switches the format of the lines after it.
+TEST(DescribeReader, ContinuedUrisAndSourceFormatDirectives) {
+  const std::string ubl = "urn:oasis:names:specification:ubl:schema:xsd:Invoice-2";
+  Copybook fixed = readGood(
+      "       01 INVOICE.                          *> XML Invoice\n"
+      "      *> XML NAMESPACE \"urn:oasis:names:specification:ubl:schema:xsd:\n"
+      "      *> XML     Invoice-2\"\n"
+      "           05 INVOICE-ID PIC X(8).          *> XML ID\n",
+      false);
+  ASSERT_EQ(1u, fixed.records.size());
+  EXPECT_EQ(ubl, fixed.records[0].items[0].namespace_uri);
+  EXPECT_EQ(ubl, fixed.records[0].items[1].namespace_uri);
+
+  Copybook switched = readGood(
+      "       >>SOURCE FORMAT IS FREE\n"
+      "01 R. *> XML r\n"
+      "05 A PIC X(2). *> XML a\n"
+      ">>SOURCE FIXED\n"
+      "000100     05 B PIC X(3).\n",
+      false);
+  ASSERT_EQ(1u, switched.records.size());
+  ASSERT_EQ(3u, switched.records[0].items.size());
+  EXPECT_EQ("a", switched.records[0].items[1].xml_name);
+  EXPECT_EQ(3u, switched.records[0].items[2].size);
+}
+
+// Warnings: an unquoted annotation word in capitals that is one slip from
+// a keyword names the keyword; a held-name element after named siblings
+// says why reading it goes wrong.  The copybook is still read.
+TEST(DescribeReader, WarnsOfLookalikeKeywordsAndHeldNamesAfterNamedSiblings) {
+  struct Case {
+    const char *copybook;
+    const char *warnings;
+  };
+  const Case cases[] = {
+      {"01 R.\n 05 A PIC X. *> XML ATRIBUTE\n",
+       "2: 'ATRIBUTE' is taken as the XML name, but looks like the keyword ATTRIBUTE (write "
+       "\"ATRIBUTE\" in quotes for the name)\n"},
+      {"01 R.\n 05 A PIC X. *> XML TXET\n",
+       "2: 'TXET' is taken as the XML name, but looks like the keyword TEXT (write \"TXET\" in "
+       "quotes for the name)\n"},
+      {"01 R.\n 05 A PIC X. *> XML HOLD-NAMES\n",
+       "2: 'HOLD-NAMES' is taken as the XML name, but looks like the keyword HOLDS-NAME (write "
+       "\"HOLD-NAMES\" in quotes for the name)\n"},
+      {"01 R.\n 05 A PIC X. *> XML next\n", ""},
+      {"01 R.\n 05 A PIC X. *> XML \"ATRIBUTE\"\n", ""},
+      {"01 R.\n 05 A PIC X. *> XML ID\n", ""},
+      {"01 ITEM.\n 05 ITEM-ID PIC X(4). *> XML ID\n 05 PROPERTY.\n"
+       "  10 PROPERTY-NAME PIC X(10). *> XML HOLDS-NAME\n  10 PROPERTY-VALUE PIC X(10). *> XML TEXT\n",
+       "3: an element whose name is held in data (HOLDS-NAME) after named sibling elements is "
+       "read wrong: reading takes the first element of any name, <ID> of line 2, and a rewrite "
+       "writes that one in its place; put it before them\n"},
+      {"01 ITEM.\n 05 PROPERTY.\n  10 PROPERTY-NAME PIC X(10). *> XML HOLDS-NAME\n"
+       " 05 ITEM-ID PIC X(4). *> XML ID\n",
+       ""},
+  };
+  for (const Case &row : cases) {
+    SCOPED_TRACE(row.copybook);
+    Copybook copybook = readGood(row.copybook, true);
+    std::string warnings;
+    for (const Diagnostic &warning : copybook.warnings)
+      warnings += std::to_string(warning.line) + ": " + warning.reason + "\n";
+    EXPECT_EQ(row.warnings, warnings);
+  }
+}
+
 // Fixed format: columns 1 to 6 and 73 to 80 are not read, a '*' in column
 // 7 makes a comment line ("*>" there may go on with an annotation), and an
 // annotation cut by column 72 is refused.
@@ -338,6 +445,14 @@ TEST(DescribeTool, RefusalWritesNothingAndExitsOne) {
   EXPECT_NE(std::string::npos, readText(directory + "/good-xml.cpy").find("01 GOOD-XML-FILE."));
   EXPECT_NE(std::string::npos,
             readText(directory + "/good-xml-addresses.cpy").find("GOOD-XML-SET-ADDRESSES."));
+
+  // A warning goes to standard error; the copybooks are written.
+  std::ofstream(directory + "/warned.cpy") << "       01 R.\n           05 A PIC X. *> XML TXET\n";
+  EXPECT_EQ(0, runTool("-o warned warned.cpy", directory));
+  EXPECT_EQ("warned.cpy:2: warning: 'TXET' is taken as the XML name, but looks like the keyword "
+            "TEXT (write \"TXET\" in quotes for the name)\n",
+            readText(directory + "/err.txt"));
+  EXPECT_TRUE(exists(directory + "/warned.cpy"));
 
   EXPECT_EQ(2, runTool("missing.cpy", directory));
   EXPECT_EQ(3, runTool("--no-such-option good.cpy", directory));

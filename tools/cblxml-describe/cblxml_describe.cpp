@@ -163,6 +163,8 @@ int main(int argc, char **argv) {
     for (const cblxml_describe::Diagnostic &error : errors) std::cerr << error.text() << "\n";
     return 1;
   }
+  for (const cblxml_describe::Diagnostic &warning : copybook.warnings)
+    std::cerr << warning.file << ":" << warning.line << ": warning: " << warning.reason << "\n";
   for (const cblxml_describe::Record &record : copybook.records) {
     if (static_cast<uint64_t>(record.counter_count) * 4 > 0x7FFFFFFF) {
       std::cerr << input << ":" << record.items[0].line << ": the record needs "

@@ -66,7 +66,8 @@ struct Item {
   XmlKind kind = XmlKind::Element;
   std::string xml_name;         // the name to store (after defaults)
   bool name_written = false;    // the annotation gave the name
-  std::string namespace_uri;
+  std::string namespace_uri;     // own (NAMESPACE) or inherited from the parent element
+  bool namespace_written = false;  // the annotation gave NAMESPACE (maybe "")
   bool always_maximum = false;
 
   // Laid out.
@@ -107,16 +108,19 @@ struct Record {
   uint32_t counter_count = 0;   // root counter_span + 1
 };
 
-struct Copybook {
-  std::vector<Record> records;
-};
-
-// A refusal: file, line and reason.
+// A refusal or a warning: file, line and reason.
 struct Diagnostic {
   std::string file;
   int line = 0;
   std::string reason;
   std::string text() const;  // "file:line: reason"
+};
+
+struct Copybook {
+  std::vector<Record> records;
+  // What the tool read as written but looks like a mistake (an annotation
+  // word that resembles a keyword): file, line and reason.
+  std::vector<Diagnostic> warnings;
 };
 
 // Reads a copybook (fixed format: columns 8 to 72; free format when

@@ -92,7 +92,44 @@ class Scanner {
     errors_->push_back(Diagnostic{file_, line, reason});
   }
 
+  // A compiler directive line (">>" first, after the sequence area in
+  // fixed format): >>SOURCE [FORMAT] [IS] FREE|FIXED switches the format of
+  // the lines after it; any other directive is refused.  True when the line
+  // was one.
+  bool readDirective(const std::string &line, int number) {
+    size_t start = free_format_ ? 0 : 6;
+    if (line.size() <= start) return false;
+    start = line.find_first_not_of(' ', start);
+    if (start == std::string::npos || line.compare(start, 2, ">>") != 0) return false;
+    std::vector<std::string> words;
+    size_t at = start + 2;
+    while (at < line.size()) {
+      size_t begin = line.find_first_not_of(' ', at);
+      if (begin == std::string::npos) break;
+      size_t end = line.find(' ', begin);
+      if (end == std::string::npos) end = line.size();
+      words.push_back(upper(line.substr(begin, end - begin)));
+      at = end;
+    }
+    size_t w = 0;
+    if (w < words.size() && words[w] == "SOURCE") {
+      ++w;
+      if (w < words.size() && words[w] == "FORMAT") ++w;
+      if (w < words.size() && words[w] == "IS") ++w;
+      if (w + 1 == words.size() && (words[w] == "FREE" || words[w] == "FIXED")) {
+        free_format_ = words[w] == "FREE";
+        return true;
+      }
+      refuse(number, ">>SOURCE needs FORMAT FREE or FORMAT FIXED");
+      return true;
+    }
+    refuse(number, "the directive >>" + (words.empty() ? std::string() : words[0]) +
+                       " is not supported (only >>SOURCE FORMAT FREE or FIXED)");
+    return true;
+  }
+
   void scanLine(const std::string &line, int number) {
+    if (!open_literal_ && readDirective(line, number)) return;
     std::string area;
     bool continuation = false;
     if (free_format_) {
@@ -343,6 +380,9 @@ class CopybookReader {
   void refuse(int line, const std::string &reason) {
     errors_->push_back(Diagnostic{file_, line, reason});
   }
+  void warn(int line, const std::string &reason) {
+    warnings_.push_back(Diagnostic{file_, line, reason});
+  }
   bool readEntry(EntryReader &reader, int line, Item *item);
   bool readOccurs(EntryReader &reader, int line, Item *item);
   bool readAnnotation(const Annotation &annotation, Item *item);
@@ -352,6 +392,7 @@ class CopybookReader {
 
   std::string file_;
   std::vector<Diagnostic> *errors_;
+  std::vector<Diagnostic> warnings_;
 };
 
 bool CopybookReader::readOccurs(EntryReader &reader, int line, Item *item) {
@@ -532,6 +573,12 @@ bool CopybookReader::readEntry(EntryReader &reader, int line, Item *item) {
                           "copybook with the text included");
       return false;
     }
+    // A level number on a later line: the entry lacks its period.
+    if (isDigits(word) && word.size() <= 2 && token.line > line) {
+      refuse(line, "the entry does not end with a period (level " + word + " follows on line " +
+                       std::to_string(token.line) + ")");
+      return false;
+    }
     refuse(line, "clause '" + token.text + "' is not supported");
     return false;
   }
@@ -590,6 +637,47 @@ bool splitAnnotation(const std::string &text, std::vector<AnnotationWord> *words
   return true;
 }
 
+// The edit distance of two words (insertions, deletions, substitutions
+// and swaps of neighbours, each 1), up to most + 1.
+size_t editDistance(const std::string &a, const std::string &b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1, 0));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+const char *const kAnnotationKeywords[] = {
+    "ELEMENT",   "ATTRIBUTE",       "TEXT",           "PROCESSING-INSTRUCTION",
+    "HOLDS-NAME", "HOLDS-NAMESPACE", "ALWAYS-MAXIMUM", "NAMESPACE"};
+
+// The keyword that an unquoted name written in capitals resembles (one
+// slip, two in keywords of eight letters or more), or null.  Names in
+// lower or mixed case, as XML names mostly are, are taken as written.
+const char *resembledKeyword(const std::string &word) {
+  if (word.size() < 3) return nullptr;
+  for (char c : word)
+    if (islower(static_cast<unsigned char>(c))) return nullptr;
+  const char *best = nullptr;
+  size_t best_distance = 3;
+  for (const char *keyword : kAnnotationKeywords) {
+    size_t length = strlen(keyword);
+    size_t distance = editDistance(word, keyword);
+    if (distance > 0 && distance <= (length >= 8 ? 2u : 1u) && distance < best_distance) {
+      best = keyword;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
 bool CopybookReader::readAnnotation(const Annotation &annotation, Item *item) {
   std::vector<AnnotationWord> words;
   if (!splitAnnotation(annotation.text, &words)) {
@@ -624,12 +712,21 @@ bool CopybookReader::readAnnotation(const Annotation &annotation, Item *item) {
     } else if (keyword == "ALWAYS-MAXIMUM") {
       item->always_maximum = true;
     } else if (keyword == "NAMESPACE") {
-      if (i + 1 >= words.size() || words[i + 1].text.empty()) {
+      // NAMESPACE "" (quoted) puts the item in no namespace, whatever its
+      // parent's.
+      if (i + 1 >= words.size() || (words[i + 1].text.empty() && !words[i + 1].quoted)) {
         refuse(annotation.line, "NAMESPACE needs the namespace URI, in quotes");
         return false;
       }
       item->namespace_uri = words[++i].text;
+      item->namespace_written = true;
     } else {
+      if (!word.quoted) {
+        if (const char *resembled = resembledKeyword(word.text))
+          warn(annotation.line, "'" + word.text + "' is taken as the XML name, but looks like "
+                                "the keyword " + resembled + " (write \"" + word.text +
+                                "\" in quotes for the name)");
+      }
       if (item->name_written) {
         refuse(annotation.line, "the XML annotation gives two names ('" + item->xml_name +
                                     "' and '" + word.text + "')");
@@ -645,7 +742,7 @@ bool CopybookReader::readAnnotation(const Annotation &annotation, Item *item) {
     }
   }
   bool named_kind = item->kind == XmlKind::Element || item->kind == XmlKind::Attribute;
-  if (!named_kind && (item->name_written || !item->namespace_uri.empty())) {
+  if (!named_kind && (item->name_written || item->namespace_written)) {
     refuse(annotation.line, "only an element or an attribute has a name or a namespace");
     return false;
   }
@@ -755,6 +852,39 @@ bool CopybookReader::structure(Record &record) {
       owner.flags |= flag;
     }
   }
+  if (!ok) return false;
+  // An element whose name is held in data is matched with the first child
+  // element of any name of its parent: an element with a fixed name before
+  // it would be read (and rewritten) in its place.  Writing such a record
+  // is right, so this is a warning.
+  for (size_t i = 1; i < items.size(); ++i) {
+    const Item &owner = items[i];
+    if (owner.kind != XmlKind::Element || !(owner.flags & CBLXML_ITEM_NAME_FROM_CHILD)) continue;
+    for (size_t j = owner.parent + 1; j < i; ++j) {
+      const Item &sibling = items[j];
+      if (sibling.parent != owner.parent || sibling.kind != XmlKind::Element ||
+          (sibling.flags & CBLXML_ITEM_NAME_FROM_CHILD))
+        continue;
+      warn(owner.line, "an element whose name is held in data (HOLDS-NAME) after named sibling "
+                       "elements is read wrong: reading takes the first element of any name, "
+                       "<" + sibling.xml_name + "> of line " + std::to_string(sibling.line) +
+                       ", and a rewrite writes that one in its place; put it before them");
+      break;
+    }
+  }
+  // An element without NAMESPACE is in its parent element's namespace, as
+  // an element without a prefix is in the default namespace of the element
+  // around it; NAMESPACE "" puts it in none.  Attributes, like unprefixed
+  // XML attributes, are in no namespace unless they name one.
+  for (size_t i = 1; i < items.size(); ++i) {
+    Item &item = items[i];
+    const Item &parent = items[item.parent];
+    if (item.kind != XmlKind::Element || item.namespace_written ||
+        (item.flags & CBLXML_ITEM_NAMESPACE_FROM_CHILD) || parent.kind != XmlKind::Element ||
+        (parent.flags & CBLXML_ITEM_NAMESPACE_FROM_CHILD))
+      continue;
+    item.namespace_uri = parent.namespace_uri;
+  }
   return ok;
 }
 
@@ -856,6 +986,19 @@ void CopybookReader::describeCodes(Record &record) {
   record.counter_count = static_cast<uint32_t>(std::min<uint64_t>(span[0] + 1, UINT32_MAX));
 }
 
+// Whether text ends inside a quoted string (doubled quotes stay inside).
+bool quoteIsOpen(const std::string &text) {
+  char quote = 0;
+  for (char c : text) {
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    }
+  }
+  return quote != 0;
+}
+
 bool CopybookReader::read(const Scanner &scanner, Copybook *out) {
   const std::vector<Token> &tokens = scanner.tokens;
   // Entries: from a level number up to its period.
@@ -888,8 +1031,17 @@ bool CopybookReader::read(const Scanner &scanner, Copybook *out) {
       refuse(annotation.line, "the XML annotation stands before any item");
       continue;
     }
-    // Further annotation lines of one item go on with its words.
-    annotation_of[entry].text += " " + annotation.text;
+    // Further annotation lines of one item go on with its words; a quoted
+    // string still open at the end of a line (a long namespace URI) goes on
+    // with the first word of the next, joined without spaces.
+    std::string &text = annotation_of[entry].text;
+    if (quoteIsOpen(text)) {
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      size_t first = annotation.text.find_first_not_of(' ');
+      if (first != std::string::npos) text += annotation.text.substr(first);
+    } else {
+      text += " " + annotation.text;
+    }
     if (annotation_of[entry].line == 0) annotation_of[entry].line = annotation.line;
   }
 
@@ -918,6 +1070,7 @@ bool CopybookReader::read(const Scanner &scanner, Copybook *out) {
     describeCodes(record);
   }
   if (!errors_->empty()) return false;
+  copybook.warnings = warnings_;
   *out = std::move(copybook);
   return true;
 }
