@@ -360,15 +360,19 @@ void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
   char *data = declarationData(*this, values);
   char *target = static_cast<char *>(cblxml_allocate(4));
   DomNode *node = nullptr;
+  // A declaration that cannot be made is lost from the tree: the parse
+  // must then fail as for any other lost node, not end as a whole tree.
   if (data == nullptr || target == nullptr) {
     cblxml_free(data);
     cblxml_free(target);
+    memory_ran_out = true;
     return;
   }
   memcpy(target, "xml", 4);
   if (xe_xml_dom_pi_node(document_node, &node, target, data) != 0) {
     cblxml_free(target);
     cblxml_free(data);
+    memory_ran_out = true;
     return;
   }
   appendChildNode(current_node, node);

@@ -538,6 +538,10 @@ void XmlDomHandlers::setUpEventMode(const XMLByte *bytes, uint32_t length, void 
     return;
   }
   line_starts = buildLineStarts(chars(), text_length, &line_count);
+  // Without the table every position reads as the end of the text, and the
+  // texts that positions cut (a declaration, an exception) would be wrong:
+  // the parse goes on as one that lost part of its document.
+  if (line_starts == nullptr && (text != nullptr || ascii_text != nullptr)) memory_ran_out = true;
 }
 
 const XMLCh *XmlDomHandlers::decodedText() {

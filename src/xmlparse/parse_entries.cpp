@@ -28,6 +28,9 @@ int32_t slotOfReportedError(const XmlDomHandlers &handlers) {
 bool queueHandledException(XmlDomHandlers &handlers, bool fatal, uint32_t position) {
   int32_t slot = slotOfReportedError(handlers);
   if (!fatal) return slot == -1;
+  // After a hole in the queue (memory ran out) no event may follow the
+  // lost one: the generic path counts the exception and keeps nothing.
+  if (handlers.memory_ran_out) return false;
   ExceptionHandler handler =
       slot > 0 && slot < kExceptionSlotCount ? xml_perr_op_table[slot] : nullptr;
   // The ignored warning code is never fatal in practice; should it come as a

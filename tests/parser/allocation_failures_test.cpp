@@ -13,6 +13,7 @@
 #include "base/memory.h"
 #include "parser/event_test_support.hpp"
 #include "spine_test_support.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -58,24 +59,25 @@ TEST(AllocationFailures, TreeParseFailsCleanlyAtEveryAllocation) {
     spine_test::parseTree(reference, item.document, item.mode);
     ASSERT_EQ(reference.status, XE_PARSE_OK) << item.label;
     const std::string expected = event_test::describeTree(reference.document);
-    const long live_before = cblxml_live_blocks();
-    long allowed = 0;
-    for (; allowed < kMostAllocations; ++allowed) {
-      spine_test::TreeParse parse;
-      cblxml_fail_allocations_after(allowed);
-      spine_test::parseTree(parse, item.document, item.mode);
-      cblxml_fail_allocations_after(-1);
-      if (parse.status == XE_PARSE_OK) {
-        EXPECT_EQ(event_test::describeTree(parse.document), expected)
-            << item.label << " after " << allowed;
-        break;
-      }
-      EXPECT_EQ(parse.status, XE_PARSE_FAILED) << item.label << " after " << allowed;
-      xe_xml_dom_free_node(parse.document, 0);
-      parse.document = nullptr;
-      EXPECT_EQ(cblxml_live_blocks(), live_before) << item.label << " after " << allowed;
-    }
-    EXPECT_LT(allowed, kMostAllocations) << item.label << " never succeeded";
+    SCOPED_TRACE(item.label);
+    cblxml_test::sweepAllocationFailures(
+        [&](const cblxml_test::FailurePoint &point, bool *completed) {
+          const long allowed = point.failing;
+          spine_test::TreeParse parse;
+          point.arm();
+          spine_test::parseTree(parse, item.document, item.mode);
+          point.disarm();
+          if (parse.status == XE_PARSE_OK) {
+            EXPECT_EQ(event_test::describeTree(parse.document), expected)
+                << item.label << " after " << allowed;
+            *completed = true;
+            return;
+          }
+          EXPECT_EQ(parse.status, XE_PARSE_FAILED) << item.label << " after " << allowed;
+          xe_xml_dom_free_node(parse.document, 0);
+          parse.document = nullptr;
+        },
+        kMostAllocations);
   }
 }
 
@@ -97,32 +99,45 @@ TEST(AllocationFailures, EventParseKeepsAPrefixOfItsEventsAtEveryAllocation) {
     const spine_test::EventParse reference = spine_test::parseEvents(item.document, item.mode);
     const std::vector<spine_test::Event> &expected = reference.events;
     ASSERT_FALSE(expected.empty()) << item.label;
-    const long live_before = cblxml_live_blocks();
-    long allowed = 0;
-    for (; allowed < kMostAllocations; ++allowed) {
-      cblxml_fail_allocations_after(allowed);
-      const spine_test::EventParse parse = spine_test::parseEvents(item.document, item.mode);
-      cblxml_fail_allocations_after(-1);
-      EXPECT_EQ(cblxml_live_blocks(), live_before) << item.label << " after " << allowed;
-      if (eventsOf(parse.events) == eventsOf(expected)) {
-        EXPECT_EQ(parse.status, reference.status) << item.label << " after " << allowed;
-        break;
-      }
-      EXPECT_EQ(parse.status, XE_PARSE_FAILED) << item.label << " after " << allowed;
-      // The events kept are the document's first ones; the last may have
-      // lost its text.
-      ASSERT_LE(parse.events.size(), expected.size()) << item.label << " after " << allowed;
-      for (size_t i = 0; i < parse.events.size(); ++i) {
-        const spine_test::Event &event = parse.events[i];
-        EXPECT_EQ(event.name, expected[i].name) << item.label << " after " << allowed;
-        EXPECT_EQ(event.code, expected[i].code) << item.label << " after " << allowed;
-        if (event.has_text || i + 1 != parse.events.size()) {
-          EXPECT_EQ(event.text, expected[i].text) << item.label << " after " << allowed
-                                                  << ", event " << i;
-        }
-      }
-    }
-    EXPECT_LT(allowed, kMostAllocations) << item.label << " never succeeded";
+    SCOPED_TRACE(item.label);
+    cblxml_test::sweepAllocationFailures(
+        [&](const cblxml_test::FailurePoint &point, bool *completed) {
+          const long allowed = point.failing;
+          point.arm();
+          spine_test::EventParse parse = spine_test::parseEvents(item.document, item.mode);
+          point.disarm();
+          // Where only one allocation failed, memory may allow the report of
+          // the broken parse after the events kept: one "EXCEPTION" 201,
+          // with a failed status.
+          if (point.transient && parse.status == XE_PARSE_FAILED && !parse.events.empty()) {
+            const spine_test::Event &last = parse.events.back();
+            const size_t at = parse.events.size() - 1;
+            const bool expected_there = at < expected.size() && expected[at].name == last.name &&
+                                        expected[at].code == last.code &&
+                                        expected[at].text == last.text;
+            if (last.name == "EXCEPTION" && last.code == 201 && !expected_there)
+              parse.events.pop_back();
+          }
+          if (eventsOf(parse.events) == eventsOf(expected)) {
+            EXPECT_EQ(parse.status, reference.status) << item.label << " after " << allowed;
+            *completed = true;
+            return;
+          }
+          EXPECT_EQ(parse.status, XE_PARSE_FAILED) << item.label << " after " << allowed;
+          // The events kept are the document's first ones; the last may have
+          // lost its text.
+          ASSERT_LE(parse.events.size(), expected.size()) << item.label << " after " << allowed;
+          for (size_t i = 0; i < parse.events.size(); ++i) {
+            const spine_test::Event &event = parse.events[i];
+            EXPECT_EQ(event.name, expected[i].name) << item.label << " after " << allowed;
+            EXPECT_EQ(event.code, expected[i].code) << item.label << " after " << allowed;
+            if (event.has_text || i + 1 != parse.events.size()) {
+              EXPECT_EQ(event.text, expected[i].text) << item.label << " after " << allowed
+                                                      << ", event " << i;
+            }
+          }
+        },
+        kMostAllocations);
   }
 }
 
