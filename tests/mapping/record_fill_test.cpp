@@ -10,6 +10,7 @@
 #include "mapping/mapping_context.h"
 #include "mapping/mapping_test_support.hpp"
 #include "mapping/record_fill.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -313,14 +314,16 @@ TEST(FillRecord, FailedAllocationsLoseValuesButNeitherCrashNorLeak) {
                        "10 - PIC X(3) PROCESSING-INSTRUCTION", "10 - PIC X(2)", "05 n PIC 9(3)"});
   RecordTable table({&layout});
   mapping_test::Handle handle = mapping_test::openHandle();
-  for (long failing = 0; failing < 40; ++failing) {
-    mapping_test::fillArea(layout, '#');
-    long live = cblxml_live_blocks();
-    cblxml_fail_allocations_after(failing);
-    fillFrom(table, document.root(), handle.get());
-    cblxml_fail_allocations_after(-1);
-    EXPECT_EQ(cblxml_live_blocks(), live) << failing;
-  }
+  // A fill never fails as a whole: it loses values.
+  cblxml_test::sweepAllocationFailures(
+      [&](const cblxml_test::FailurePoint &point, bool *completed) {
+        mapping_test::fillArea(layout, '#');
+        point.arm();
+        fillFrom(table, document.root(), handle.get());
+        point.disarm();
+        *completed = true;
+      },
+      40, cblxml_test::SweepFailures::kMayAllComplete);
   mapping_test::fillArea(layout, '#');
   fillFrom(table, document.root(), handle.get());
   EXPECT_EQ(mapping_test::areaBytes(layout), "1ABp dCD012");

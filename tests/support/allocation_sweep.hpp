@@ -40,10 +40,16 @@ struct FailurePoint {
   void disarm() const { cblxml_fail_allocations_after(-1); }
 };
 
-// Runs attempt (void (const FailurePoint &, bool *completed)) for failing = 0, 1, ... in
-// both modes, as described above; limit bounds a sweep that never ends.
+// Whether a sweep must see a step fail: an operation that may need no
+// allocation (an empty document) or that survives every failure says so.
+enum class SweepFailures { kSomeStepFails, kMayAllComplete };
+
+// Runs attempt (void (const FailurePoint &, bool *completed)) for failing =
+// 0, 1, ... in both modes, as described above; limit bounds a sweep that
+// never ends.
 template <typename Attempt>
-void sweepAllocationFailures(Attempt attempt, long limit = 100000) {
+void sweepAllocationFailures(Attempt attempt, long limit = 100000,
+                             SweepFailures failures = SweepFailures::kSomeStepFails) {
   for (const bool transient : {false, true}) {
     SCOPED_TRACE(transient ? "transient failure" : "persistent failure");
     bool some_step_failed = false;
@@ -64,7 +70,8 @@ void sweepAllocationFailures(Attempt attempt, long limit = 100000) {
         EXPECT_TRUE(completed) << "the step that met no failure did not complete";
       }
     }
-    EXPECT_TRUE(some_step_failed) << "no step failed";
+    if (failures == SweepFailures::kSomeStepFails)
+      EXPECT_TRUE(some_step_failed) << "no step failed";
     EXPECT_TRUE(reached_the_end) << "no step ran without meeting its failure";
   }
 }

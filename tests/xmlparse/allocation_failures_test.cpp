@@ -16,6 +16,7 @@
 #include "cblxml.h"
 #include "base/memory.h"
 #include "parser/parse_types.h"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -32,14 +33,15 @@ std::string trimmed(const char *name) {
 }
 
 // The events of one XML PARSE as a program sees them, its release call
-// included; allowed > -1 arms the failure switch for all of its calls.
-std::vector<Delivered> runParse(const std::string &document, uint32_t flags, long allowed) {
+// included; a failure point, when given, is armed for all of its calls.
+std::vector<Delivered> runParse(const std::string &document, uint32_t flags,
+                                const cblxml_test::FailurePoint *point) {
   void *handle = nullptr;
   const void *bytes = document.data();
   void *text = nullptr;
   uint32_t document_length = static_cast<uint32_t>(document.size());
   std::vector<Delivered> events;
-  cblxml_fail_allocations_after(allowed);
+  if (point != nullptr) point->arm();
   // Bounded, so that a queue that never ends fails the test instead of
   // hanging it.
   for (size_t call = 0; call < 10000; ++call) {
@@ -58,7 +60,7 @@ std::vector<Delivered> runParse(const std::string &document, uint32_t flags, lon
     if (handle == nullptr) break;
   }
   CBL_XMLPARSE_INTERFACE(&handle, nullptr, &text, nullptr, nullptr, nullptr, nullptr, &flags);
-  cblxml_fail_allocations_after(-1);
+  if (point != nullptr) point->disarm();
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(text, nullptr);
   return events;
@@ -91,14 +93,15 @@ TEST(AllocationFailures, EveryXmlParseEndsWithAFinalEventAndFreesEverything) {
       {"empty document", "", 0},
   };
   for (const SweepCase &item : cases) {
-    const std::vector<Delivered> expected = runParse(item.document, item.flags, -1);
+    const std::vector<Delivered> expected = runParse(item.document, item.flags, nullptr);
     ASSERT_FALSE(expected.empty()) << item.label;
-    const long live_before = cblxml_live_blocks();
-    long allowed = 0;
-    for (; allowed < 4000; ++allowed) {
-      const std::vector<Delivered> events = runParse(item.document, item.flags, allowed);
-      EXPECT_EQ(cblxml_live_blocks(), live_before) << item.label << " after " << allowed;
-      if (describe(events) == describe(expected)) break;
+    SCOPED_TRACE(item.label);
+    cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                            bool *completed) {
+      const long allowed = point.failing;
+      const std::vector<Delivered> events = runParse(item.document, item.flags, &point);
+      *completed = describe(events) == describe(expected);
+      if (*completed) return;
       const std::string where = std::string(item.label) + " after " + std::to_string(allowed);
       ASSERT_FALSE(events.empty()) << where;
       ASSERT_LE(events.size(), expected.size() + 1) << where << "\n" << describe(events);
@@ -116,8 +119,8 @@ TEST(AllocationFailures, EveryXmlParseEndsWithAFinalEventAndFreesEverything) {
       EXPECT_TRUE(as_expected || (last.name == "EXCEPTION" && last.code == 201))
           << where << "\n" << describe(events);
       EXPECT_TRUE(last.name == "EXCEPTION" || last.name == "END-OF-DOCUMENT") << where;
-    }
-    EXPECT_LT(allowed, 4000) << item.label << " never succeeded";
+    }, 4000, item.document.empty() ? cblxml_test::SweepFailures::kMayAllComplete
+                                   : cblxml_test::SweepFailures::kSomeStepFails);
   }
 }
 
