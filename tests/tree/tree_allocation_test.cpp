@@ -14,6 +14,7 @@
 #include "tree/record_description.h"
 #include "tree/record_layout_builder.hpp"
 #include "base/memory.h"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -25,24 +26,29 @@ struct AllocationFailures : ::testing::Test {
     xe_xml_dom_free_node(document, 1);
   }
 
-  // Runs make with failures armed after 0, 1, 2, ... allocations until it
-  // succeeds; returns how many allocations success took.
+  // Runs make with each allocation failing in turn (the sweep helper, both
+  // modes) until it succeeds; returns how many allocations success took.
   long sweep(const char *label, const std::function<int(DomNode **)> &make) {
-    for (long allowed = 0; allowed < 16; ++allowed) {
-      DomNode *node = document;  // must be overwritten
-      cblxml_fail_allocations_after(allowed);
-      int result = make(&node);
-      cblxml_fail_allocations_after(-1);
-      if (result == 0) {
-        EXPECT_NE(node, nullptr) << label;
-        xe_xml_dom_free_node(node, 0);
-        return allowed;
-      }
-      EXPECT_EQ(result, 1) << label << " after " << allowed;
-      EXPECT_EQ(node, nullptr) << label << " after " << allowed;
-    }
-    ADD_FAILURE() << label << " never succeeded";
-    return -1;
+    SCOPED_TRACE(label);
+    long taken = -1;
+    cblxml_test::sweepAllocationFailures(
+        [&](const cblxml_test::FailurePoint &point, bool *completed) {
+          DomNode *node = document;  // must be overwritten
+          point.arm();
+          int result = make(&node);
+          point.disarm();
+          if (result == 0) {
+            EXPECT_NE(node, nullptr) << label;
+            xe_xml_dom_free_node(node, 0);
+            if (!point.transient && taken < 0) taken = point.failing;
+            *completed = true;
+            return;
+          }
+          EXPECT_EQ(result, 1) << label << " after " << point.failing;
+          EXPECT_EQ(node, nullptr) << label << " after " << point.failing;
+        },
+        16);
+    return taken;
   }
 };
 
@@ -63,16 +69,31 @@ TEST_F(AllocationFailures, ConstructorsCleanUp) {
   EXPECT_EQ(sweep("long text", [&](DomNode **out) {
               return xe_xml_dom_text_node(document, out, long_text.data(), long_text.size(), 0);
             }), 2);
-  // A failed instruction node leaves target and data with the caller.
-  char *target = cblxml_copy_text("target", 6);
-  char *data = cblxml_copy_text("data", 4);
-  long taken = sweep("instruction", [&](DomNode **out) {
-    int result = xe_xml_dom_pi_node(document, out, target, data);
-    if (result != 0) {
-      EXPECT_STREQ(target, "target");
-    }
-    return result;
-  });
+  // A failed instruction node leaves target and data with the caller; a
+  // node made takes them over.  Each step makes its own copies.
+  long taken = -1;
+  cblxml_test::sweepAllocationFailures(
+      [&](const cblxml_test::FailurePoint &point, bool *completed) {
+        char *target = cblxml_copy_text("target", 6);
+        char *data = cblxml_copy_text("data", 4);
+        DomNode *node = document;  // must be overwritten
+        point.arm();
+        int result = xe_xml_dom_pi_node(document, &node, target, data);
+        point.disarm();
+        if (result == 0) {
+          EXPECT_NE(node, nullptr) << "instruction";
+          xe_xml_dom_free_node(node, 0);
+          if (!point.transient && taken < 0) taken = point.failing;
+          *completed = true;
+          return;
+        }
+        EXPECT_EQ(result, 1) << "instruction after " << point.failing;
+        EXPECT_EQ(node, nullptr) << "instruction after " << point.failing;
+        EXPECT_STREQ(target, "target");
+        cblxml_free(target);
+        cblxml_free(data);
+      },
+      16);
   EXPECT_EQ(taken, 1);  // freed target and data with the node
 }
 
