@@ -79,7 +79,9 @@ CBLXML_API void xe_xmlio_parse_stream(XmlFileControlBlock *block);
 
 /* Status of xe_xml_dom_parse. */
 #define XE_PARSE_OK              0 /* no error reported (or set-up rejected) */
-#define XE_PARSE_NO_ROOT         1 /* tree mode: last fatal error 198 or 199 */
+#define XE_PARSE_NO_ROOT         1 /* tree mode: last fatal error 198 or 199 after
+                                      the document element ended: a further
+                                      document may follow */
 #define XE_PARSE_EMPTY_DOCUMENT  2 /* tree mode: last fatal error 271 */
 #define XE_PARSE_FAILED          3 /* any other failure, and always in event mode */
 

@@ -34,7 +34,7 @@ bool XmlDomHandlers::refuseElement() {
 }
 
 void XmlDomHandlers::leaveElement() {
-  if (depth > 0) --depth;
+  if (depth > 0 && --depth == 0) root_ended = true;
 }
 
 void NestingLimitHandler::setDocumentLocator(const xercesc::Locator *const locator) {

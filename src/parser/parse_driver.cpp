@@ -18,9 +18,14 @@
 //
 // Per call:  handlers -> reader -> [schemas] -> input -> parse -> status
 // Status: 0 no error (or set-up rejected the document); 1 tree mode, the
-// last error of the XML domain was ExpectedCommentOrPI or ExpectedWhitespace
-// after a fatal error of that domain; 2 the same with EmptyMainEntity; 3 any
-// other failure, the parser not initialised included.
+// document element was complete and the last error of the XML domain, a
+// fatal one, was ExpectedCommentOrPI or ExpectedWhitespace after it (so a
+// further document may follow); 2 tree mode, EmptyMainEntity; 3 any other
+// failure, the parser not initialised included.  A document cut short or
+// malformed before the end of its document element is 3 whatever the
+// error: an attribute without the space before it reports the same
+// ExpectedWhitespace, and the loader must not take the rest for another
+// document.
 #include "parser/parse_driver.hpp"
 
 #include <sys/stat.h>
@@ -177,11 +182,12 @@ void setFeatures(SAX2XMLReader *reader, uint32_t mode) {
   }
 }
 
-// The status of a finished parse.
-int32_t parseStatus(bool failed, uint32_t mode, const xd_parse_error *report) {
+// The status of a finished parse; root_ended: the document element ended.
+int32_t parseStatus(bool failed, uint32_t mode, const xd_parse_error *report, bool root_ended) {
   if (!failed) return XE_PARSE_OK;
   if ((mode & XE_PARSE_BUILD_TREE) != 0 && report != nullptr && report->xml_domain == 1) {
-    if (report->code == XMLErrs::ExpectedCommentOrPI || report->code == XMLErrs::ExpectedWhitespace)
+    if (root_ended && (report->code == XMLErrs::ExpectedCommentOrPI ||
+                       report->code == XMLErrs::ExpectedWhitespace))
       return XE_PARSE_NO_ROOT;
     if (report->code == XMLErrs::EmptyMainEntity) return XE_PARSE_EMPTY_DOCUMENT;
   }
@@ -509,7 +515,7 @@ int32_t parseDocument(const char *schemas, const void *document, uint32_t length
     DocumentParse parse(handlers, schemas, document, length, mode, in_place);
     parse.begin(false);
     bool failed = parse.finish();
-    status = parseStatus(failed, mode, handlers.error_report);
+    status = parseStatus(failed, mode, handlers.error_report, handlers.root_ended);
   } catch (...) {
     // Only memory can run out in set-up; nothing escapes a C entry.
     status = XE_PARSE_FAILED;
@@ -542,7 +548,8 @@ class ProgressiveParse {
   void end() {
     ended = true;
     try {
-      status = parseStatus(parse.finish(), handlers.mode, handlers.error_report);
+      status = parseStatus(parse.finish(), handlers.mode, handlers.error_report,
+                           handlers.root_ended);
     } catch (...) {
       status = XE_PARSE_FAILED;
     }

@@ -412,6 +412,9 @@ class XmlDomHandlers : public xercesc::DefaultHandler,
   mutable const xercesc::ReaderMgr *reader_manager = nullptr;
   // Open elements, for the nesting limit (CBLXML_MAX_NESTING_DEPTH).
   uint32_t depth = 0;
+  // The document element has ended: what follows it can only be the end
+  // of the document or, in a source of several documents, the next one.
+  bool root_ended = false;
   // The nesting limit ended the parse: the driver counts it as a fatal error.
   bool nesting_limit_reached = false;
   // The reader's record of the error being reported (set by the driver).

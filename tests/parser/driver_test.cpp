@@ -59,9 +59,17 @@ TEST(TreeMode, MalformedDocumentsGiveStatus1To3WithTheReportFilled) {
        1, 1, 5},
       {"text after the root", "<a/>\nmore", XE_PARSE_NO_ROOT, XMLErrs::ExpectedCommentOrPI, 1, 2,
        1},
+      // The same error code as a second document can give, but before the
+      // document element ended: malformed, not followed by another.
       {"no space between pseudo-attributes",
-       "<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", XE_PARSE_NO_ROOT,
+       "<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", XE_PARSE_FAILED,
        XMLErrs::ExpectedWhitespace, 1, 1, 20},
+      {"no space between attributes", "<a id=\"2\"x=\"1\"/><a/>", XE_PARSE_FAILED,
+       XMLErrs::ExpectedWhitespace, 1, 1, 10},
+      {"cut after an attribute value", "<a><b c=\"A1\"/><b c=\"B2\"", XE_PARSE_FAILED,
+       XMLErrs::ExpectedWhitespace, 1, 1, 24},
+      {"cut inside the root's content", "<a><b/>", XE_PARSE_FAILED,
+       XMLErrs::EndedWithTagsOnStack, 1, 1, 8},
       {"empty", "", XE_PARSE_EMPTY_DOCUMENT, XMLErrs::EmptyMainEntity, 1, 1, 1},
       {"only the loader's terminating zero", std::string("\0", 1), XE_PARSE_EMPTY_DOCUMENT,
        XMLErrs::EmptyMainEntity, 1, 1, 1},
@@ -264,9 +272,11 @@ TEST(LastErrorQuery, ParsesOnTwoThreadsSeeOnlyTheirOwnCodes) {
   struct Job {
     std::string document;
     unsigned code;
+    int32_t status;
   };
-  const Job jobs[2] = {{"<a/><b/>", XMLErrs::ExpectedCommentOrPI},
-                       {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>", XMLErrs::ExpectedWhitespace}};
+  const Job jobs[2] = {{"<a/><b/>", XMLErrs::ExpectedCommentOrPI, XE_PARSE_NO_ROOT},
+                       {"<?xml version=\"1.0\"encoding=\"UTF-8\"?><a/>",
+                        XMLErrs::ExpectedWhitespace, XE_PARSE_FAILED}};
   std::atomic<int> wrong{0};
   std::atomic<bool> go{false};
   std::vector<std::thread> threads;
@@ -280,7 +290,7 @@ TEST(LastErrorQuery, ParsesOnTwoThreadsSeeOnlyTheirOwnCodes) {
         int32_t status = xe_xml_dom_parse(nullptr, job.document.data(),
                                           uint32_t(job.document.size()), &result,
                                           &report_pointer, XE_PARSE_BUILD_TREE);
-        if (status != XE_PARSE_NO_ROOT || report.code != job.code) ++wrong;
+        if (status != job.status || report.code != job.code) ++wrong;
         cblxml_free(report.message);
         xe_xml_dom_free_node(static_cast<DomNode *>(result), 0);
       }
