@@ -16,6 +16,7 @@
 #include "host/http_client.h"
 #include "base/memory.h"
 #include "support/http_test_server.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -394,23 +395,20 @@ TEST_F(HttpClientTest, BadArgumentsAreRefusedAndTheOutputsCleared) {
 
 TEST_F(HttpClientTest, EveryAllocationFailureIsReportedAndLeavesNothing) {
   const std::string address = url("/large.xml");
-  const long live = cblxml_live_blocks();
-  bool succeeded = false;
-  for (long allowed = 0; allowed < 64 && !succeeded; ++allowed) {
-    SCOPED_TRACE(allowed);
-    cblxml_fail_allocations_after(allowed);
-    Reply reply = get(address);
-    cblxml_fail_allocations_after(-1);
-    if (reply.result == HTTP_CLIENT_OK) {
-      EXPECT_EQ(reply.length, 3u * 1024 * 1024 + 7);
-      succeeded = true;
-    } else {
-      EXPECT_EQ(reply.result, HTTP_CLIENT_NO_MEMORY);
-      EXPECT_FALSE(reply.has_buffer);
-    }
-    EXPECT_EQ(cblxml_live_blocks(), live);
-  }
-  EXPECT_TRUE(succeeded);
+  cblxml_test::sweepAllocationFailures(
+      [&](const cblxml_test::FailurePoint &point, bool *completed) {
+        point.arm();
+        Reply reply = get(address);
+        point.disarm();
+        if (reply.result == HTTP_CLIENT_OK) {
+          EXPECT_EQ(reply.length, 3u * 1024 * 1024 + 7);
+          *completed = true;
+        } else {
+          EXPECT_EQ(reply.result, HTTP_CLIENT_NO_MEMORY);
+          EXPECT_FALSE(reply.has_buffer);
+        }
+      },
+      64);
 }
 
 TEST_F(HttpClientTest, ThreadsWithTheirOwnContextsExchangeAtTheSameTime) {

@@ -13,6 +13,7 @@
 #include "base/memory.h"
 #include "transport/document_load.h"
 #include "xmlfile/xmlfile_fixture.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -104,16 +105,17 @@ TEST(DocumentStreamRead, FailingStreamGivesItsStatusAndNoText) {
 TEST(DocumentStreamRead, AllocationFailureGivesTheReadStatusAndLeaksNothing) {
   ScratchFolder folder;
   const std::string path = folder.write("doc.xml", patterned(20000));
-  for (long failing = 0; failing < 4; ++failing) {
-    SCOPED_TRACE(failing);
+  cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                          bool *completed) {
     HostStream *stream = openStream(path, HOST_ACCESS_READ);
     ASSERT_NE(stream, nullptr);
     const long live = cblxml_live_blocks();
     char *text = nullptr;
     uint32_t length = 0;
-    cblxml_fail_allocations_after(failing);
+    point.arm();
     const int32_t status = readWholeStream(stream, DOCUMENT_READ_UNLIMITED, &text, &length);
-    cblxml_fail_allocations_after(-1);
+    point.disarm();
+    *completed = status == 0;
     if (status == 0) {
       EXPECT_EQ(length, 20000u);  // only the trimming failed: the big buffer serves
       cblxml_free(text);
@@ -123,7 +125,7 @@ TEST(DocumentStreamRead, AllocationFailureGivesTheReadStatusAndLeaksNothing) {
     }
     EXPECT_EQ(cblxml_live_blocks(), live);
     stream->operations->release(stream);
-  }
+  });
 }
 
 // Runs the CGI read in a child whose standard input is the file, with
