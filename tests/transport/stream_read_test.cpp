@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/host_runtime.h"
@@ -84,6 +85,55 @@ TEST(DocumentStreamRead, LimitStopsTheReadAndSizesTheBuffer) {
   EXPECT_LT(malloc_usable_size(text), 101u + 32);
   cblxml_free(text);
   stream->operations->release(stream);
+}
+
+// A host stream over a text whose reads give 1, 2, 3 ... bytes (never more
+// than asked, nor than is left), as a pipe or a slow device may: short
+// reads are no end of the data.
+struct ShortReadStream {
+  HostStream head;
+  std::string text;
+  size_t at = 0;
+  uint32_t next = 1;
+  size_t reads = 0;
+};
+
+uint32_t readShort(HostStream *stream, void *buffer, uint32_t count) {
+  auto *source = reinterpret_cast<ShortReadStream *>(stream);
+  ++source->reads;
+  size_t give = source->next++;
+  if (give > count) give = count;
+  if (give > source->text.size() - source->at) give = source->text.size() - source->at;
+  memcpy(buffer, source->text.data() + source->at, give);
+  source->at += give;
+  return static_cast<uint32_t>(give);
+}
+
+TEST(DocumentStreamRead, ShortReadsOfOneTwoThreeBytesGiveTheWholeText) {
+  static HostStreamOperations operations{};
+  operations.read = readShort;
+  for (const size_t size : {size_t(0), size_t(1), size_t(2), size_t(4095), size_t(4096),
+                            size_t(4097), size_t(20000), size_t(300000)}) {
+    for (const uint32_t limit : {DOCUMENT_READ_UNLIMITED, 4096u, 10000u}) {
+      SCOPED_TRACE(::testing::Message() << size << " bytes, limit " << limit);
+      ShortReadStream stream;
+      stream.head.operations = &operations;
+      stream.text = patterned(size);
+      char *text = nullptr;
+      uint32_t length = 0;
+      ASSERT_EQ(readWholeStream(&stream.head, limit, &text, &length), 0);
+      const size_t expected = size < limit ? size : limit;
+      ASSERT_EQ(length, expected);
+      EXPECT_TRUE(std::string(text, length) == stream.text.substr(0, expected));
+      EXPECT_EQ(text[length], '\0');
+      // Every piece was asked for: at least as many reads as pieces of
+      // 1, 2, 3 ... bytes make up the text.
+      size_t pieces = 0, taken = 0;
+      while (taken < expected) taken += ++pieces;
+      EXPECT_GE(stream.reads, pieces);
+      cblxml_free(text);
+    }
+  }
 }
 
 TEST(DocumentStreamRead, FailingStreamGivesItsStatusAndNoText) {
