@@ -130,14 +130,16 @@ const char *kindName(XmlKind kind) {
 }
 
 // The occurrence counters of a record by name, as a structure that
-// redefines its counter table: the counter of every repeating item is
-// <prefix>-COUNT-<data name>, and the counters below a repeating item lie in
+// redefines its counter table: the counter of every repeating item and of
+// every group below the root is <prefix>-COUNT-<data name> (a group's
+// counter at 0 leaves it out of a record write), and the counters below a
+// repeating item lie in
 // a group <prefix>-<data name>-COUNTS that OCCURS as often as the item, so
 // that a nested counter takes the subscripts of its repeating ancestors
 // (<prefix>-COUNT-TAG(k) for the tags of product k).  The structure
 // follows the linking's order: an item's counter, then its subordinates'
-// counters once per occurrence.  The counters of items that do not repeat
-// are FILLER.
+// counters once per occurrence.  The counters of the root and of
+// elementary items that do not repeat are FILLER.
 class CounterNames {
  public:
   CounterNames(const Record &record, const std::string &prefix, std::set<std::string> *used)
@@ -200,8 +202,8 @@ class CounterNames {
 
   void writeItem(SourceWriter &w, size_t index, int level) {
     const Item &item = record_.items[index];
-    if (item.occurs == 0) {
-      ++fillers_;  // an item that does not repeat: its counter, then its subordinates'
+    if (item.occurs == 0 && (index == 0 || children_[index].empty())) {
+      ++fillers_;  // the root, or an elementary item that does not repeat
       for (size_t child : children_[index]) writeItem(w, child, level);
       return;
     }
@@ -211,6 +213,10 @@ class CounterNames {
             {levelNumber(level), counter, "BINARY-LONG", "UNSIGNED."});
     named_.push_back(counter + subscripts_);
     if (span_[index] == 0) return;
+    if (item.occurs == 0) {  // a group that does not repeat: its subordinates follow once
+      for (size_t child : children_[index]) writeItem(w, child, level);
+      return;
+    }
     std::string group = unique(prefix_ + "-" + dataName(item) + "-COUNTS");
     w.words(static_cast<size_t>(level - 1),
             {levelNumber(level), group, "OCCURS", number(item.occurs), "TIMES."});
@@ -282,7 +288,7 @@ std::string writeStorageCopybook(const Copybook &copybook, const GenerateOptions
     std::string table = p + "-COUNTERS-" + number(r + 1);
     CounterNames counter_names(record, p, &used_names);
     bool named = counter_names.write(counters, table, p + "-COUNT-NAMES-" + number(r + 1));
-    w.comment("The occurrence counters: how many occurrences of each repeating "
+    w.comment("The occurrence counters: how many occurrences of each "
               "item are present, as a load finds them and a write writes them; an "
               "open sets every counter to 4294967295, all that the OCCURS allows.");
     if (named && !counter_names.named().empty()) {
