@@ -12,6 +12,7 @@
 #include "tree/dom_node.h"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -340,9 +341,8 @@ TEST_F(WriteOperations, FailedAllocationsChangeTheDocumentWholeOrNotAtAll) {
   };
   for (const auto &row : cases) {
     SCOPED_TRACE(int(row.operation));
-    bool succeeded = false, failed = false;
-    for (long failing = 0; failing < 300 && !succeeded; ++failing) {
-      SCOPED_TRACE(failing);
+    cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                            bool *completed) {
       file_.block.flags = kBareText;
       setArea("001Apple   ");
       loadThreeOrders();
@@ -350,27 +350,24 @@ TEST_F(WriteOperations, FailedAllocationsChangeTheDocumentWholeOrNotAtAll) {
       setArea("009Plum   ");
       char instruction[] = "audit seen";
       file_.block.insert_text_length = sizeof instruction - 1;
-      cblxml_fail_allocations_after(failing);
+      point.arm();
       const int32_t status = file_.call(row.operation, instruction);
-      cblxml_fail_allocations_after(-1);
+      point.disarm();
       const std::string expected = status == 0 ? row.written : kThreeOrders;
       if (status == 0) {
         EXPECT_TRUE(changed());
-        succeeded = true;
+        *completed = true;
       } else {
         EXPECT_EQ(status, CBLXML_STATUS_NO_PLACE);
         EXPECT_FALSE(changed());
         ASSERT_NE(cursor(), nullptr);
         EXPECT_STREQ(nodeValue(nodeFirstAttribute(cursor())), "2") << "the cursor stays";
-        failed = true;
       }
       file_.block.flags |= CBLXML_FILE_CHANGED;  // written as the tree stands
       EXPECT_EQ(call(CBLXML_OPERATION_WRITE_DOCUMENT), int32_t(expected.size()));
       EXPECT_EQ(file_.close(), 0);
       EXPECT_EQ(readFile(path_), expected);
-    }
-    EXPECT_TRUE(succeeded);
-    EXPECT_TRUE(failed);
+    });
   }
 }
 

@@ -18,6 +18,7 @@
 #include "tree/dom_node.h"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -338,9 +339,8 @@ TEST_F(WriteSinks, FailedAllocationsWriteTheWholeDocumentOrNothing) {
   item_text.resize(400, ' ');
   for (Sink sink : {kFile, kDataItem, kAddress}) {
     SCOPED_TRACE(sink);
-    bool succeeded = false, failed = false;
-    for (long failing = 0; failing < 300 && !succeeded; ++failing) {
-      SCOPED_TRACE(failing);
+    cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                            bool *completed) {
       file_.block.flags = 0;
       if (sink == kFile) {
         file_.setName(path, 64);
@@ -351,9 +351,9 @@ TEST_F(WriteSinks, FailedAllocationsWriteTheWholeDocumentOrNothing) {
         file_.setName(server.url("/echo"), 80);
       }
       ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
-      cblxml_fail_allocations_after(failing);
+      point.arm();
       const int32_t status = write();
-      cblxml_fail_allocations_after(-1);
+      point.disarm();
       const std::string reply = file_.block.buffer != nullptr
                                     ? std::string(file_.block.buffer, file_.block.buffer_length)
                                     : std::string();
@@ -371,7 +371,7 @@ TEST_F(WriteSinks, FailedAllocationsWriteTheWholeDocumentOrNothing) {
         if (sink == kAddress) {
           EXPECT_EQ(reply, kOrdersText);
         }
-        succeeded = status == int32_t(sizeof kOrdersText - 1);
+        *completed = status == int32_t(sizeof kOrdersText - 1);
       } else {
         EXPECT_EQ(status, sink == kAddress ? CBLXML_STATUS_ADDRESS_SEND
                                            : CBLXML_STATUS_STREAM_WRITE);
@@ -380,11 +380,8 @@ TEST_F(WriteSinks, FailedAllocationsWriteTheWholeDocumentOrNothing) {
           EXPECT_EQ(item, item_before);
         }
         EXPECT_EQ(reply, "");
-        failed = true;
       }
-    }
-    EXPECT_TRUE(succeeded);
-    EXPECT_TRUE(failed);
+    });
   }
 }
 
@@ -408,19 +405,18 @@ TEST_F(WriteSinks, FailedAllocationsKeepAChangedTreeWhole) {
   ASSERT_GT(whole, 0);
   ASSERT_EQ(reference.size(), size_t(whole));
   ASSERT_NE(reference.find("<?tgt some data?>"), std::string::npos) << reference;
-  bool succeeded = false, failed = false;
-  for (long failing = 0; failing < 300 && !succeeded; ++failing) {
-    SCOPED_TRACE(failing);
+  cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
+                                          bool *completed) {
     insertInstruction();
-    cblxml_fail_allocations_after(failing);
+    point.arm();
     const int32_t status = write();
-    cblxml_fail_allocations_after(-1);
+    point.disarm();
     if (status >= 0) {
       EXPECT_EQ(status, whole);
       file_.close();
       EXPECT_EQ(readFile(path), reference);
-      succeeded = status == whole;
-      continue;
+      *completed = status == whole;
+      return;
     }
     EXPECT_EQ(status, CBLXML_STATUS_STREAM_WRITE);
     ASSERT_NE(file_.block.document, nullptr);
@@ -434,10 +430,7 @@ TEST_F(WriteSinks, FailedAllocationsKeepAChangedTreeWhole) {
     EXPECT_EQ(write(), whole);
     file_.close();
     EXPECT_EQ(readFile(path), reference);
-    failed = true;
-  }
-  EXPECT_TRUE(succeeded);
-  EXPECT_TRUE(failed);
+  });
 }
 
 }  // namespace
