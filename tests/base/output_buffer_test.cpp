@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "serialize/writer_test_support.hpp"
+#include "support/allocation_sweep.hpp"
 
 namespace {
 
@@ -193,24 +194,22 @@ TEST(OutputBuffer, AllocationFailuresOfAWholeWrite) {
   const XmlFileControlBlock block = controlBlock(0, "root");
   const std::string whole = writer_test::write(block, tree.document()).text;
   ASSERT_GT(whole.size(), 8192u);
-  bool completed = false;
-  for (long failing = 0; failing < 100 && !completed; ++failing) {
-    long live = cblxml_live_blocks();
-    cblxml_fail_allocations_after(failing);
-    OutputBuffer *buffer = createOutputBuffer(&block);
-    int32_t count = 0;
-    if (buffer != nullptr) {
-      writeDocumentText(&block, tree.document(), buffer, &count);
-      if (buffer->failed == 0) {
-        EXPECT_EQ(std::string(buffer->data, buffer->used), whole) << "failing " << failing;
-        completed = true;
-      }
-      releaseOutputBuffer(buffer);
-    }
-    cblxml_fail_allocations_after(-1);
-    EXPECT_EQ(cblxml_live_blocks(), live) << "failing " << failing;
-  }
-  EXPECT_TRUE(completed);
+  cblxml_test::sweepAllocationFailures(
+      [&](const cblxml_test::FailurePoint &point, bool *completed) {
+        point.arm();
+        OutputBuffer *buffer = createOutputBuffer(&block);
+        int32_t count = 0;
+        if (buffer != nullptr) {
+          writeDocumentText(&block, tree.document(), buffer, &count);
+          if (buffer->failed == 0) {
+            EXPECT_EQ(std::string(buffer->data, buffer->used), whole);
+            *completed = true;
+          }
+          releaseOutputBuffer(buffer);
+        }
+        point.disarm();
+      },
+      100);
 }
 
 }  // namespace
