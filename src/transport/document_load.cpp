@@ -107,15 +107,11 @@ void fetchText(XmlFileControlBlock *block) {
   }
 }
 
-// The schema list of a validating load: document_type_name without its
-// trailing spaces (spaces only: an empty list), or null.
+// The schema list of a validating load (fileSchemaList), or null.
 char *schemaList(const XmlFileControlBlock *block, bool *failed) {
   *failed = false;
-  if ((block->flags & CBLXML_FILE_VALIDATE_LOAD) == 0 || block->document_type_name == nullptr)
-    return nullptr;
-  char *list = cblxml_copy_field(block->document_type_name, block->document_type_name_length, 0);
-  *failed = list == nullptr;
-  return list;
+  if ((block->flags & CBLXML_FILE_VALIDATE_LOAD) == 0) return nullptr;
+  return fileSchemaList(block, failed);
 }
 
 // Parse status 1: the text from the error position on waits for the next

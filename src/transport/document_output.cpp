@@ -96,22 +96,11 @@ bool buildRecordIntoTree(XmlFileControlBlock *block, RecordDescription *record) 
   return true;
 }
 
-// The schema list of a validation after writing: document_type_name
-// without its trailing spaces, NUL-terminated, or null without a name.
-// *failed is set when the copy could not be made.
-char *writtenSchemaList(const XmlFileControlBlock *block, bool *failed) {
-  *failed = false;
-  if (block->document_type_name == nullptr) return nullptr;
-  char *list = cblxml_copy_field(block->document_type_name, block->document_type_name_length, 0);
-  *failed = list == nullptr;
-  return list;
-}
-
 // Whether the written text passes validation: only parse status 3 (or a
 // validation that could not be set up) fails it.
 bool passesValidation(const XmlFileControlBlock *block, const OutputBuffer *output) {
   bool schema_failed = false;
-  char *schemas = writtenSchemaList(block, &schema_failed);
+  char *schemas = fileSchemaList(block, &schema_failed);
   auto *report = static_cast<xd_parse_error *>(cblxml_allocate_zeroed(sizeof(xd_parse_error)));
   if (report == nullptr || schema_failed) {
     cblxml_free(report);

@@ -62,6 +62,14 @@ char *fileAddress(const XmlFileControlBlock *block) {
   return cblxml_copy_field(block->file_name, block->file_name_length, 1);
 }
 
+char *fileSchemaList(const XmlFileControlBlock *block, bool *failed) {
+  *failed = false;
+  if (block->document_type_name == nullptr) return nullptr;
+  char *list = cblxml_copy_field(block->document_type_name, block->document_type_name_length, 0);
+  *failed = list == nullptr;
+  return list;
+}
+
 bool exchangeWithAddress(const XmlFileControlBlock *block, bool post, const char *request,
                          uint32_t request_length, char **reply, uint32_t *reply_length) {
   *reply = nullptr;

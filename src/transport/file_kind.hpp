@@ -40,6 +40,11 @@ bool isCgiName(const char *name, uint32_t length);
 // file); null when memory runs out.
 char *fileAddress(const XmlFileControlBlock *block);
 
+// The schema list of a validation: document_type_name without its trailing
+// spaces (spaces only: an empty list), NUL-terminated, from cblxml_allocate;
+// null without a name, and null with *failed set when memory runs out.
+char *fileSchemaList(const XmlFileControlBlock *block, bool *failed);
+
 // One HTTP exchange with the block's address: a GET, or with post a POST
 // of request_length bytes of request (null only when the length is 0).  True when the
 // exchange took place and the server answered 200: *reply (OUT, from
