@@ -338,6 +338,26 @@ extern "C" const char *host_environment_value(const char *name) {
   return std::getenv(name);
 }
 
+extern "C" uint32_t host_document_limit(void) {
+  const char *text = host_environment_value(HOST_DOCUMENT_LIMIT_VARIABLE);
+  if (text == nullptr || *text < '0' || *text > '9') return HOST_LONGEST_DOCUMENT;
+  uint64_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + static_cast<uint64_t>(*text - '0');
+    if (value > HOST_LONGEST_DOCUMENT) return HOST_LONGEST_DOCUMENT;
+  }
+  unsigned shift = 0;
+  switch (*text) {
+    case 'k': case 'K': shift = 10; ++text; break;
+    case 'm': case 'M': shift = 20; ++text; break;
+    case 'g': case 'G': shift = 30; ++text; break;
+    default: break;
+  }
+  if (*text != '\0' || value == 0 || (value << shift) > HOST_LONGEST_DOCUMENT)
+    return HOST_LONGEST_DOCUMENT;
+  return static_cast<uint32_t>(value << shift);
+}
+
 extern "C" const char *host_program_charset(void) {
   const PinnedCharset &pinned = pinned_charset;
   if (pinned.depth > 0 && pinned.held) return pinned.name;

@@ -32,6 +32,22 @@ void CBL_THREAD_UNLOCK(void);
  * or name is null. */
 const char *host_environment_value(const char *name);
 
+/* ---- Document limit -------------------------------------------------------- */
+
+/* The setting that bounds the length of one source's text: a document read
+ * from a file, a stream or the CGI input, and an HTTP reply. */
+#define HOST_DOCUMENT_LIMIT_VARIABLE "CBLXML_DOCUMENT_LIMIT"
+/* Its default and largest value: the longest text whose length and closing
+ * zero byte fit 32 bits. */
+#define HOST_LONGEST_DOCUMENT 0xFFFFFFFEu
+
+/* The document limit in bytes: CBLXML_DOCUMENT_LIMIT as a whole number of
+ * bytes, or of KiB, MiB or GiB with the suffix K, M or G (either case),
+ * from 1 byte to HOST_LONGEST_DOCUMENT; anything else (not set, empty, 0,
+ * too large, other characters) gives HOST_LONGEST_DOCUMENT.  Read on every
+ * call, so a program sets it before the load it governs. */
+uint32_t host_document_limit(void);
+
 /* ---- Character sets ------------------------------------------------------- */
 
 /* The host setting that names the program's character set (an iconv name). */

@@ -5,7 +5,8 @@
 // An exchange, as it runs:
 //   configureExchange   -> url, protocols (http, https, also on redirects),
 //                          redirect bound, verification and trusted
-//                          certificates, time-outs, no signals
+//                          certificates, time-outs and the watch over
+//                          stalls and downgrades (ExchangeWatch), no signals
 //   curl_easy_perform   -> appendReply for every piece of the body; it stops
 //                          the transfer when the body would pass the reply
 //                          limit or an allocation fails
@@ -48,6 +49,7 @@ struct HttpContext {
   char *ca_file;             // CBLXML_HTTP_CA_FILE, or null for the system's
   long connect_timeout;      // seconds
   long stall_timeout;        // seconds without a byte
+  long deadline;             // seconds for the whole exchange
 };
 
 namespace {
@@ -62,6 +64,29 @@ struct ReplyBuffer {
   bool too_long;
   bool out_of_memory;
   CURL *easy;  // to read the announced length at the first piece
+};
+
+// The watch over one exchange, kept by the callbacks that libcurl calls
+// before each request (prerequest) and while the transfer runs (progress):
+//   - stall: from the moment a request may go out on its connection (the
+//     connect time-out governs before), the time of the last byte moved
+//     either way; longer than the stall time-out without one ends the
+//     exchange.  libcurl calls the progress callback about once a second
+//     while nothing moves, so the end comes within a second of the setting
+//     (its own low-speed check averages over several seconds, and is not
+//     used);
+//   - downgrade: once a request went over https, every further one of the
+//     exchange (a redirect) must too; one over anything else is ended
+//     before it is sent.
+struct ExchangeWatch {
+  long stall_seconds;
+  bool requested;          // a request may be under way: the stall clock runs
+  curl_off_t moved;        // bytes moved both ways when last seen
+  curl_off_t last_moved_at;  // CURLINFO_TOTAL_TIME_T then, microseconds
+  bool secure_seen;
+  bool stalled;
+  bool downgraded;
+  CURL *easy;
 };
 
 // A time-out setting: a whole number of seconds from 1 to
@@ -144,6 +169,46 @@ int32_t finishReply(ReplyBuffer &reply) {
   return HTTP_CLIENT_OK;
 }
 
+// The time since the exchange began, in microseconds; -1 when libcurl
+// cannot say.
+curl_off_t elapsed(CURL *easy) {
+  curl_off_t total = -1;
+  return curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &total) == CURLE_OK ? total : -1;
+}
+
+// libcurl's prerequest callback: a request is about to go out on an open
+// connection.
+int beforeRequest(void *user, char *, char *, int, int) {
+  ExchangeWatch &watch = *static_cast<ExchangeWatch *>(user);
+  const char *url = nullptr;
+  const bool secure = curl_easy_getinfo(watch.easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK &&
+                      url != nullptr && strncmp(url, "https:", 6) == 0;
+  if (!secure && watch.secure_seen) {
+    watch.downgraded = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  watch.secure_seen = watch.secure_seen || secure;
+  watch.requested = true;
+  watch.last_moved_at = elapsed(watch.easy);
+  return CURL_PREREQFUNC_OK;
+}
+
+// libcurl's progress callback: nonzero ends the exchange.
+int onProgress(void *user, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+  ExchangeWatch &watch = *static_cast<ExchangeWatch *>(user);
+  if (!watch.requested) return 0;
+  const curl_off_t now = elapsed(watch.easy);
+  if (now < 0) return 0;
+  if (received + sent != watch.moved) {
+    watch.moved = received + sent;
+    watch.last_moved_at = now;
+    return 0;
+  }
+  if (now - watch.last_moved_at < static_cast<curl_off_t>(watch.stall_seconds) * 1000000) return 0;
+  watch.stalled = true;
+  return 1;
+}
+
 // url without its leading and trailing spaces, as a new string; null when
 // the allocation fails.
 char *trimmedAddress(const char *url) {
@@ -154,7 +219,8 @@ char *trimmedAddress(const char *url) {
 
 // The options of every exchange.  Returns the first option libcurl refused,
 // or CURLE_OK.
-CURLcode configureExchange(HttpContext &context, const char *address, ReplyBuffer &reply) {
+CURLcode configureExchange(HttpContext &context, const char *address, ReplyBuffer &reply,
+                           ExchangeWatch &watch) {
   CURL *easy = context.easy;
   curl_easy_reset(easy);
   CURLcode result = CURLE_OK;
@@ -175,8 +241,12 @@ CURLcode configureExchange(HttpContext &context, const char *address, ReplyBuffe
     set(CURLOPT_CAPATH, static_cast<const char *>(nullptr));
   }
   set(CURLOPT_CONNECTTIMEOUT, context.connect_timeout);
-  set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-  set(CURLOPT_LOW_SPEED_TIME, context.stall_timeout);
+  set(CURLOPT_TIMEOUT, context.deadline);
+  set(CURLOPT_PREREQFUNCTION, beforeRequest);
+  set(CURLOPT_PREREQDATA, static_cast<void *>(&watch));
+  set(CURLOPT_XFERINFOFUNCTION, onProgress);
+  set(CURLOPT_XFERINFODATA, static_cast<void *>(&watch));
+  set(CURLOPT_NOPROGRESS, 0L);
   // A body announced longer than the limit is refused before it arrives.
   set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(reply.limit));
   set(CURLOPT_NOSIGNAL, 1L);
@@ -186,9 +256,11 @@ CURLcode configureExchange(HttpContext &context, const char *address, ReplyBuffe
   return result;
 }
 
-int32_t resultOfTransfer(CURLcode code, const ReplyBuffer &reply) {
+int32_t resultOfTransfer(CURLcode code, const ReplyBuffer &reply, const ExchangeWatch &watch) {
   if (reply.too_long) return HTTP_CLIENT_TOO_LONG;
   if (reply.out_of_memory) return HTTP_CLIENT_NO_MEMORY;
+  if (watch.stalled) return HTTP_CLIENT_TIMED_OUT;
+  if (watch.downgraded) return HTTP_CLIENT_PROTOCOL_REFUSED;
   switch (code) {
     case CURLE_OK: return HTTP_CLIENT_OK;
     case CURLE_URL_MALFORMAT: return HTTP_CLIENT_BAD_ADDRESS;
@@ -224,13 +296,18 @@ int32_t exchange(HttpContext *context, const char *url, bool is_post, const void
                  int32_t *http_status) {
   ReplyBuffer reply{};
   reply.limit = reply_limit.load(std::memory_order_relaxed);
+  const uint32_t document_limit = host_document_limit();
+  if (document_limit < reply.limit) reply.limit = document_limit;
   reply.easy = context->easy;
+  ExchangeWatch watch{};
+  watch.stall_seconds = context->stall_timeout;
+  watch.easy = context->easy;
 
   char *address = trimmedAddress(url);
   if (address == nullptr) return HTTP_CLIENT_NO_MEMORY;
 
   struct curl_slist *headers = nullptr;
-  CURLcode code = configureExchange(*context, address, reply);
+  CURLcode code = configureExchange(*context, address, reply, watch);
   if (code == CURLE_OK && is_post) {
     // "Expect:" keeps libcurl from waiting for a 100 Continue that simple
     // servers never send.
@@ -257,7 +334,7 @@ int32_t exchange(HttpContext *context, const char *url, bool is_post, const void
   if (code == CURLE_OK) code = curl_easy_perform(context->easy);
 
   long status = 0;
-  int32_t result = resultOfTransfer(code, reply);
+  int32_t result = resultOfTransfer(code, reply, watch);
   if (result == HTTP_CLIENT_OK &&
       curl_easy_getinfo(context->easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) {
     result = HTTP_CLIENT_FAILED;
@@ -320,6 +397,7 @@ int32_t http_client_context_create(HttpContext **context) {
       timeoutSetting(HTTP_CLIENT_CONNECT_TIMEOUT_VARIABLE, HTTP_CLIENT_DEFAULT_CONNECT_TIMEOUT);
   made->stall_timeout =
       timeoutSetting(HTTP_CLIENT_STALL_TIMEOUT_VARIABLE, HTTP_CLIENT_DEFAULT_STALL_TIMEOUT);
+  made->deadline = timeoutSetting(HTTP_CLIENT_DEADLINE_VARIABLE, HTTP_CLIENT_DEFAULT_DEADLINE);
   made->easy = curl_easy_init();
   if (made->easy == nullptr) {
     cblxml_free(made->ca_file);

@@ -7,12 +7,17 @@
  *   - https verifies the server's certificate and host name; the trusted
  *     certificates are the system's, or the bundle file named by
  *     CBLXML_HTTP_CA_FILE (a site's own CA);
- *   - only the http and https protocols, also after a redirect; at most
- *     HTTP_CLIENT_MAX_REDIRECTS redirects are followed;
- *   - a connect time-out (CBLXML_HTTP_CONNECT_TIMEOUT, seconds) and a
- *     low-speed time-out (CBLXML_HTTP_STALL_TIMEOUT, seconds without a byte)
- *     end an exchange that would otherwise wait forever;
- *   - a reply longer than fits a 32-bit length ends the exchange.
+ *   - only the http and https protocols, also after a redirect, and once a
+ *     request went over https no later one of the exchange goes over http;
+ *     at most HTTP_CLIENT_MAX_REDIRECTS redirects are followed;
+ *   - a connect time-out (CBLXML_HTTP_CONNECT_TIMEOUT, seconds), a stall
+ *     time-out (CBLXML_HTTP_STALL_TIMEOUT, seconds without a byte either
+ *     way once connected, acted on within about a second) and a deadline
+ *     for the whole exchange (CBLXML_HTTP_DEADLINE, seconds: a server that
+ *     trickles is never silent for long) end an exchange that would
+ *     otherwise wait forever;
+ *   - a reply longer than the document limit (CBLXML_DOCUMENT_LIMIT, see
+ *     host_runtime.h; at most what fits a 32-bit length) ends the exchange.
  * A failed exchange returns nonzero: the caller turns that into its status.
  *
  * Response buffers come from cblxml_allocate (host/memory.h) and are released
@@ -34,11 +39,15 @@ extern "C" {
 #define HTTP_CLIENT_CA_FILE_VARIABLE         "CBLXML_HTTP_CA_FILE"
 #define HTTP_CLIENT_CONNECT_TIMEOUT_VARIABLE "CBLXML_HTTP_CONNECT_TIMEOUT"
 #define HTTP_CLIENT_STALL_TIMEOUT_VARIABLE   "CBLXML_HTTP_STALL_TIMEOUT"
+#define HTTP_CLIENT_DEADLINE_VARIABLE        "CBLXML_HTTP_DEADLINE"
 #define HTTP_CLIENT_MAX_REDIRECTS 5
-/* Defaults of the two time-outs, in seconds.  A setting that is not a whole
- * number from 1 to HTTP_CLIENT_LONGEST_TIMEOUT gives the default. */
+/* Defaults of the time-outs, in seconds.  A setting that is not a whole
+ * number from 1 to HTTP_CLIENT_LONGEST_TIMEOUT gives the default.  The
+ * deadline's default, two hours, is met by no honest transfer of the
+ * largest document (4 GiB in two hours is 5 Mbit/s). */
 #define HTTP_CLIENT_DEFAULT_CONNECT_TIMEOUT 30
 #define HTTP_CLIENT_DEFAULT_STALL_TIMEOUT   60
+#define HTTP_CLIENT_DEFAULT_DEADLINE        7200
 #define HTTP_CLIENT_LONGEST_TIMEOUT         86400
 
 /* Results of the exchanges.  Callers need only "0 or not"; the reasons are
@@ -47,12 +56,13 @@ extern "C" {
 #define HTTP_CLIENT_FAILED             1 /* any other failure of the transfer */
 #define HTTP_CLIENT_BAD_ARGUMENT       2 /* null context, url or out argument; reserved not 0 */
 #define HTTP_CLIENT_BAD_ADDRESS        3 /* url is not a well-formed address */
-#define HTTP_CLIENT_PROTOCOL_REFUSED   4 /* not http or https, also after a redirect */
+#define HTTP_CLIENT_PROTOCOL_REFUSED   4 /* not http or https, also after a redirect;
+                                            or http after https */
 #define HTTP_CLIENT_CONNECT_FAILED     5 /* host not found or connection refused */
-#define HTTP_CLIENT_TIMED_OUT          6 /* connect or low-speed time-out */
+#define HTTP_CLIENT_TIMED_OUT          6 /* connect, stall or deadline time-out */
 #define HTTP_CLIENT_TLS_FAILED         7 /* certificate or host name not verified, handshake failed */
 #define HTTP_CLIENT_TOO_MANY_REDIRECTS 8 /* more than HTTP_CLIENT_MAX_REDIRECTS */
-#define HTTP_CLIENT_TOO_LONG           9 /* the reply would not fit a 32-bit length */
+#define HTTP_CLIENT_TOO_LONG           9 /* the reply would pass the document limit */
 #define HTTP_CLIENT_NO_MEMORY         10 /* an allocation failed */
 #define HTTP_CLIENT_START_FAILED      11 /* the one-time start-up failed */
 

@@ -41,7 +41,8 @@ uint32_t cgiReadLimit(void);
  * Returns 0 with *text (OUT, owned by the caller) and *length (OUT, not
  * counting the zero byte); a source at its end gives length 0.  Returns
  * CBLXML_STATUS_STREAM_READ with *text null and *length 0 when the stream's
- * error word says it failed (0x12, 0x1f), or when memory runs out.
+ * error word says it failed (0x12, 0x1f), when the text goes on past the
+ * document limit (host_document_limit), or when memory runs out.
  */
 int32_t readWholeStream(HostStream *stream, uint32_t limit, char **text, uint32_t *length);
 

@@ -1,5 +1,6 @@
 // Document loading, the stream source: a host stream (a file, or the CGI
-// input limited by CONTENT_LENGTH) read whole into one growing buffer.
+// input limited by CONTENT_LENGTH) read whole into one growing buffer, no
+// longer than the document limit (host_document_limit).
 #include <cstring>
 
 #include "base/memory.h"
@@ -7,11 +8,15 @@
 
 namespace {
 
-// The largest capacity: the text and its zero byte fit a 32-bit length.
-constexpr uint32_t kLargestCapacity = 0xFFFFFFFEu;
-
 bool streamFailed(const HostStream *stream) {
   return stream->error == HOST_STREAM_FAILED || stream->error == HOST_STREAM_DEVICE_FULL;
+}
+
+// Whether the stream has nothing more to give: one byte more is asked for.
+// False also when the read fails (the error word says so).
+bool atEnd(HostStream *stream) {
+  char probe;
+  return stream->operations->read(stream, &probe, 1) == 0 && !streamFailed(stream);
 }
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -39,12 +44,15 @@ extern "C" int32_t readWholeStream(HostStream *stream, uint32_t limit, char **te
   *text = nullptr;
   *length = 0;
   if (stream == nullptr) return CBLXML_STATUS_STREAM_READ;
+  // The largest capacity: the document limit, at most what a 32-bit length
+  // counts with the zero byte.
+  const uint32_t largest = host_document_limit();
   uint32_t filled = 0;
   uint32_t capacity = DOCUMENT_READ_FIRST_CAPACITY;
   char *buffer = nullptr;
   for (;;) {
     if (capacity > limit) capacity = limit;
-    if (capacity > kLargestCapacity) capacity = kLargestCapacity;
+    if (capacity > largest) capacity = largest;
     char *grown = static_cast<char *>(cblxml_reallocate(buffer, size_t(capacity) + 1));
     if (grown == nullptr) {
       cblxml_free(buffer);
@@ -65,12 +73,13 @@ extern "C" int32_t readWholeStream(HostStream *stream, uint32_t limit, char **te
       filled += got > capacity - filled ? capacity - filled : got;
     }
     if (at_end || filled >= limit || filled < capacity) break;
-    if (capacity == kLargestCapacity) {
-      // More than a 32-bit length can count: the text cannot be loaded.
+    if (capacity == largest) {
+      // Full at the limit: a text that goes on is longer than may be loaded.
+      if (atEnd(stream)) break;
       cblxml_free(buffer);
       return CBLXML_STATUS_STREAM_READ;
     }
-    capacity = capacity > kLargestCapacity / 2 ? kLargestCapacity : capacity * 2;
+    capacity = capacity > largest / 2 ? largest : capacity * 2;
   }
   buffer[filled] = '\0';
   if (capacity - filled > DOCUMENT_READ_FIRST_CAPACITY) {

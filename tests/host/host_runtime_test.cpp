@@ -795,6 +795,29 @@ TEST(HostEnvironmentTest, ValueOfAVariable) {
   EXPECT_EQ(nullptr, host_environment_value(nullptr));
 }
 
+TEST(HostEnvironmentTest, DocumentLimitSettings) {
+  struct Case {
+    const char *setting;  // null: not set
+    uint32_t limit;
+  } cases[] = {
+      {nullptr, HOST_LONGEST_DOCUMENT}, {"", HOST_LONGEST_DOCUMENT},
+      {"1", 1},                         {"4096", 4096},
+      {"64k", 65536},                   {"2M", 2u << 20},
+      {"3G", 3u << 30},                 {"4294967294", HOST_LONGEST_DOCUMENT},
+      {"4294967295", HOST_LONGEST_DOCUMENT}, {"4G", HOST_LONGEST_DOCUMENT},
+      {"0", HOST_LONGEST_DOCUMENT},     {"-5", HOST_LONGEST_DOCUMENT},
+      {" 5", HOST_LONGEST_DOCUMENT},    {"5 ", HOST_LONGEST_DOCUMENT},
+      {"5KB", HOST_LONGEST_DOCUMENT},   {"99999999999999999999", HOST_LONGEST_DOCUMENT},
+  };
+  for (const Case &row : cases) {
+    SCOPED_TRACE(row.setting != nullptr ? row.setting : "(not set)");
+    if (row.setting != nullptr) setenv(HOST_DOCUMENT_LIMIT_VARIABLE, row.setting, 1);
+    else unsetenv(HOST_DOCUMENT_LIMIT_VARIABLE);
+    EXPECT_EQ(host_document_limit(), row.limit);
+  }
+  unsetenv(HOST_DOCUMENT_LIMIT_VARIABLE);
+}
+
 TEST(HostLockTest, RecursiveAndExclusive) {
   CBL_THREAD_LOCK();
   CBL_THREAD_LOCK();

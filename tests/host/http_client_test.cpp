@@ -126,6 +126,7 @@ class HttpClientFixture : public ::testing::Test {
     unsetenv(HTTP_CLIENT_CA_FILE_VARIABLE);
     unsetenv(HTTP_CLIENT_CONNECT_TIMEOUT_VARIABLE);
     unsetenv(HTTP_CLIENT_STALL_TIMEOUT_VARIABLE);
+    unsetenv(HTTP_CLIENT_DEADLINE_VARIABLE);
     // A proxy of the machine must not stand between the client and 127.0.0.1.
     setenv("no_proxy", "127.0.0.1", 1);
     setenv("NO_PROXY", "127.0.0.1", 1);
@@ -139,6 +140,7 @@ class HttpClientFixture : public ::testing::Test {
     unsetenv(HTTP_CLIENT_CA_FILE_VARIABLE);
     unsetenv(HTTP_CLIENT_CONNECT_TIMEOUT_VARIABLE);
     unsetenv(HTTP_CLIENT_STALL_TIMEOUT_VARIABLE);
+    unsetenv(HTTP_CLIENT_DEADLINE_VARIABLE);
   }
 
  private:
@@ -301,6 +303,7 @@ TEST_F(HttpClientTest, MalformedTimeoutSettingsGiveTheDefault) {
   for (const char *setting : settings) {
     setenv(HTTP_CLIENT_STALL_TIMEOUT_VARIABLE, setting, 1);
     setenv(HTTP_CLIENT_CONNECT_TIMEOUT_VARIABLE, setting, 1);
+    setenv(HTTP_CLIENT_DEADLINE_VARIABLE, setting, 1);
     HttpContext *context = nullptr;
     ASSERT_EQ(http_client_context_create(&context), HTTP_CLIENT_OK) << setting;
     contexts.push_back(context);
@@ -503,10 +506,16 @@ TEST_F(HttpsClientTest, AMissingAuthorityFileRefusesEveryServer) {
   expectNoExchange(get(secure_->url("/orders.xml")), HTTP_CLIENT_TLS_FAILED);
 }
 
-TEST_F(HttpsClientTest, RedirectsBetweenHttpAndHttpsAreFollowed) {
+// Up from http to https is followed; down from https to http never is,
+// whether the exchange began over https or went up to it.
+TEST_F(HttpsClientTest, RedirectsGoUpToHttpsAndNeverBack) {
   trustTheTestAuthority();
   expectReply(get(plain_->url("/redirect?to=" + secure_->url("/orders.xml"))), 200, kDocument);
-  expectReply(get(secure_->url("/redirect?to=" + plain_->url("/orders.xml"))), 200, kDocument);
+  expectNoExchange(get(secure_->url("/redirect?to=" + plain_->url("/orders.xml"))),
+                   HTTP_CLIENT_PROTOCOL_REFUSED);
+  expectNoExchange(
+      get(plain_->url("/redirect?to=" + secure_->url("/redirect?to=" + plain_->url("/orders.xml")))),
+      HTTP_CLIENT_PROTOCOL_REFUSED);
   expectNoExchange(get(secure_->url("/redirect?to=file://" + folder_ + "/orders.xml")),
                    HTTP_CLIENT_PROTOCOL_REFUSED);
 }

@@ -16,8 +16,12 @@ Routes (GET unless said otherwise; a query is "?name=value&..."):
   /redirect?to=URL[&code=N]  answers N (default 302) with Location: URL
   /chain/N/PATH              redirects to /chain/N-1/PATH ... and /chain/0/PATH
                              to /PATH: N redirects in all
-  /stall[?seconds=S]         sends 200 headers announcing 100 bytes, then
-                             waits S seconds (default 30) before the body
+  /stall[?seconds=S&first=N] sends 200 headers announcing 100 bytes and the
+                             first N of them (default 0), then waits S
+                             seconds (default 30) before the rest
+  /trickle[?every=S]         sends 200 headers announcing a million bytes,
+                             then one byte every S seconds (default 0.5)
+                             for up to the server's lifetime
   /count/N/PATH[?status=C]   the first N requests of this exact path answer
                              C (default 404); the next ones serve /PATH
   /bytes/N[?chunked=1]       N bytes "0123456789" repeated; chunked without
@@ -28,7 +32,7 @@ Routes (GET unless said otherwise; a query is "?name=value&..."):
   POST /status/CODE[?body=T] reads the body, answers as GET /status/CODE
   anything else              the file PATH under --root (404 when there is
                              none, or when the path leaves the root)
-Every reply but /stall and /announce has a Content-Length and is sent as
+Every reply but /stall, /trickle and /announce has a Content-Length and is sent as
 HTTP/1.1 with keep-alive.
 """
 
@@ -111,12 +115,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply(302, b"", [("Location", target)])
         if route == "stall":
             seconds = float(query.get("seconds", ["30"])[0])
+            first = min(int(query.get("first", ["0"])[0]), 100)
             self.send_response(200)
             self.send_header("Content-Length", "100")
             self.end_headers()
+            self.wfile.write(b"x" * first)
             self.wfile.flush()
             time.sleep(seconds)
-            self.wfile.write(b"x" * 100)
+            self.wfile.write(b"x" * (100 - first))
+            return None
+        if route == "trickle":
+            every = float(query.get("every", ["0.5"])[0])
+            self.send_response(200)
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            self.wfile.flush()
+            for _ in range(1000000):
+                time.sleep(every)
+                self.wfile.write(b"<")
+                self.wfile.flush()
             return None
         if route == "count" and len(parts) >= 3 and parts[1].isdigit():
             with self.server.lock:

@@ -1,12 +1,16 @@
 // Loading XML files from http:// and https:// addresses, against servers
 // the tests start on 127.0.0.1: the records of a served document, the
-// retry after a 404, and every failed exchange ending in status -11.
+// retry after a 404, every failed exchange ending in status -11, the
+// time-outs of a server that trickles or falls silent, the redirects an
+// https address may follow, and the bound a setting puts on a reply.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "host/host_runtime.h"
 #include "host/http_client.h"
 #include "base/memory.h"
 #include "support/http_test_server.hpp"
@@ -47,17 +51,21 @@ class AddressLoad : public ::testing::Test {
     certificates_ = nullptr;
     std::filesystem::remove_all(folder_);
   }
-  void SetUp() override {
+  static void clearSettings() {
     unsetenv(HTTP_CLIENT_CA_FILE_VARIABLE);
     unsetenv(HTTP_CLIENT_STALL_TIMEOUT_VARIABLE);
+    unsetenv(HTTP_CLIENT_DEADLINE_VARIABLE);
+    unsetenv(HOST_DOCUMENT_LIMIT_VARIABLE);
+  }
+  void SetUp() override {
+    clearSettings();
     setenv("no_proxy", "127.0.0.1", 1);
     setenv("NO_PROXY", "127.0.0.1", 1);
     live_before_ = cblxml_live_blocks();
   }
   void TearDown() override {
     file_.close();
-    unsetenv(HTTP_CLIENT_CA_FILE_VARIABLE);
-    unsetenv(HTTP_CLIENT_STALL_TIMEOUT_VARIABLE);
+    clearSettings();
     EXPECT_EQ(cblxml_live_blocks(), live_before_) << "blocks leaked";
   }
 
@@ -71,6 +79,19 @@ class AddressLoad : public ::testing::Test {
     return file_.open(CBLXML_OPEN_INPUT);
   }
   int32_t load() { return file_.call(CBLXML_OPERATION_LOAD); }
+  // The seconds a load of address took, and its status.
+  double timedLoad(const std::string &address, int32_t *status) {
+    FileBlock file;
+    file.block.records = records_.records();
+    file.block.record_count = records_.count();
+    file.setName(address);
+    EXPECT_EQ(file.open(CBLXML_OPEN_INPUT), 0);
+    const auto start = std::chrono::steady_clock::now();
+    *status = file.call(CBLXML_OPERATION_LOAD);
+    const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(file.close(), 0);
+    return taken.count();
+  }
   std::string area() {
     return std::string(reinterpret_cast<const char *>(records_.layout(0).area()),
                        records_.layout(0).areaSize());
@@ -122,6 +143,7 @@ TEST_F(AddressLoad, FailedExchangesEndInTheAddressStatus) {
       plain_->url("/redirect?to=file:///etc/hostname"),
       "http://127.0.0.1:" + std::to_string(cblxml_test::closedPort()) + "/orders.xml",
       plain_->url("/stall?seconds=30"),
+      plain_->url("/stall?seconds=30&first=60"),
       "http://127.0.0.1:" + std::to_string(silent.port()) + "/orders.xml",
       secure_->url("/orders.xml"),  // a certificate nobody said to trust
   };
@@ -143,6 +165,92 @@ TEST_F(AddressLoad, HttpsWithTheSitesOwnAuthorityTrustedThroughTheSetting) {
   ASSERT_EQ(openAddress(secure_->url("/orders.xml")), 0);
   EXPECT_EQ(load(), 1);
   EXPECT_EQ(area(), "001Apple   0003");
+}
+
+// A server that sends a byte every 0.3 seconds is never silent for long:
+// only the deadline of the whole exchange ends it.
+TEST_F(AddressLoad, TricklingServerIsGivenUpAtTheDeadline) {
+  setenv(HTTP_CLIENT_DEADLINE_VARIABLE, "2", 1);
+  int32_t status = 0;
+  const double taken = timedLoad(plain_->url("/trickle?every=0.3"), &status);
+  EXPECT_EQ(status, CBLXML_STATUS_ADDRESS_READ);
+  EXPECT_GE(taken, 1.9);
+  EXPECT_LT(taken, 2 + 3.0);  // bounds the test, not a speed
+}
+
+// A server that falls silent after its headers or in the middle of its
+// body, or never answers at all, is given up within about a second after
+// the stall time-out.
+TEST_F(AddressLoad, SilentServerIsGivenUpSoonAfterTheStallTimeOut) {
+  cblxml_test::SilentListener silent;
+  setenv(HTTP_CLIENT_STALL_TIMEOUT_VARIABLE, "3", 1);
+  const std::string addresses[] = {
+      plain_->url("/stall?seconds=30"),
+      plain_->url("/stall?seconds=30&first=60"),
+      "http://127.0.0.1:" + std::to_string(silent.port()) + "/orders.xml",
+  };
+  for (const std::string &address : addresses) {
+    SCOPED_TRACE(address);
+    int32_t status = 0;
+    const double taken = timedLoad(address, &status);
+    EXPECT_EQ(status, CBLXML_STATUS_ADDRESS_READ);
+    EXPECT_GE(taken, 2.9);
+    EXPECT_LT(taken, 3 + 2.5);
+  }
+}
+
+// Once an exchange has gone over https it stays there: a redirect to http
+// is refused before anything is sent over it; the other ways are followed.
+TEST_F(AddressLoad, RedirectFromHttpsGoesOnlyToHttps) {
+  setenv(HTTP_CLIENT_CA_FILE_VARIABLE, certificates_->caCertificate().c_str(), 1);
+  struct Case {
+    std::string address;
+    int32_t status;
+  } cases[] = {
+      {secure_->url("/redirect?to=" + plain_->url("/orders.xml")), CBLXML_STATUS_ADDRESS_READ},
+      // Up to https and down again: refused as well.
+      {plain_->url("/redirect?to=" +
+                   secure_->url("/redirect?to=" + plain_->url("/orders.xml"))),
+       CBLXML_STATUS_ADDRESS_READ},
+      {secure_->url("/redirect?to=/orders.xml"), 1},
+      {plain_->url("/redirect?to=" + secure_->url("/orders.xml")), 1},
+      {plain_->url("/redirect?to=/orders.xml"), 1},
+  };
+  for (const Case &row : cases) {
+    SCOPED_TRACE(row.address);
+    int32_t status = 0;
+    timedLoad(row.address, &status);
+    EXPECT_EQ(status, row.status);
+  }
+}
+
+// The document limit bounds a reply, whether its length is announced or
+// not; a reply within it loads.
+TEST_F(AddressLoad, DocumentLimitBoundsTheReply) {
+  const std::string size = std::to_string(sizeof kOrders - 1);
+  struct Case {
+    const char *limit;
+    std::string path;
+    int32_t status;
+  } cases[] = {
+      {"100", "/orders.xml", CBLXML_STATUS_ADDRESS_READ},
+      {"5000", "/bytes/5001", CBLXML_STATUS_ADDRESS_READ},
+      {"5000", "/bytes/20000?chunked=1", CBLXML_STATUS_ADDRESS_READ},
+      {"1K", "/bytes/1025", CBLXML_STATUS_ADDRESS_READ},
+      {size.c_str(), "/orders.xml", 1},
+      {"1M", "/orders.xml", 1},
+  };
+  for (const Case &row : cases) {
+    SCOPED_TRACE(std::string(row.limit) + " " + row.path);
+    setenv(HOST_DOCUMENT_LIMIT_VARIABLE, row.limit, 1);
+    FileBlock file;
+    file.block.records = records_.records();
+    file.block.record_count = records_.count();
+    file.setName(plain_->url(row.path));
+    ASSERT_EQ(file.open(CBLXML_OPEN_INPUT), 0);
+    EXPECT_EQ(file.call(CBLXML_OPERATION_LOAD), row.status);
+    EXPECT_EQ(file.close(), 0);
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "base/memory.h"
+#include "host/host_runtime.h"
 #include "support/http_test_server.hpp"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
@@ -135,6 +136,33 @@ TEST_F(LocalSources, FifoIsOpenedOnceAndItsWritersTextLoaded) {
   const int write_status = waitFor(writer);
   EXPECT_TRUE(WIFEXITED(read_status) && WEXITSTATUS(read_status) == 0) << read_status;
   EXPECT_TRUE(WIFEXITED(write_status) && WEXITSTATUS(write_status) == 0) << write_status;
+}
+
+// The document limit bounds a file's text, read by its path or through a
+// stream: a text of exactly the limit loads, one byte more is refused.
+TEST_F(LocalSources, DocumentLimitBoundsAFile) {
+  const std::string path = folder_.write("order.xml", kLocal);
+  const std::string exact = std::to_string(sizeof kLocal - 1);
+  const std::string less = std::to_string(sizeof kLocal - 2);
+  struct Case {
+    std::string limit;
+    int32_t status;
+  } cases[] = {{exact, 1}, {less, CBLXML_STATUS_STREAM_READ}, {"1K", 1}, {"0", 1}, {"x", 1}};
+  for (uint8_t mode : {CBLXML_OPEN_INPUT, CBLXML_OPEN_INPUT_OUTPUT}) {
+    for (const Case &row : cases) {
+      SCOPED_TRACE(std::to_string(mode) + " limit " + row.limit);
+      setenv(HOST_DOCUMENT_LIMIT_VARIABLE, row.limit.c_str(), 1);
+      FileBlock file;
+      ASSERT_EQ(openInput(file, path), 0);
+      if (mode != CBLXML_OPEN_INPUT) {
+        file.close();
+        ASSERT_EQ(file.open(mode), 0);
+      }
+      EXPECT_EQ(file.call(CBLXML_OPERATION_LOAD), row.status);
+      EXPECT_EQ(file.close(), 0);
+    }
+  }
+  unsetenv(HOST_DOCUMENT_LIMIT_VARIABLE);
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 # timeout.  Open-ended fuzzing, from a random seed, is run-open.sh.
 #
 #   FUZZ_SEED       seed of the mutations (default 1)
-#   FUZZ_RUNS       inputs run per target, the corpus included (default
-#                   30000: about a minute and a half per target here)
+#   FUZZ_RUNS       inputs run per parse target, the corpus included
+#                   (default 30000: about a minute and a half per target here)
+#   FUZZ_FILE_RUNS  inputs run by the XML file target, whose every input
+#                   loads, writes and loads again (default 10000: about a
+#                   minute and a half here)
 #   FUZZ_BUILD_DIR  build directory (default: the fuzz preset's build/fuzz)
 set -euo pipefail
 
@@ -22,7 +25,11 @@ if [[ "$source_dir" == *,* ]]; then
 fi
 seed=${FUZZ_SEED:-1}
 runs=${FUZZ_RUNS:-30000}
-targets=(xmlparse_events_fuzzer tree_parse_fuzzer)
+file_runs=${FUZZ_FILE_RUNS:-10000}
+targets=(xmlparse_events_fuzzer tree_parse_fuzzer xml_file_fuzzer)
+# A corpus folder without files (found.tar.gz holds none for every target)
+# lists nothing rather than its pattern.
+shopt -s nullglob
 
 build_fuzz_targets "${targets[@]}" xerces_alone
 
@@ -61,19 +68,20 @@ for name in deep_million deep_million_unclosed huge_attribute long_text; do
 done
 
 # Inputs that earlier fuzzing found interesting (minimised, up to 2 KB
-# each), kept compressed: corpus/found.tar.gz holds events/ and tree/.
+# each), kept compressed: corpus/found.tar.gz holds events/ and tree/; the
+# XML file target keeps its findings in corpus/xmlfile itself.
 mkdir -p "$work/found"
 tar -xzf "$fuzz_dir/corpus/found.tar.gz" -C "$work/found"
 
 run_target() {
-  local target=$1 corpus=$2
-  shift 2
+  local target=$1 corpus=$2 target_runs=$3
+  shift 3
   local binary="$build_dir/tests/xmlparse/fuzz/$target"
   echo "== $target: seed corpus"
   # Each file given by name is run once, whole, whatever its size.
   "${fixed_layout[@]}" "$binary" -timeout=60 -rss_limit_mb=4096 "$fuzz_dir/corpus/$corpus"/* \
     "$work/found/$corpus"/* "$@"
-  echo "== $target: fuzzing, seed $seed, $runs runs, $layout"
+  echo "== $target: fuzzing, seed $seed, $target_runs runs, $layout"
   # The fuzzer starts from an empty folder and takes the seed inputs from a
   # list in a fixed order: a folder would hand over its files in an order
   # of the file system's choosing.  -reload=0: no rereading of that folder
@@ -82,7 +90,7 @@ run_target() {
   local seeds="$work/$target.seeds"
   printf '%s\n' "$fuzz_dir/corpus/$corpus"/* "$work/found/$corpus"/* | LC_ALL=C sort |
     paste -sd, - >"$seeds"
-  "${fixed_layout[@]}" "$binary" -seed="$seed" -runs="$runs" -seed_inputs=@"$seeds" -reload=0 \
+  "${fixed_layout[@]}" "$binary" -seed="$seed" -runs="$target_runs" -seed_inputs=@"$seeds" -reload=0 \
     -max_len=65536 -timeout=10 -rss_limit_mb=2048 -dict="$fuzz_dir/xml.dict" \
     -artifact_prefix="$work/" -print_final_stats=1 "$work/$target"
 }
@@ -115,8 +123,10 @@ check_suppressions() {
 
 status=0
 check_suppressions || status=1
-run_target xmlparse_events_fuzzer events "$work/giant"/events_* "$work/giant"/national_* || status=1
-run_target tree_parse_fuzzer tree "$work/giant"/tree_* || status=1
+run_target xmlparse_events_fuzzer events "$runs" "$work/giant"/events_* "$work/giant"/national_* ||
+  status=1
+run_target tree_parse_fuzzer tree "$runs" "$work/giant"/tree_* || status=1
+run_target xml_file_fuzzer xmlfile "$file_runs" || status=1
 if [[ $status -ne 0 ]]; then
   echo "fuzzing found a problem; the reproducer is printed above" >&2
   for artifact in "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-*; do

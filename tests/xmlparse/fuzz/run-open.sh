@@ -7,7 +7,7 @@
 # its verdict depends on the seed and the time given: add a finding to
 # corpus/ (minimised, with -minimize_crash=1) so that the CI run covers it.
 #
-#   bash tests/xmlparse/fuzz/run-open.sh [xmlparse_events_fuzzer|tree_parse_fuzzer] [LIBFUZZER-OPTION...]
+#   bash tests/xmlparse/fuzz/run-open.sh [xmlparse_events_fuzzer|tree_parse_fuzzer|xml_file_fuzzer] [LIBFUZZER-OPTION...]
 #
 #   FUZZ_SECONDS    stop after this many seconds (default: never)
 #   FUZZ_SEED       seed of the mutations (default: libFuzzer picks one)
@@ -21,6 +21,7 @@ target=${1:-xmlparse_events_fuzzer}
 case "$target" in
   xmlparse_events_fuzzer) corpus=events ;;
   tree_parse_fuzzer) corpus=tree ;;
+  xml_file_fuzzer) corpus=xmlfile ;;
   *) echo "run-open.sh: unknown target $target" >&2; exit 2 ;;
 esac
 
@@ -30,9 +31,11 @@ work="$build_dir/fuzz-open/$target"
 findings="$build_dir/fuzz-findings"
 mkdir -p "$work/corpus" "$findings"
 cp -n "$fuzz_dir/corpus/$corpus"/* "$work/corpus/"
-tar -xzf "$fuzz_dir/corpus/found.tar.gz" -C "$work" "$corpus"
-cp -n "$work/$corpus"/* "$work/corpus/"
-rm -rf "${work:?}/$corpus"
+if tar -tzf "$fuzz_dir/corpus/found.tar.gz" "$corpus" >/dev/null 2>&1; then
+  tar -xzf "$fuzz_dir/corpus/found.tar.gz" -C "$work" "$corpus"
+  cp -n "$work/$corpus"/* "$work/corpus/"
+  rm -rf "${work:?}/$corpus"
+fi
 
 options=(-max_len=65536 -timeout=10 -rss_limit_mb=2048 -dict="$fuzz_dir/xml.dict"
          -artifact_prefix="$findings/" -print_final_stats=1)
