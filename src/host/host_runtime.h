@@ -279,6 +279,35 @@ HostStream *host_create_stream(int32_t reserved, const HostNameHandle *name, int
 /* Frees a name handle; null is allowed.  Streams made from it live on. */
 void host_release_name(HostNameHandle *name);
 
+/*
+ * The whole-document writes of a stream, which never leave a document half
+ * written where the stream lets them avoid it.  Both return 0, or -1.
+ *
+ * host_stream_write_whole writes length bytes of data at the stream's
+ * position and flushes them.  When that fails on a file, the file is cut
+ * back to where the text began and the error word is left as it was:
+ * nothing of the text stays, and a retry writes it whole.  Where that
+ * cannot be done (standard output, a cut that fails) the error word
+ * records the failure.
+ *
+ * host_stream_replace replaces the whole content of the file under the
+ * stream by the text: written to a new file beside it (".NAME.XXXXXX" in
+ * the same folder), flushed to the device, given the old file's
+ * permissions (and its owner and group where the process may), and renamed
+ * over the old one; the stream then goes on on the new file, at its end,
+ * its error word 0.  On failure the old file and the stream are as they
+ * were.  A symbolic link is followed: the file it names is replaced.
+ * Where no file can be made beside it (a folder the process may not write
+ * in) and for the standard streams, the file is written over in place
+ * instead (start, truncate, write, flush), the error word recording a
+ * failure as the plain operations do.
+ *
+ * Every write of a stream holds SIGPIPE off: a reader that has gone is a
+ * failed write (EPIPE), never a signal to the program.
+ */
+int32_t host_stream_write_whole(HostStream *stream, const void *data, uint32_t length);
+int32_t host_stream_replace(HostStream *stream, const void *data, uint32_t length);
+
 #ifdef __cplusplus
 }
 #endif

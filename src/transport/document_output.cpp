@@ -7,11 +7,12 @@
 //      from the record area as it is now;
 //   3. a tree without an element of the record gets one built from the
 //      record area;
-//   4. whole write: the text, its validation, then one sink, and the tree
-//      released; other operations: the tree cut to the current item;
-//   5. the stream gets the text in one write and is flushed.
-// Every failure before a sink took the text leaves the tree in place, so
-// that nothing the program built is lost.
+//   4. whole write: the text, its validation, then the one sink of the
+//      file's kind, and the tree released once the sink took the text;
+//      other operations: the tree cut to the current item;
+//   5. the stream of the other operations is flushed.
+// Every failure before or in a sink leaves the tree in place, so that
+// nothing the program built is lost and a retry writes the same document.
 #include "transport/document_output.hpp"
 
 #include <cstring>
@@ -117,33 +118,52 @@ bool passesValidation(const XmlFileControlBlock *block, const OutputBuffer *outp
   return parsed != XE_PARSE_FAILED;
 }
 
-// The sinks of a whole write, one per kind of name.  Each takes the whole
-// text; its outcome is left in status (the text's byte count, kept, or a
-// failure).
+// The sinks of a whole write, one per kind of name, in the shape of a
+// writer that takes the whole text at once.  Each returns whether the
+// target took the text; on failure it sets the status, and the caller
+// keeps the tree, so that nothing the program built is lost and a retry
+// writes the same document again.
 
 // The address sink: the text is POSTed; a 200 reply waits in buffer as the
 // next document.  Any pending text is dropped first: the reply replaces it.
-void postText(XmlFileControlBlock *block, const OutputBuffer *output) {
+bool postText(XmlFileControlBlock *block, OutputBuffer *output) {
   cblxml_free(block->buffer);
   block->buffer = nullptr;
   block->buffer_length = 0;
-  if (!exchangeWithAddress(block, true, output->data, output->used, &block->buffer,
-                           &block->buffer_length))
-    block->status = CBLXML_STATUS_ADDRESS_SEND;
+  if (exchangeWithAddress(block, true, output->data, output->used, &block->buffer,
+                          &block->buffer_length))
+    return true;
+  block->status = CBLXML_STATUS_ADDRESS_SEND;
+  return false;
 }
 
 // The data-item sink: the item takes file_name_length bytes of the buffer,
 // which has exactly that capacity: the text's start, padded with spaces.
-void copyToDataItem(XmlFileControlBlock *block, const OutputBuffer *output) {
+bool copyToDataItem(XmlFileControlBlock *block, OutputBuffer *output) {
   if (block->file_name != nullptr && block->file_name_length != 0)
     std::memcpy(block->file_name, output->data, block->file_name_length);
+  return true;
 }
 
-// The stream sink: the text waits in the output buffer, which hands it to
-// the stream at the end of the call (finishOutput).
-void leaveForStream(XmlFileControlBlock *, const OutputBuffer *) {}
+// The stream sink: the text in one whole write.  A file open input-output
+// is replaced whole (written beside, renamed over it), any other stream
+// gets the text at its position; either way a failure leaves no part of
+// the text in the file where the stream allows (host_stream_replace,
+// host_stream_write_whole).  The output buffer keeps no stream afterwards:
+// finishOutput has nothing left to hand over.
+bool writeToStream(XmlFileControlBlock *block, OutputBuffer *output) {
+  HostStream *stream = output->stream;
+  output->stream = nullptr;
+  if (stream == nullptr) return true;
+  const int32_t written = block->open_mode == CBLXML_OPEN_INPUT_OUTPUT
+                              ? host_stream_replace(stream, output->data, output->used)
+                              : host_stream_write_whole(stream, output->data, output->used);
+  if (written == 0) return true;
+  block->status = CBLXML_STATUS_STREAM_WRITE;
+  return false;
+}
 
-using WholeTextSink = void (*)(XmlFileControlBlock *, const OutputBuffer *);
+using WholeTextSink = bool (*)(XmlFileControlBlock *, OutputBuffer *);
 
 WholeTextSink sinkOf(FileNameKind kind) {
   switch (kind) {
@@ -152,7 +172,7 @@ WholeTextSink sinkOf(FileNameKind kind) {
     case FileNameKind::path:
     case FileNameKind::stream: break;
   }
-  return leaveForStream;
+  return writeToStream;
 }
 
 // The status of a whole write that outputs nothing because its text could
@@ -163,8 +183,8 @@ int32_t wholeWriteFailure(const XmlFileControlBlock *block) {
 }
 
 // The whole write (operation 3 and the whole-record write of a new file).
-// True when the text went to a sink (or waits for the stream); false when
-// nothing may be output, status then saying why.
+// True when the text went to its sink; false when nothing was output,
+// status then saying why.
 bool writeWholeDocument(XmlFileControlBlock *block, OutputBuffer *output) {
   int32_t count = 0;
   writeDocumentText(block, block->document->document_node, output, &count);
@@ -179,7 +199,7 @@ bool writeWholeDocument(XmlFileControlBlock *block, OutputBuffer *output) {
     block->status = CBLXML_STATUS_PARSE_FAILED;
     return false;
   }
-  sinkOf(fileNameKind(block))(block, output);
+  if (!sinkOf(fileNameKind(block))(block, output)) return false;
   releaseTree(block);
   return true;
 }

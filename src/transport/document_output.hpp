@@ -10,8 +10,13 @@
 //   CBLXML_FILE_IN_DATA_ITEM  the data item file_name: the text cut at its
 //                             length, or padded with spaces up to it
 //   otherwise                 the host stream (a file, or standard output
-//                             for the CGI name), in one write and a flush
-// The tree is released afterwards; it stays when nothing was output.
+//                             for the CGI name), in one whole write: a file
+//                             open input-output is replaced whole (the new
+//                             text written beside it and renamed over it),
+//                             any other stream takes the text at its
+//                             position, cut back off again should it fail
+// The tree is released afterwards; it stays when nothing was output, the
+// sink's failure included, so that a retry writes the same document.
 //
 // For the other record operations the tree (built from the record when
 // needed) is cut down to the path from the document element to the element
@@ -39,8 +44,8 @@ extern "C" {
 //   -14  the stream failed (a write, a short write, the flush, the error
 //        word), or the text could not be made whole (memory ran out while
 //        the record's nodes or the text were made, or the text would pass
-//        2 GiB - 1): nothing output, and a tree holding changes stays as
-//        it was
+//        2 GiB - 1): the file as it was before the write wherever the
+//        stream allows it, and the tree as it was
 // The record written is records[document_record - 1], or while no
 // document record is set records[record_number - 1], which then becomes
 // the document record.  Never throws.

@@ -15,7 +15,6 @@
 // The flag is set only by an operation that succeeded; a failing
 // operation leaves the cursor where it was.
 #include "cblxml.h"
-#include "host/host_runtime.h"
 #include "transport/document_output.hpp"
 #include "transport/file_kind.hpp"
 #include "mapping/tree_update.hpp"
@@ -40,26 +39,13 @@ void markChangedIfDone(XmlFileControlBlock *block) {
   if (block->status == CBLXML_STATUS_OK) block->flags |= CBLXML_FILE_CHANGED;
 }
 
-// An input-output file is written over from its start: the new text
-// replaces the old one whole.  False, with status -14, when the stream
-// cannot be moved or cut (the old content is then left as it was).
-bool rewindForReplacement(XmlFileControlBlock *block) {
-  HostStream *stream = block->stream;
-  if (stream->operations->seek(stream, 0, 0, 0, 0) != 0 ||
-      stream->operations->truncate(stream, 0, 0) != 0) {
-    block->status = CBLXML_STATUS_STREAM_WRITE;
-    return false;
-  }
-  return true;
-}
-
 // The whole write, reached with operation code 3, or with code 8 for a
 // record written into a file without a document: the writer then builds
 // the tree from the record and outputs nothing.
 void writeWholeDocument(XmlFileControlBlock *block) {
   const bool whole_write = block->operation == CBLXML_OPERATION_WRITE_DOCUMENT;
   // A file opened for input is never written, whatever its source: one
-  // status for it, also when the parser reads it by its path (no stream).
+  // status for it, also when it is read by its path (no stream yet).
   if (whole_write && block->open_mode == CBLXML_OPEN_INPUT) {
     block->status = CBLXML_STATUS_BAD_OPERATION;
     return;
@@ -67,11 +53,6 @@ void writeWholeDocument(XmlFileControlBlock *block) {
   if (!fileIsOpen(block) || !fileHasTarget(block)) {
     block->status = CBLXML_STATUS_NOT_INITIALISED;
     return;
-  }
-  if (whole_write) {
-    if (block->open_mode == CBLXML_OPEN_INPUT_OUTPUT && block->stream != nullptr &&
-        !rewindForReplacement(block))
-      return;
   }
   xe_xmlio_write_stream(block, 1);
   if (block->status < 0) return;
