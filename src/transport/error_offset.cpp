@@ -182,6 +182,8 @@ extern "C" uint32_t errorOffset(const char *text, uint32_t length, int32_t colum
     // Bytes the encoding does not allow: the rest counts a byte a column.
   }
   delete transcoder;
+  // A transcoder may count the last character as more bytes than are left.
+  if (offset > length) offset = length;
   if (!position.reached(target_line, target_column)) {
     // Past the decoded text: the remaining lines and columns in bytes.
     const uint32_t rest = byteColumnOffset(text + offset, length - offset,

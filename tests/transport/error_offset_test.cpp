@@ -121,6 +121,24 @@ TEST(DocumentErrorOffset, PositionsPastTheTextAreClipped) {
   EXPECT_EQ(errorOffset(nullptr, 0, 4, 4), 0u);
 }
 
+// A document that declares UTF-16 in ASCII bytes: the decoder's last
+// character may count more bytes than are left, and no position, however
+// far, may take the offset past the text (it read past the buffer once).
+TEST(DocumentErrorOffset, DeclaredUtf16InSingleBytesStaysInTheText) {
+  std::string text =
+      "<?xml version=\"1.y></ment ander>\n  >!-- a comme2enco</orencoding=\"UTF.16\"der>\n"
+      "#PCDATAote>caf\xc3\xaf</not</orders>\n";
+  text.append(4423 - text.size(), ' ');  // as the program's data item pads it
+  // The text alone in a block of its own, so that a read past it is seen.
+  char *copy = cblxml_copy_text(text.data(), text.size());
+  ASSERT_NE(copy, nullptr);
+  for (int32_t line = 1; line <= 6; ++line) {
+    for (int32_t column = 1; column <= 300; ++column)
+      ASSERT_LE(errorOffset(copy, uint32_t(text.size()), column, line), text.size());
+  }
+  cblxml_free(copy);
+}
+
 TEST(DocumentErrorOffset, BytesTheEncodingRefusesCountAsOneColumnEach) {
   // A stray continuation byte: decoding stops there and the rest counts bytes.
   const std::string text = "<a>\x80\x80</a><b/>";
