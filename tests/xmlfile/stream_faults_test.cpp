@@ -60,6 +60,17 @@ class StreamFaults : public ::testing::Test {
     file.block.item = records_.layout(0).item("order");
     file.block.flags |= CBLXML_FILE_NO_LINE_ENDS;
   }
+  // Opens path input-output, loads it and inserts an instruction, so that
+  // the tree holds a change; 0, or the step that failed (10 to 12).
+  int openChanged(FileBlock &file, const std::string &path) {
+    describe(file);
+    file.setName(path, path.size() + 8);
+    if (file.open(CBLXML_OPEN_INPUT_OUTPUT) != 0) return 10;
+    if (file.call(CBLXML_OPERATION_LOAD) != 1) return 11;
+    static char instruction[] = "audit checked";
+    file.block.insert_text_length = sizeof instruction - 1;
+    return file.call(CBLXML_OPERATION_INSERT_INSTRUCTION, instruction) != 0 ? 12 : 0;
+  }
   RecordTable records_{{"1 orders", "2 order OCCURS 3", "3 id PIC 9(3) ATTRIBUTE",
                         "3 item PIC X(8)"}};
   ScratchFolder folder_;
@@ -131,13 +142,7 @@ TEST_F(StreamFaults, FailedRewriteKeepsTheOldFileAndARetryWritesIt) {
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   const int status = inChild([&] {
     FileBlock file;
-    describe(file);
-    file.setName(path, path.size() + 8);
-    if (file.open(CBLXML_OPEN_INPUT_OUTPUT) != 0) return 10;
-    if (file.call(CBLXML_OPERATION_LOAD) != 1) return 11;
-    char instruction[] = "audit checked";
-    file.block.insert_text_length = sizeof instruction - 1;
-    if (file.call(CBLXML_OPERATION_INSERT_INSTRUCTION, instruction) != 0) return 12;
+    if (const int failed = openChanged(file, path)) return failed;
     failWritesPast(sizeof kOrders / 2);
     if (file.call(CBLXML_OPERATION_WRITE_DOCUMENT) != CBLXML_STATUS_STREAM_WRITE) return 13;
     if (cblxml_test::readFile(path) != kOrders) return 14;
@@ -165,13 +170,7 @@ TEST_F(StreamFaults, FailedRewriteThenCloseKeepsTheOldFile) {
   const std::string path = folder_.write("orders.xml", kOrders);
   const int status = inChild([&] {
     FileBlock file;
-    describe(file);
-    file.setName(path);
-    if (file.open(CBLXML_OPEN_INPUT_OUTPUT) != 0) return 10;
-    if (file.call(CBLXML_OPERATION_LOAD) != 1) return 11;
-    char instruction[] = "audit checked";
-    file.block.insert_text_length = sizeof instruction - 1;
-    if (file.call(CBLXML_OPERATION_INSERT_INSTRUCTION, instruction) != 0) return 12;
+    if (const int failed = openChanged(file, path)) return failed;
     failWritesPast(10);
     if (file.call(CBLXML_OPERATION_WRITE_DOCUMENT) != CBLXML_STATUS_STREAM_WRITE) return 13;
     if (file.close() != CBLXML_STATUS_UNSAVED_CHANGES) return 14;
@@ -192,13 +191,7 @@ TEST_F(StreamFaults, RewriteInAFolderWithoutWriteAccessIsMadeInPlace) {
     // Root writes in any folder: the child gives up root first.
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 9;
     FileBlock file;
-    describe(file);
-    file.setName(path);
-    if (file.open(CBLXML_OPEN_INPUT_OUTPUT) != 0) return 10;
-    if (file.call(CBLXML_OPERATION_LOAD) != 1) return 11;
-    char instruction[] = "audit checked";
-    file.block.insert_text_length = sizeof instruction - 1;
-    if (file.call(CBLXML_OPERATION_INSERT_INSTRUCTION, instruction) != 0) return 12;
+    if (const int failed = openChanged(file, path)) return failed;
     const int32_t written = file.call(CBLXML_OPERATION_WRITE_DOCUMENT);
     if (written <= 0 || cblxml_test::readFile(path).size() != size_t(written)) return 13;
     return file.close() == 0 ? 0 : 14;
