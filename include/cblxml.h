@@ -7,8 +7,9 @@
  * also published with a "_qzt_" prefix in the registration record _qzdllinfo.
  *
  * Return value of the entries a COBOL program calls (CBL_XMLIO_INTERFACE,
- * CBL_XMLIO, CBL_XMLPARSE_INTERFACE, CBL_XMLPARSE_INTERFACE_WRAP_40 and
- * CBL_XMLPARSE_EXCEPTION): a 32-bit integer that is always 0.  A COBOL
+ * CBL_XMLIO, CBL_XMLPARSE_INTERFACE, CBL_XMLPARSE_INTERFACE_WRAP_40,
+ * CBL_XMLPARSE_EXCEPTION and CBL_XMLPARSE_CONVERT): a 32-bit integer that is
+ * always 0.  A COBOL
  * runtime stores what a called entry returns in RETURN-CODE, so a program
  * that ends with STOP RUN after these calls exits with 0; outcomes are
  * reported only in the control block's status and in the XML PARSE
@@ -142,6 +143,26 @@ CBLXML_API int32_t CBL_XMLPARSE_INTERFACE_WRAP_40(void **handle, const char *doc
 /* Returns the host's answer, which on this host is always 0 (no exception
  * pending). */
 CBLXML_API int32_t CBL_XMLPARSE_EXCEPTION(void *argument);
+
+/*
+ * Converts an XML PARSE text between national text (UTF-16, low byte first)
+ * and the program's character set (CBLXML_PROGRAM_CHARSET), for FUNCTION
+ * DISPLAY-OF (XML-NTEXT) and FUNCTION NATIONAL-OF (XML-TEXT) in programs
+ * that cblxml-cobc compiles.  direction: one of the two values below; any
+ * other only frees.  source: address of a pointer to the text;
+ * source_length: its length in bytes.  result: in, the previous result of
+ * this word (freed first) or null; out, the converted text, a block owned
+ * by the library until the next call with this word, or null when the text
+ * is empty or no memory is left.  result_length: out, its length in bytes.
+ * A character the destination lacks becomes its substitute, "?" in the
+ * program's set and U+FFFD in national text.  Call with direction 0 to free
+ * the last result.
+ */
+#define CBLXML_CONVERT_NATIONAL_TO_PROGRAM 1
+#define CBLXML_CONVERT_PROGRAM_TO_NATIONAL 2
+CBLXML_API int32_t CBL_XMLPARSE_CONVERT(const int32_t *direction, const void *const *source,
+                                        const uint32_t *source_length, void **result,
+                                        uint32_t *result_length);
 CBLXML_API int32_t _CBL_XMLPARSE_EXCEPTION2(void *argument);
 /* Stores value at destination, most significant byte first. */
 CBLXML_API void put4ws(void *destination, int32_t value);

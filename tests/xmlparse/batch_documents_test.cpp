@@ -20,6 +20,7 @@
 #include "base/memory.h"
 #include "parser/parse_types.h"
 #include "parser/spine_test_support.hpp"
+#include "support/program_charset.hpp"
 #include "tree/dom_node.h"
 
 namespace {
@@ -255,28 +256,6 @@ TEST(PrologOnly, TreeModeStatusIsThatOfAMalformedDocument) {
     EXPECT_EQ(parse.status, c.status);
   }
 }
-
-// Sets CBLXML_PROGRAM_CHARSET (null: unsets it) for one scope.
-class ProgramCharset {
- public:
-  explicit ProgramCharset(const char *value) {
-    const char *old = getenv("CBLXML_PROGRAM_CHARSET");
-    had_ = old != nullptr;
-    if (had_) saved_ = old;
-    if (value != nullptr) setenv("CBLXML_PROGRAM_CHARSET", value, 1);
-    else unsetenv("CBLXML_PROGRAM_CHARSET");
-  }
-  ~ProgramCharset() {
-    if (had_) setenv("CBLXML_PROGRAM_CHARSET", saved_.c_str(), 1);
-    else unsetenv("CBLXML_PROGRAM_CHARSET");
-  }
-  ProgramCharset(const ProgramCharset &) = delete;
-  ProgramCharset &operator=(const ProgramCharset &) = delete;
-
- private:
-  bool had_ = false;
-  std::string saved_;
-};
 
 // <a><!-- c -->x\x9F</a> in US EBCDIC: "!" is 5A there (in IBM500 it is
 // "]"), and 9F is the euro sign of IBM1140.

@@ -46,6 +46,8 @@ struct Program {
   std::vector<Procedure> procedures;
   std::set<std::string> nationalNames;
   bool usesRegisters = false;
+  bool usesDisplayOf = false;   // FUNCTION DISPLAY-OF (XML-NTEXT)
+  bool usesNationalOf = false;  // FUNCTION NATIONAL-OF (XML-TEXT)
   bool open = true;
 };
 
@@ -126,6 +128,9 @@ class Translator {
   size_t matchingParen(size_t open) const;
   std::string joinTokens(size_t from, size_t to) const;
 
+  bool isConversion(size_t i, const char *function, const char *register_name) const;
+  void findConversions();
+  std::vector<std::string> conversionCalls(int program) const;
   void renameRegisters();
   void declareRegisters();
   std::string generatedLines(const std::vector<std::string> &lines, size_t at) const;
@@ -578,6 +583,10 @@ size_t Translator::parseStatement(size_t at, bool inPhrase) {
       "END-IF",
       "END-IF",
       "DIVIDE CBLXML-XP-NTEXT-SIZE BY 2 GIVING CBLXML-XP-NTEXT-CHARACTERS",
+  };
+  const std::vector<std::string> conversions = conversionCalls(program);
+  loop.insert(loop.end(), conversions.begin(), conversions.end());
+  const std::vector<std::string> loopEnd = {
       perform,
       "EVALUATE TRUE",
       "WHEN CBLXML-XML-EVENT = \"EXCEPTION\"",
@@ -596,6 +605,19 @@ size_t Translator::parseStatement(size_t at, bool inPhrase) {
       noText[0], noText[1], noText[2],
       "MOVE 0 TO CBLXML-XP-NTEXT-CHARACTERS",
   };
+  loop.insert(loop.end(), loopEnd.begin(), loopEnd.end());
+  if (!conversions.empty()) {
+    // The last conversions are freed (direction 0).
+    loop.push_back("MOVE 0 TO CBLXML-XP-DIRECTION");
+    loop.push_back("MOVE RETURN-CODE TO CBLXML-XP-RETURN-CODE");
+    for (const char *item : {"CBLXML-XP-DISPLAY-OF", "CBLXML-XP-NATIONAL-OF"}) {
+      loop.push_back(std::string("CALL STATIC \"CBL_XMLPARSE_CONVERT\" USING CBLXML-XP-DIRECTION ") +
+                     "CBLXML-XP-CONVERT-SOURCE CBLXML-XP-TEXT-SIZE " + item + "-POINTER " + item +
+                     "-SIZE END-CALL");
+      loop.push_back(std::string("SET ADDRESS OF ") + item + " TO ADDRESS OF CBLXML-XP-EMPTY");
+    }
+    loop.push_back("MOVE CBLXML-XP-RETURN-CODE TO RETURN-CODE");
+  }
   code.insert(code.end(), loop.begin(), loop.end());
   if (hasPhrases) {
     code.push_back("IF CBLXML-XP-END = 1");
@@ -623,6 +645,61 @@ size_t Translator::parseStatement(size_t at, bool inPhrase) {
 
 // ---- Step 3: registers and edits ------------------------------------------
 
+// FUNCTION function ( register ) at token i.
+bool Translator::isConversion(size_t i, const char *function, const char *register_name) const {
+  return word(i, "FUNCTION") && word(i + 1, function) && i + 4 < t_.size() &&
+         t_[i + 2].kind == Token::OpenParen && word(i + 3, register_name) &&
+         t_[i + 4].kind == Token::CloseParen;
+}
+
+// Which programs convert a register with DISPLAY-OF or NATIONAL-OF: their
+// statements convert each event's text for them.
+void Translator::findConversions() {
+  for (size_t i = 0; i < t_.size(); ++i) {
+    if (owner_[i] < 0) continue;
+    if (isConversion(i, "DISPLAY-OF", "XML-NTEXT")) programs_[owner_[i]].usesDisplayOf = true;
+    if (isConversion(i, "NATIONAL-OF", "XML-TEXT")) programs_[owner_[i]].usesNationalOf = true;
+  }
+}
+
+// The calls that convert the current event's text for DISPLAY-OF and
+// NATIONAL-OF (direction 1 and 2 of CBL_XMLPARSE_CONVERT), or free the last
+// conversion (direction 0, after the parse).
+std::vector<std::string> Translator::conversionCalls(int program) const {
+  std::vector<std::string> lines;
+  if (program < 0) return lines;
+  struct Conversion {
+    bool used;
+    const char *direction;
+    const char *source;
+    const char *size;
+    const char *item;
+  };
+  const Conversion conversions[] = {
+      {programs_[program].usesDisplayOf, "1", "CBLXML-XML-NTEXT", "CBLXML-XP-NTEXT-SIZE",
+       "CBLXML-XP-DISPLAY-OF"},
+      {programs_[program].usesNationalOf, "2", "CBLXML-XML-TEXT", "CBLXML-XP-TEXT-SIZE",
+       "CBLXML-XP-NATIONAL-OF"},
+  };
+  for (const Conversion &c : conversions) {
+    if (!c.used) continue;
+    const std::string item = c.item;
+    lines.push_back(std::string("MOVE ") + c.direction + " TO CBLXML-XP-DIRECTION");
+    lines.push_back(std::string("SET CBLXML-XP-CONVERT-SOURCE TO ADDRESS OF ") + c.source);
+    lines.push_back("MOVE RETURN-CODE TO CBLXML-XP-RETURN-CODE");
+    lines.push_back(std::string("CALL STATIC \"CBL_XMLPARSE_CONVERT\" USING CBLXML-XP-DIRECTION ") +
+                    "CBLXML-XP-CONVERT-SOURCE " + c.size + " " + item + "-POINTER " + item +
+                    "-SIZE END-CALL");
+    lines.push_back("MOVE CBLXML-XP-RETURN-CODE TO RETURN-CODE");
+    lines.push_back("IF " + item + "-POINTER = NULL");
+    lines.push_back("SET ADDRESS OF " + item + " TO ADDRESS OF CBLXML-XP-EMPTY");
+    lines.push_back("ELSE");
+    lines.push_back("SET ADDRESS OF " + item + " TO " + item + "-POINTER");
+    lines.push_back("END-IF");
+  }
+  return lines;
+}
+
 void Translator::renameRegisters() {
   for (size_t i = 0; i < t_.size(); ++i) {
     if (t_[i].kind != Token::Word) continue;
@@ -630,6 +707,16 @@ void Translator::renameRegisters() {
     if (inList(w, kRefusedRegisters)) {
       error(i, "'" + w + "' is not supported: only the registers XML-EVENT, XML-CODE, "
                "XML-TEXT and XML-NTEXT are");
+      continue;
+    }
+    // DISPLAY-OF (XML-NTEXT) and NATIONAL-OF (XML-TEXT): the converted
+    // texts.
+    if (isConversion(i, "DISPLAY-OF", "XML-NTEXT") || isConversion(i, "NATIONAL-OF", "XML-TEXT")) {
+      edits_.push_back({t_[i].begin, t_[i + 4].end,
+                        word(i + 1, "DISPLAY-OF") ? "CBLXML-XP-DISPLAY-OF" : "CBLXML-XP-NATIONAL-OF",
+                        i + 4});
+      if (owner_[i] >= 0) programs_[owner_[i]].usesRegisters = true;
+      i += 4;
       continue;
     }
     // FUNCTION LENGTH (XML-NTEXT) counts characters, not bytes.
@@ -687,6 +774,19 @@ void Translator::declareRegisters() {
       "01 CBLXML-XP-RETURN-CODE PIC S9(9) COMP-5 VALUE 0.",
       "01 CBLXML-XP-END PIC 9 VALUE 0.",
       "01 CBLXML-XP-EMPTY PIC X(2) VALUE LOW-VALUES.",
+      // FUNCTION DISPLAY-OF (XML-NTEXT) and NATIONAL-OF (XML-TEXT).
+      "01 CBLXML-XP-DIRECTION PIC S9(9) COMP-5 VALUE 0.",
+      "01 CBLXML-XP-CONVERT-SOURCE USAGE POINTER VALUE NULL.",
+      "01 CBLXML-XP-DISPLAY-OF-POINTER USAGE POINTER VALUE NULL.",
+      "01 CBLXML-XP-DISPLAY-OF-SIZE PIC S9(9) COMP-5 VALUE 0.",
+      "01 CBLXML-XP-DISPLAY-OF BASED.",
+      "   05 FILLER PIC X OCCURS 0 TO 268435456 TIMES",
+      "      DEPENDING ON CBLXML-XP-DISPLAY-OF-SIZE.",
+      "01 CBLXML-XP-NATIONAL-OF-POINTER USAGE POINTER VALUE NULL.",
+      "01 CBLXML-XP-NATIONAL-OF-SIZE PIC S9(9) COMP-5 VALUE 0.",
+      "01 CBLXML-XP-NATIONAL-OF BASED.",
+      "   05 FILLER PIC X OCCURS 0 TO 268435456 TIMES",
+      "      DEPENDING ON CBLXML-XP-NATIONAL-OF-SIZE.",
   };
   for (Program &program : programs_) {
     if (!program.usesRegisters) continue;
@@ -748,6 +848,7 @@ std::string Translator::apply() const {
 Translation Translator::run() {
   Translation translation;
   readPrograms();
+  findConversions();
   for (size_t start : statementStarts_)
     if (!parsed_.count(start)) parseStatement(start, false);
   // No XML PARSE runs inside the processing procedure of another.
