@@ -16,26 +16,26 @@ namespace {
 struct ConversionRow {
   const char *name;
   int32_t direction;
-  const char *charset;  // CBLXML_PROGRAM_CHARSET, null for the default
+  const char *charset;  // CBLXML_PROGRAM_CHARSET
   std::string source;
   std::string expected;
 };
 
 const std::string kE9 = "\xE9";
 const ConversionRow kRows[] = {
-    {"national_to_latin1", CBLXML_CONVERT_NATIONAL_TO_PROGRAM, nullptr,
+    {"national_to_latin1", CBLXML_CONVERT_NATIONAL_TO_PROGRAM, "ISO-8859-1",
      std::string("C\0a\0f\0\xE9\0", 8), "Caf\xE9"},
-    {"missing_in_latin1_becomes_question_mark", CBLXML_CONVERT_NATIONAL_TO_PROGRAM, nullptr,
+    {"missing_in_latin1_becomes_question_mark", CBLXML_CONVERT_NATIONAL_TO_PROGRAM, "ISO-8859-1",
      std::string("\xAC\x20" "5\0", 4), "?5"},
     {"surrogate_pair_is_one_character", CBLXML_CONVERT_NATIONAL_TO_PROGRAM, "UTF-8",
      std::string("\x3D\xD8\x00\xDE!\0", 6), "\xF0\x9F\x98\x80!"},
-    {"pair_missing_in_latin1_is_one_question_mark", CBLXML_CONVERT_NATIONAL_TO_PROGRAM, nullptr,
+    {"pair_missing_in_latin1_is_one_question_mark", CBLXML_CONVERT_NATIONAL_TO_PROGRAM, "ISO-8859-1",
      std::string("\x3D\xD8\x00\xDE", 4), "?"},
     {"lone_surrogate_becomes_replacement", CBLXML_CONVERT_NATIONAL_TO_PROGRAM, "UTF-8",
      std::string("\x00\xDCx\0", 4), "\xEF\xBF\xBDx"},
     {"national_to_ebcdic", CBLXML_CONVERT_NATIONAL_TO_PROGRAM, "IBM1140",
      std::string("A\0" "0\0 \0", 6), "\xC1\xF0\x40"},
-    {"latin1_to_national", CBLXML_CONVERT_PROGRAM_TO_NATIONAL, nullptr, "Caf" + kE9,
+    {"latin1_to_national", CBLXML_CONVERT_PROGRAM_TO_NATIONAL, "ISO-8859-1", "Caf" + kE9,
      std::string("C\0a\0f\0\xE9\0", 8)},
     {"utf8_to_national_with_pair", CBLXML_CONVERT_PROGRAM_TO_NATIONAL, "UTF-8",
      "\xE2\x82\xAC\xF0\x9F\x98\x80", std::string("\xAC\x20\x3D\xD8\x00\xDE", 6)},
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, RegisterConversion, ::testing::ValuesIn(kRows),
                          });
 
 TEST(RegisterConversionWord, EachCallFreesThePreviousResult) {
-  ProgramCharset charset(nullptr);
+  ProgramCharset charset("ISO-8859-1");
   const int32_t direction = CBLXML_CONVERT_NATIONAL_TO_PROGRAM;
   const std::string text("a\0b\0", 4);
   const void *source = text.data();
