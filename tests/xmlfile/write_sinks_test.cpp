@@ -255,6 +255,22 @@ TEST_F(WriteSinks, PostFailuresGiveMinus12AndNoPendingText) {
   unsetenv("CBLXML_HTTP_CONNECT_TIMEOUT");
 }
 
+// A POST that fails did not take the document: the tree stays, so that
+// nothing the program built is lost, and close reports it unsaved.
+TEST_F(WriteSinks, FailedPostKeepsTheTree) {
+  cblxml_test::HttpTestServer server;
+  ASSERT_TRUE(server.start(""));
+  file_.setName(server.url("/status/500"), 80);
+  file_.block.flags |= kBareText;
+  ASSERT_EQ(file_.open(CBLXML_OPEN_OUTPUT), 0);
+  ASSERT_EQ(file_.call(CBLXML_OPERATION_WRITE_RECORD), 0);  // the tree, not yet written
+  EXPECT_EQ(write(), CBLXML_STATUS_ADDRESS_SEND);
+  EXPECT_NE(file_.block.document, nullptr);
+  EXPECT_EQ(write(), CBLXML_STATUS_ADDRESS_SEND);  // tried again with the same tree
+  EXPECT_NE(file_.block.document, nullptr);
+  EXPECT_EQ(file_.close(), CBLXML_STATUS_UNSAVED_CHANGES);
+}
+
 // A schema that allows at most four characters of an item.
 const char kShortItems[] =
     "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\">"
