@@ -37,7 +37,8 @@ const char kUsage[] =
     "       cblxml-cobc [cobc options] --translate SOURCE...\n"
     "Compiles COBOL programs as cobc does, with every XML PARSE statement\n"
     "turned into calls of the cblxml runtime, and links them with it.\n"
-    "--translate prints the translated sources instead of compiling them.\n"
+    "--translate prints the translated sources instead of compiling them\n"
+    "(cobc's #line lines only where the file changes).\n"
     "cobc's own options follow.\n\n";
 
 // cobc options whose value is the next argument.
@@ -133,6 +134,28 @@ std::string libraryDirectory() {
   if (realpath(candidate.c_str(), resolved)) return resolved;
   return CBLXML_COBC_LIBRARY_FALLBACK;
 #endif
+}
+
+// The translated source for a reader: the `#line` lines that name the file
+// already named are left out, those that change the file stay.  cobc still
+// compiles it; only its line numbers differ.
+std::string forReading(const std::string &text) {
+  std::string out, lastFile;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(at, end - at);
+    at = end;
+    if (line.compare(0, 6, "#line ") == 0) {
+      const size_t quote = line.find('"');
+      const std::string file = quote == std::string::npos ? "" : line.substr(quote);
+      if (file == lastFile) continue;
+      lastFile = file;
+    }
+    out += line;
+  }
+  return out;
 }
 
 // A temporary folder, removed when the command ends.
@@ -245,7 +268,7 @@ int main(int argc, char **argv) {
       continue;
     }
     if (translateOnly) {
-      fputs(translation.changed ? translation.text.c_str() : text.c_str(), stdout);
+      fputs(translation.changed ? forReading(translation.text).c_str() : text.c_str(), stdout);
       continue;
     }
     if (!translation.changed) {

@@ -41,6 +41,7 @@ struct Program {
   size_t workingStorageEnd = kNone;    // token after "WORKING-STORAGE SECTION ."
   size_t laterSection = kNone;         // first LOCAL-STORAGE/LINKAGE/REPORT/SCREEN word
   size_t procedureDivision = kNone;    // the PROCEDURE word
+  size_t procedureStart = kNone;       // the period before its first statement
   size_t procedureEnd = kNone;         // first token past its procedures
   bool inProcedure = false;
   std::vector<Procedure> procedures;
@@ -223,6 +224,15 @@ void Translator::readPrograms() {
         program.inProcedure = true;
         program.procedureDivision = i;
         while (i + 1 < t_.size() && !isPeriod(i)) owner_[++i] = current;
+        program.procedureStart = i;
+        if (word(i + 1, "DECLARATIVES")) {
+          // The first statement after the declaratives.
+          for (size_t k = i + 1; k + 2 < t_.size(); ++k)
+            if (word(k, "END") && word(k + 1, "DECLARATIVES") && isPeriod(k + 2)) {
+              program.procedureStart = k + 2;
+              break;
+            }
+        }
       } else if (sentenceStart && isWord(i) && isWord(i + 1) && !t_[i].upper.empty() &&
                  isdigit(static_cast<unsigned char>(t_[i].upper[0]))) {
         readDataEntry(program, i);
@@ -810,6 +820,17 @@ void Translator::declareRegisters() {
     lines.push_back("01 CBLXML-XP-NTEXT-CHARACTERS PIC S9(9) COMP-5 VALUE 0.");
     size_t where = after ? t_[at].end : t_[at].begin;
     edits_.push_back({where, where, generatedLines(lines, at), after ? at : (at > 0 ? at - 1 : 0)});
+    // The registers' texts are addressed from the program's first
+    // statement on, empty until an XML PARSE sets them.
+    const size_t start = program.procedureStart;
+    if (start != kNone && start < t_.size()) {
+      std::vector<std::string> addresses;
+      for (const char *item : {"CBLXML-XML-TEXT", "CBLXML-XML-NTEXT", "CBLXML-XP-DISPLAY-OF",
+                               "CBLXML-XP-NATIONAL-OF"})
+        addresses.push_back(std::string("SET ADDRESS OF ") + item + " TO ADDRESS OF CBLXML-XP-EMPTY");
+      addresses.back() += ".";
+      edits_.push_back({t_[start].end, t_[start].end, generatedLines(addresses, start), start});
+    }
   }
 }
 

@@ -3,8 +3,9 @@
       * in the processing procedure and outside it: XML-TEXT displayed,
       * moved, measured, reference-modified, compared and inspected,
       * XML-EVENT evaluated, XML-CODE shown; the zero-length text of
-      * END-OF-DOCUMENT; XML-NTEXT and FUNCTION LENGTH (XML-NTEXT) of a
-      * character the program's character set lacks.  Compiled with
+      * END-OF-DOCUMENT and before any parse; XML-NTEXT and FUNCTION
+      * LENGTH (XML-NTEXT) of a character the program's character set
+      * lacks.  Compiled with
       * -debug too, whose run-time checks must find nothing.
       *----------------------------------------------------------------
        IDENTIFICATION DIVISION.
@@ -23,7 +24,9 @@
        PROCEDURE DIVISION.
        MAIN-LINE.
            MOVE XML-CODE TO CODE-SHOWN
+           MOVE FUNCTION LENGTH (XML-TEXT) TO TEXT-LENGTH
            DISPLAY "before: [" XML-EVENT "]" CODE-SHOWN
+                   " text [" XML-TEXT "] " TEXT-LENGTH
            XML PARSE GREETING (1:43) PROCESSING PROCEDURE SHOW-REGISTERS
            END-XML
            MOVE XML-CODE TO CODE-SHOWN
