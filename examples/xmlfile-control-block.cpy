@@ -157,3 +157,5 @@
        78  XMLFILE-STREAM-CLOSE          VALUE -15.
       *    open: CBLXML_PROGRAM_CHARSET names no known character set
        78  XMLFILE-UNKNOWN-CHARSET       VALUE -16.
+      *    with CBLXML_REPORT_ALTERED_VALUES: a value was altered to fit
+       78  XMLFILE-VALUE-ALTERED         VALUE -17.

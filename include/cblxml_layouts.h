@@ -233,6 +233,12 @@ CBLXML_CHECK_SIZE(XmlFileControlBlock, 0x5c, 0x88);
 /* Open: the program's character set (CBLXML_PROGRAM_CHARSET) names no
  * character set the library can convert; the file stays closed. */
 #define CBLXML_STATUS_UNKNOWN_CHARSET   (-16)
+/* Only with the setting CBLXML_REPORT_ALTERED_VALUES: a load or read that
+ * filled the record but had to alter a value to do so (a number cut or
+ * without its sign, text that is no number, a text cut, an occurrence past
+ * OCCURS left out), or a whole-document write of an unchanged loaded tree
+ * whose record could not hold all of it (the written document lacks it). */
+#define CBLXML_STATUS_VALUE_ALTERED     (-17)
 
 /* ---- RecordDescription --------------------------------------------------
  * One entry of the table that XmlFileControlBlock.records points to; its

@@ -256,12 +256,33 @@ int DMGetCblData(DMHandle *handle, const ConversionDescription *description,
  * (not necessarily terminated) into the item's description->size bytes at
  * destination, in the item's own format.  Text items are padded with
  * spaces (national items with U+0020) and cut at the item's size, on the
- * right, or on the left for JUSTIFIED RIGHT.  text_code must be 0x40.
+ * right, or on the left for JUSTIFIED RIGHT; never inside a character (in
+ * a UTF-8 program set the bytes of a character that does not fit whole are
+ * padding; a national item takes whole UTF-16 characters).  text_code must be 0x40.
  * Results as above.
  */
 int DMSetCblData(DMHandle *handle, const ConversionDescription *description,
                  void *destination, uint32_t text_code, const void *text,
                  uint32_t text_length);
+
+/*
+ * Altered values.  A store that had to change a value to make it fit its
+ * item counts it on the handle while the handle watches: text that is not
+ * a number (zero stored), a number that lost digits at either end or its
+ * sign, a text or national value cut where it held characters other than
+ * spaces.  The record filling counts the values it cannot place itself
+ * (DMNoteAlteration): occurrences past an item's OCCURS.
+ *   DMWatchAlterations (handle, watch): starts (watch nonzero) or stops
+ *     watching, and sets the count to 0.
+ *   DMAlterations (handle): the count since; DMWatchingAlterations: 1
+ *     while watching.  A null handle has none and never watches.
+ * Watching costs a read-back of every number stored; not watching costs
+ * nothing.
+ */
+void DMWatchAlterations(DMHandle *handle, int watch);
+uint32_t DMAlterations(const DMHandle *handle);
+int DMWatchingAlterations(const DMHandle *handle);
+void DMNoteAlteration(DMHandle *handle);
 
 /*
  * What DMSetCblData stores into a text item (alphanumeric, group,

@@ -7,6 +7,7 @@
 
 #include "host/data_conversion.h"
 #include "host/data_conversion_handle.hpp"
+#include "base/charset_fast_paths.h"
 #include "host/host_runtime.h"
 
 namespace {
@@ -38,7 +39,8 @@ DMHandle::DMHandle(DocumentKind document_kind, const char *charset, char point, 
       national_to_program(NATIONAL_CHARSET, program_charset.c_str()),
       program_to_national(program_charset.c_str(), NATIONAL_CHARSET),
       national_high_first_to_program(NATIONAL_HIGH_FIRST_CHARSET, program_charset.c_str()),
-      program_to_national_high_first(program_charset.c_str(), NATIONAL_HIGH_FIRST_CHARSET) {}
+      program_to_national_high_first(program_charset.c_str(), NATIONAL_HIGH_FIRST_CHARSET),
+      program_utf8(host_set_kind_of_name(charset) == HOST_SET_UTF8) {}
 
 bool DMHandle::buildByteTables() {
   memset(ascii_byte_to_program, 0, sizeof ascii_byte_to_program);

@@ -100,6 +100,14 @@ struct DMHandle {
   CharsetConverter program_to_national;
   CharsetConverter national_high_first_to_program;
   CharsetConverter program_to_national_high_first;
+
+  /* The program's set is UTF-8: a text item is cut between characters. */
+  bool program_utf8;
+
+  /* Values the stores had to alter (DMWatchAlterations): counted while
+   * watching is set. */
+  bool watching_alterations = false;
+  uint32_t alterations = 0;
 };
 
 /*

@@ -111,12 +111,28 @@ int itemText(DMHandle &handle, const ItemView &item, const unsigned char *data, 
 }
 
 // A text item's bytes: the text cut or padded with the program's spaces,
-// on the right, or on the left when justified.  Inline: DMSetCblText, the
-// record filling's store of nearly every value, is little else.
-inline void storeText(const DMHandle &handle, size_t size, bool justified,
+// on the right, or on the left when justified.  In a UTF-8 program set the
+// cut falls between characters (the bytes of a cut character become
+// padding).  Returns whether the cut dropped a byte other than a space (a
+// value altered).  Inline: DMSetCblText, the record filling's store of
+// nearly every value, is little else.
+inline bool storeText(const DMHandle &handle, size_t size, bool justified,
                       unsigned char *destination, const unsigned char *text, size_t length) {
   unsigned char space = handle.ascii_byte_to_program[static_cast<unsigned char>(' ')];
   size_t kept = length < size ? length : size;
+  bool altered = false;
+  if (length > size) {
+    if (justified) {
+      size_t from = length - kept;
+      if (handle.program_utf8)
+        while (kept > 0 && (text[from] & 0xC0) == 0x80) ++from, --kept;
+      for (size_t at = 0; at < from && !altered; ++at) altered = text[at] != space;
+    } else {
+      if (handle.program_utf8)
+        while (kept > 0 && (text[kept] & 0xC0) == 0x80) --kept;
+      for (size_t at = kept; at < length && !altered; ++at) altered = text[at] != space;
+    }
+  }
   if (justified) {
     memset(destination, space, size - kept);
     memcpy(destination + size - kept, text + length - kept, kept);
@@ -124,12 +140,33 @@ inline void storeText(const DMHandle &handle, size_t size, bool justified,
     memcpy(destination, text, kept);
     memset(destination + kept, space, size - kept);
   }
+  return altered;
+}
+
+inline void noteAlteration(DMHandle &handle) {
+  if (handle.watching_alterations) ++handle.alterations;
 }
 
 void storeNational(DMHandle &handle, const ItemView &item, unsigned char *destination,
                    const unsigned char *text, size_t length) {
   size_t size = item.size();
   size_t written = nationalWriter(handle, item).convert(text, length, destination, size);
+  if (handle.watching_alterations && length > 0) {
+    // Whether characters other than spaces were left out: the whole text
+    // converted, and what lies past the part that fitted.
+    std::string whole(2 * length + 4, '\0');
+    size_t all = nationalWriter(handle, item).convert(text, length, &whole[0], whole.size());
+    bool low_first = item.usage() == DM_USAGE_NATIONAL;
+    for (size_t at = written; at + 1 < all; at += 2) {
+      const unsigned char first = static_cast<unsigned char>(whole[at]);
+      const unsigned char second = static_cast<unsigned char>(whole[at + 1]);
+      const unsigned unit = low_first ? first | (second << 8) : (first << 8) | second;
+      if (unit != 0x20) {
+        noteAlteration(handle);
+        break;
+      }
+    }
+  }
   // Pad with U+0020 in the item's byte order; an odd last byte gets 0x20.
   bool low_first = item.usage() == DM_USAGE_NATIONAL;
   for (size_t i = written; i < size; i += 2) {
@@ -153,11 +190,77 @@ bool parseEditedForm(const ItemView &item, const std::string &ascii,
   return parseNumberText(digits.data(), digits.size(), punctuation, number);
 }
 
+// A number in one form for comparing values: no leading zeros, no
+// trailing zeros after the point, no sign on zero.
+DecimalNumber canonical(const DecimalNumber &number) {
+  DecimalNumber result;
+  size_t first = number.digits.find_first_not_of('0');
+  if (first == std::string::npos) return result;
+  result.digits = number.digits.substr(first);
+  result.scale = number.scale;
+  while (result.digits.back() == '0') {
+    result.digits.pop_back();
+    --result.scale;
+  }
+  result.negative = number.negative;
+  return result;
+}
+
+bool sameValue(const DecimalNumber &one, const DecimalNumber &other) {
+  DecimalNumber a = canonical(one), b = canonical(other);
+  return a.negative == b.negative && a.digits == b.digits && (a.digits.empty() || a.scale == b.scale);
+}
+
+// Whether the item now holds number: its stored value read back.  An
+// edited item with insertion zeros or spaces cannot be read back as a
+// number, and is taken to hold it.
+bool holdsValue(DMHandle &handle, const ItemView &item, const unsigned char *stored,
+                const DecimalNumber &number) {
+  if (item.is_edited() && item.picture() != nullptr &&
+      strpbrk(item.picture(), "0Bb") != nullptr)
+    return true;
+  std::string text;
+  if (itemText(handle, item, stored, &text) != DM_OK) return false;
+  NumberPunctuation punctuation = punctuationOf(handle);
+  std::string ascii = programToAscii(handle, reinterpret_cast<const unsigned char *>(text.data()),
+                                     text.size());
+  DecimalNumber back;
+  if (!parseNumberText(ascii.data(), ascii.size(), punctuation, &back) &&
+      !(item.is_edited() && parseEditedForm(item, ascii, punctuation, &back)))
+    return true;
+  return sameValue(back, number);
+}
+
+int storeNumber(DMHandle &handle, const ItemView &item, unsigned char *destination,
+                const unsigned char *text, size_t length);
+
+// storeNumber, and with alterations watched, whether the item holds the
+// value the text gives: text that is no number, a number cut at either
+// end or a sign the item cannot hold is a value altered.
+int storeWatchedNumber(DMHandle &handle, const ItemView &item, unsigned char *destination,
+                       const unsigned char *text, size_t length) {
+  int result = storeNumber(handle, item, destination, text, length);
+  if (!handle.watching_alterations || result == DM_BAD_CALL || result == DM_NO_MEMORY)
+    return result;
+  if (result == DM_NOT_A_NUMBER) {
+    noteAlteration(handle);
+    return result;
+  }
+  NumberPunctuation punctuation = punctuationOf(handle);
+  std::string ascii = programToAscii(handle, text, length);
+  DecimalNumber number;
+  if (parseNumberText(ascii.data(), ascii.size(), punctuation, &number) ||
+      (item.is_edited() && parseEditedForm(item, ascii, punctuation, &number))) {
+    if (!holdsValue(handle, item, destination, number)) noteAlteration(handle);
+  }
+  return result;
+}
+
 int storeNumber(DMHandle &handle, const ItemView &item, unsigned char *destination,
                 const unsigned char *text, size_t length) {
   if (!item.is_edited() && (!item.is_numeric() || !numericItemIsValid(item)))
     return DM_BAD_CALL;
-  if (host_conversion_fast_paths() &&
+  if (host_conversion_fast_paths() && !handle.watching_alterations &&
       writePlainDecimalZoned(handle, item, text, length, destination))
     return DM_OK;
 
@@ -243,10 +346,11 @@ int setItemText(DMHandle *handle, const ConversionDescription *description, void
     return DM_OK;
   }
   if (item.is_text()) {
-    storeText(*handle, item.size(), item.is_justified(), out, in, text_length);
+    if (storeText(*handle, item.size(), item.is_justified(), out, in, text_length))
+      noteAlteration(*handle);
     return DM_OK;
   }
-  return storeNumber(*handle, item, out, in, text_length);
+  return storeWatchedNumber(*handle, item, out, in, text_length);
 }
 
 }  // namespace
@@ -257,9 +361,26 @@ int DMSetCblText(DMHandle *handle, void *destination, uint32_t size, int justifi
     return DM_BAD_CALL;
   const unsigned char *in = text_length != 0 ? static_cast<const unsigned char *>(text)
                                              : reinterpret_cast<const unsigned char *>("");
-  storeText(*handle, size, justified != 0, static_cast<unsigned char *>(destination), in,
-            text_length);
+  if (storeText(*handle, size, justified != 0, static_cast<unsigned char *>(destination), in,
+                text_length))
+    noteAlteration(*handle);
   return DM_OK;
+}
+
+void DMWatchAlterations(DMHandle *handle, int watch) {
+  if (handle == nullptr) return;
+  handle->watching_alterations = watch != 0;
+  handle->alterations = 0;
+}
+
+uint32_t DMAlterations(const DMHandle *handle) { return handle != nullptr ? handle->alterations : 0; }
+
+int DMWatchingAlterations(const DMHandle *handle) {
+  return handle != nullptr && handle->watching_alterations ? 1 : 0;
+}
+
+void DMNoteAlteration(DMHandle *handle) {
+  if (handle != nullptr) noteAlteration(*handle);
 }
 
 int DMGetCblData(DMHandle *handle, const ConversionDescription *description, const void *data,

@@ -92,8 +92,24 @@ void putUnit(uint8_t *at, uint32_t unit, bool low_first) {
 // single-byte character set would turn those it lacks into '?'.  Whole
 // characters that fit, then U+0020 to the item's size (an odd last byte
 // gets 0x20), as the conversion library pads national items.
+// Whether bytes hold anything but spaces: what a cut that drops them
+// loses.
+bool holdsMoreThanSpaces(const char *text, size_t length) {
+  for (size_t at = 0; at < length; ++at)
+    if (text[at] != ' ') return true;
+  return false;
+}
+
+// The length of UTF-8 text cut to at most size bytes between characters.
+size_t utf8CutLength(const char *text, size_t length, size_t size) {
+  if (length <= size) return length;
+  size_t kept = size;
+  while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xC0) == 0x80) --kept;
+  return kept;
+}
+
 void storeNationalValue(uint8_t *address, const ItemDescriptor *item, const char *text,
-                        uint32_t length) {
+                        uint32_t length, DMHandle *dm_handle) {
   const bool low_first = item->usage_code == CBLXML_USAGE_NATIONAL;
   const size_t size = item->size;
   const unsigned char *in = reinterpret_cast<const unsigned char *>(text);
@@ -112,6 +128,7 @@ void storeNationalValue(uint8_t *address, const ItemDescriptor *item, const char
     written += 2 * units;
     read += used;
   }
+  if (read < length && holdsMoreThanSpaces(text + read, length - read)) DMNoteAlteration(dm_handle);
   for (; written + 1 < size; written += 2) putUnit(address + written, 0x20, low_first);
   if (written < size) address[written] = 0x20;
 }
@@ -176,9 +193,14 @@ ConversionResult convertToProgram(const char *text, uint32_t length, TextBuffer 
 // unsigned display integer gets its non-space bytes right-aligned after
 // zeros, any other item the bytes left-aligned before spaces.
 void moveTextDirectly(uint8_t *address, const ItemDescriptor *item, const char *text,
-                      uint32_t length) {
+                      uint32_t length, DMHandle *dm_handle) {
   const uint32_t size = item->size;
-  if (length > size) length = size;
+  // The bytes are UTF-8: a cut falls between characters.
+  if (length > size) {
+    const uint32_t kept = static_cast<uint32_t>(utf8CutLength(text, length, size));
+    if (holdsMoreThanSpaces(text + kept, length - kept)) DMNoteAlteration(dm_handle);
+    length = kept;
+  }
   // No USAGE clause is display as much as USAGE DISPLAY is.
   bool unsigned_display_integer = item->category_code == CBLXML_CATEGORY_NUMERIC &&
                                   item->sign_code == CBLXML_SIGN_NONE &&
@@ -216,16 +238,20 @@ void storeNodeText(RecordDescription *record, ItemDescriptor *item, const char *
   if (width > item->size) width = item->size;  // never past the item
   TextBuffer converted;
   char space = ' ';
+  bool utf8 = true;  // the bytes as the tree holds them
   if (convertToProgram(" ", 1, &converted) == CONVERTED && converted.length() == 1) {
     space = converted.data()[0];
     converted.clear();
     if (convertToProgram(text, length, &converted) == CONVERTED) {
       text = converted.data();
       length = converted.length();
+      utf8 = host_program_set_kind() == HOST_SET_UTF8;
     }
   }
   memset(address, space, width);
-  if (length != 0) memcpy(address, text, length < width ? length : width);
+  // A name cut to the width keeps whole characters.
+  if (length > width) length = utf8 ? static_cast<uint32_t>(utf8CutLength(text, length, width)) : width;
+  if (length != 0) memcpy(address, text, length);
 }
 
 // The bytes at the start of UTF-8 text that fill an item of item->size
@@ -282,17 +308,33 @@ void fillMatchedElement(MappingContext *context, DomNode *element, ItemDescripto
 // element, in one pass over the children (the subscript-th match for each
 // subscript).  The subscript is left at count, as a loop over all
 // occurrences leaves it.
+// With alterations watched: a matching element after the last occurrence
+// of an item with OCCURS is one the record has no room for.  (An item
+// without OCCURS takes the first of its elements: the others are the
+// records that the reads take one by one.)
+void noteDroppedOccurrence(DomNode *after, ItemDescriptor *item, RecordDescription *record,
+                           DMHandle *dm_handle) {
+  if (item->occurs == 0 || !DMWatchingAlterations(dm_handle)) return;
+  for (DomNode *child = after; child != nullptr; child = nodeNextSibling(child)) {
+    if (child->kind == DOM_ELEMENT && matchNodeName(child, item, record)) {
+      DMNoteAlteration(dm_handle);
+      return;
+    }
+  }
+}
+
 void fillOccurrences(MappingContext *context, DomNode *element, ItemDescriptor *item,
                      uint32_t count) {
   uint32_t matched = 0;
-  for (DomNode *child = nodeFirstChild(element); child != nullptr && matched < count;
-       child = nodeNextSibling(child)) {
+  DomNode *child = nodeFirstChild(element);
+  for (; child != nullptr && matched < count; child = nodeNextSibling(child)) {
     if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, context->matched_record))
       continue;
     item->subscript = ++matched;
     fillMatchedElement(context, child, item, 0);
   }
   item->subscript = count;
+  noteDroppedOccurrence(child, item, context->matched_record, context->dm_handle);
 }
 
 // The sub-items of item for element: element items occurrence by
@@ -362,8 +404,8 @@ void readMatchedElement(RecordDescription *record, ItemDescriptor *item, DomNode
 void readOccurrences(RecordDescription *record, ItemDescriptor *item, DomNode *element,
                      DMHandle *dm_handle, uint32_t count) {
   uint32_t matched = 0;
-  for (DomNode *child = nodeFirstChild(element); child != nullptr && matched < count;
-       child = nodeNextSibling(child)) {
+  DomNode *child = nodeFirstChild(element);
+  for (; child != nullptr && matched < count; child = nodeNextSibling(child)) {
     if (child->kind != DOM_ELEMENT || !matchNodeName(child, item, record)) continue;
     item->subscript = ++matched;
     if (item->first_child_item == nullptr) {
@@ -376,6 +418,7 @@ void readOccurrences(RecordDescription *record, ItemDescriptor *item, DomNode *e
     }
   }
   item->subscript = count;
+  noteDroppedOccurrence(child, item, record, dm_handle);
 }
 
 void readSubordinates(RecordDescription *record, ItemDescriptor *item, DomNode *element,
@@ -404,13 +447,21 @@ void storeAttributeValue(RecordDescription *record, ItemDescriptor *item, DomNod
     storeFieldValue(record, value_length != 0 ? value : "", item, value_length, dm_handle);
     return;
   }
+  // Each value item but the last takes the characters that fill it; the
+  // last takes the rest, which a cut may alter.
   uint64_t position = 0;
   for (ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
     if (!itemHoldsNameOrNamespace(sub)) {
       if (position < value_length) {
-        storeFieldValue(record, value + position, sub,
-                        value_length - static_cast<uint32_t>(position), dm_handle);
-        position += utf8BytesFilling(value + position, value_length - position, sub);
+        bool last = true;
+        for (const ItemDescriptor *after = sub->next_item; after != nullptr && last;
+             after = after->next_item)
+          last = itemHoldsNameOrNamespace(after);
+        const uint32_t rest = value_length - static_cast<uint32_t>(position);
+        const uint32_t taken =
+            last ? rest : static_cast<uint32_t>(utf8BytesFilling(value + position, rest, sub));
+        storeFieldValue(record, value + position, sub, taken, dm_handle);
+        position += taken;
       } else {
         storeFieldValue(record, "", sub, 0, dm_handle);
       }
@@ -451,7 +502,7 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
   uint8_t *address = xe_xml_itm_addr_get(record, item, by_subscript ? 1 : 0);
   if (address == nullptr) return;
   if (itemIsNational(item)) {
-    storeNationalValue(address, item, text, length);
+    storeNationalValue(address, item, text, length, dm_handle);
     return;
   }
   // ASCII text, in a program set that keeps ASCII as it is, is its own
@@ -464,7 +515,7 @@ void storeFieldValue(RecordDescription *record, const char *text, ItemDescriptor
   TextBuffer converted;
   ConversionResult conversion = convertToProgram(text, length, &converted);
   if (conversion == NO_HOST_CONVERSION) {
-    moveTextDirectly(address, item, text, length);
+    moveTextDirectly(address, item, text, length, dm_handle);
     return;
   }
   if (conversion == CONVERSION_FAILED) converted.clear();  // an empty value
@@ -503,11 +554,17 @@ void fillTextItems(DomNode *element, RecordDescription *record, ItemDescriptor *
     // The run laid over consecutive text items, each from its offset on;
     // the items past its end receive an empty value, so that none keeps
     // the text of an earlier record.
+    // Each item but the last takes the characters that fill it; the last
+    // takes the rest, which a cut may alter.
     uint64_t offset = 0;
     for (; current != nullptr && itemKind(current) == ITEM_KIND_TEXT; current = current->next_item) {
       const uint32_t rest = run.length() - static_cast<uint32_t>(offset);
-      storeFieldValue(record, run.data() + offset, current, rest, dm_handle);
-      offset += utf8BytesFilling(run.data() + offset, rest, current);
+      const bool last =
+          current->next_item == nullptr || itemKind(current->next_item) != ITEM_KIND_TEXT;
+      const uint32_t taken =
+          last ? rest : static_cast<uint32_t>(utf8BytesFilling(run.data() + offset, rest, current));
+      storeFieldValue(record, run.data() + offset, current, taken, dm_handle);
+      offset += taken;
     }
     while (current != nullptr && itemKind(current) == ITEM_KIND_TEXT) current = current->next_item;
     // Processing-instruction items up to the next text item.
@@ -658,4 +715,101 @@ extern "C" void xe_xml_dom_readnext(RecordDescription *record, ItemDescriptor *i
   } else if (node->kind == DOM_ATTRIBUTE) {
     readAttribute(record, item, node, dm_handle);
   }
+}
+
+// ---- What a record cannot hold ----------------------------------------------
+
+namespace {
+
+// Text with content: a byte other than space, tab, line feed and carriage
+// return.
+bool holdsContent(const char *text) {
+  if (text == nullptr) return false;
+  for (; *text != 0; ++text)
+    if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r') return true;
+  return false;
+}
+
+bool exceedsItem(const DomNode *element, const ItemDescriptor *item, RecordDescription *record);
+
+// Whether an attribute of element finds no item: neither one of its name
+// nor a free slot among those that take any name.
+bool attributesExceed(const DomNode *element, const ItemDescriptor *item,
+                      RecordDescription *record) {
+  uint64_t unnamed_slots = 0, unmatched = 0;
+  for (const ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item)
+    if (itemKind(sub) == ITEM_KIND_ATTRIBUTE &&
+        (sub->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) != 0)
+      unnamed_slots += occurrencesToFill(sub);
+  for (const DomNode *attribute = nodeFirstAttribute(element); attribute != nullptr;
+       attribute = nodeNextSibling(attribute)) {
+    // Namespace declarations and schema-instance attributes are the
+    // writer's own.
+    const char *uri = nodeNamespaceUri(attribute);
+    if (uri != nullptr && (strcmp(uri, "http://www.w3.org/2000/xmlns/") == 0 ||
+                           strcmp(uri, "http://www.w3.org/2001/XMLSchema-instance") == 0))
+      continue;
+    bool named = false;
+    for (const ItemDescriptor *sub = item->first_child_item; sub != nullptr && !named;
+         sub = sub->next_item)
+      named = itemKind(sub) == ITEM_KIND_ATTRIBUTE &&
+              (sub->item_flags & CBLXML_ITEM_NAME_FROM_CHILD) == 0 &&
+              matchNodeName(attribute, sub, record);
+    if (!named && ++unmatched > unnamed_slots) return true;
+  }
+  return false;
+}
+
+// Whether element holds what the record's item cannot: an element, an
+// attribute, a text or a processing instruction that no item takes, or
+// more occurrences than an item's OCCURS.
+bool exceedsItem(const DomNode *element, const ItemDescriptor *item, RecordDescription *record) {
+  if (attributesExceed(element, item, record)) return true;
+  const bool elementary = item->first_child_item == nullptr;
+  bool has_text_item = elementary;
+  uint64_t instruction_items = 0;
+  for (const ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
+    if (itemKind(sub) == ITEM_KIND_TEXT) has_text_item = true;
+    if (itemKind(sub) == ITEM_KIND_PROCESSING_INSTRUCTION) ++instruction_items;
+  }
+  uint64_t instructions = 0;
+  for (const DomNode *child = nodeFirstChild(element); child != nullptr;
+       child = nodeNextSibling(child)) {
+    if (child->kind == DOM_TEXT) {
+      if (!has_text_item && holdsContent(nodeValue(child))) return true;
+    } else if (child->kind == DOM_PROCESSING_INSTRUCTION) {
+      if (elementary || ++instructions > instruction_items) return true;
+    } else if (child->kind == DOM_ELEMENT) {
+      const ItemDescriptor *taker = nullptr;
+      for (const ItemDescriptor *sub = item->first_child_item; sub != nullptr && taker == nullptr;
+           sub = sub->next_item)
+        if (itemKind(sub) == ITEM_KIND_ELEMENT && matchNodeName(child, sub, record)) taker = sub;
+      if (taker == nullptr) return true;
+    }
+  }
+  // Each element item: its occurrences, and what each of them holds.
+  for (const ItemDescriptor *sub = item->first_child_item; sub != nullptr; sub = sub->next_item) {
+    if (itemKind(sub) != ITEM_KIND_ELEMENT) continue;
+    uint64_t matched = 0;
+    for (const DomNode *child = nodeFirstChild(element); child != nullptr;
+         child = nodeNextSibling(child)) {
+      if (child->kind != DOM_ELEMENT || !matchNodeName(child, sub, record)) continue;
+      if (++matched > occurrencesToFill(sub)) return true;
+      if (exceedsItem(child, sub, record)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool treeExceedsRecord(const DomNode *document_node, RecordDescription *record) {
+  if (document_node == nullptr || record == nullptr || record->root_item == nullptr) return false;
+  for (const DomNode *child = nodeFirstChild(document_node); child != nullptr;
+       child = nodeNextSibling(child)) {
+    if (child->kind != DOM_ELEMENT) continue;
+    if (!matchNodeName(child, record->root_item, record)) return true;
+    return exceedsItem(child, record->root_item, record);
+  }
+  return false;
 }

@@ -78,6 +78,14 @@ void storeNodeNamespace(RecordDescription *record, ItemDescriptor *item, const c
 void readElementOfItem(RecordDescription *record, ItemDescriptor *item, DomNode *element,
                        struct DMHandle *dm_handle);
 
+// Whether the document element under document_node holds what the record
+// cannot: an element, attribute, text or processing instruction that no
+// item of the record takes (the filling would leave it out), or more
+// occurrences of an element than its item's OCCURS.  A tree rebuilt from
+// such a record loses them.  A document element that is not the record's
+// root holds it all.  The walk goes as deep as the record's items.
+bool treeExceedsRecord(const DomNode *document_node, RecordDescription *record);
+
 extern "C" {
 
 /* Moves the values of node (an element or an attribute) and what lies

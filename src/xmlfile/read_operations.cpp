@@ -11,8 +11,11 @@
 // mark at 0 once it got past its state checks.
 #include <cstring>
 
+#include <strings.h>
+
 #include "cblxml.h"
 #include "base/memory.h"
+#include "host/host_runtime.h"
 #include "mapping/record_fill.hpp"
 #include "transport/file_kind.hpp"
 #include "tree/dom_search.h"
@@ -130,6 +133,15 @@ bool readInto(XmlFileControlBlock *block, RecordDescription *record, ItemDescrip
 
 }  // namespace
 
+bool reportsAlteredValues() {
+  const char *value = host_environment_value(XMLFILE_REPORT_ALTERED_VARIABLE);
+  if (value == nullptr) return false;
+  static const char *const kOn[] = {"1", "Y", "YES", "ON", "TRUE"};
+  for (const char *on : kOn)
+    if (strcasecmp(value, on) == 0) return true;
+  return false;
+}
+
 void loadXmlDocument(XmlFileControlBlock *block) {
   if (!fileIsOpen(block) || !fileHasSource(block)) {
     block->status = CBLXML_STATUS_NOT_INITIALISED;  // not open, or nothing to load from
@@ -138,6 +150,7 @@ void loadXmlDocument(XmlFileControlBlock *block) {
   // A document that matches no record description must not report the
   // number of the one before it.
   block->document_record = 0;
+  const AlterationWatch watch(block);
   xe_xmlio_parse_stream(block);
   if (block->status != CBLXML_STATUS_OK) return;
   if ((block->flags & CBLXML_FILE_CHANGED) != 0) {
@@ -145,6 +158,8 @@ void loadXmlDocument(XmlFileControlBlock *block) {
     block->status = CBLXML_STATUS_UNSAVED_CHANGES;
   } else if (block->document_record == 0) {
     block->status = CBLXML_STATUS_RECORD_MISMATCH;  // loaded, but no record matches it
+  } else if (watch.altered()) {
+    block->status = CBLXML_STATUS_VALUE_ALTERED;  // the record is filled all the same
   } else {
     block->status = static_cast<int32_t>(block->document_record);
   }
@@ -206,6 +221,9 @@ void readXmlRecord(XmlFileControlBlock *block) {
   if (candidate != nullptr && candidate->kind != DOM_ATTRIBUTE &&
       !(found_for_item && element_item))
     candidate = xe_xml_dom_search(candidate, item, record, 0);
+  const AlterationWatch watch(block);
   if (candidate == nullptr || !readInto(block, record, item, candidate))
     block->status = CBLXML_STATUS_NO_CURSOR;
+  else if (watch.altered())
+    block->status = CBLXML_STATUS_VALUE_ALTERED;  // the record is filled all the same
 }

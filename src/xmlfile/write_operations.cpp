@@ -17,6 +17,7 @@
 #include "cblxml.h"
 #include "transport/document_output.hpp"
 #include "transport/file_kind.hpp"
+#include "mapping/record_fill.hpp"
 #include "mapping/tree_update.hpp"
 #include "tree/dom_node.h"
 #include "tree/dom_search.h"
@@ -54,10 +55,20 @@ void writeWholeDocument(XmlFileControlBlock *block) {
     block->status = CBLXML_STATUS_NOT_INITIALISED;
     return;
   }
+  // An unchanged loaded tree is written as the record describes it: with
+  // the setting on, a tree that holds what the record cannot (the written
+  // document will lack it) is reported.
+  bool record_drops_some = false;
+  if (whole_write && block->document != nullptr && (block->flags & CBLXML_FILE_CHANGED) == 0 &&
+      block->document_record != 0 && block->document_record <= block->record_count &&
+      block->records != nullptr && reportsAlteredValues())
+    record_drops_some = treeExceedsRecord(block->document->document_node,
+                                          &block->records[block->document_record - 1]);
   xe_xmlio_write_stream(block, 1);
   if (block->status < 0) return;
   if (whole_write) block->flags &= ~CBLXML_FILE_CHANGED;
   else block->flags |= CBLXML_FILE_CHANGED;
+  if (record_drops_some) block->status = CBLXML_STATUS_VALUE_ALTERED;
 }
 
 // The record description that record_number names and the block's item;

@@ -12,6 +12,7 @@
 #define CBLXML_XMLFILE_XMLFILE_H
 
 #include "cblxml_layouts.h"
+#include "host/data_conversion.h"
 
 /* Operation 1: prepares the source or target the name says (a path, a host
  * stream, a CGI name, an http(s) address, the program's data item) and
@@ -59,6 +60,34 @@ void writeXmlRecord(XmlFileControlBlock *block);
  * that opens the document) or whose data holds "?>"; a text that is not
  * well-formed content where it goes. */
 void insertXmlInstructionOrText(XmlFileControlBlock *block);
+
+/* The setting that asks loads, reads and whole-document writes to report
+ * the values they had to alter with CBLXML_STATUS_VALUE_ALTERED: set to 1,
+ * Y, YES, ON or TRUE (any case) it is on; anything else, or unset, off. */
+#define XMLFILE_REPORT_ALTERED_VARIABLE "CBLXML_REPORT_ALTERED_VALUES"
+bool reportsAlteredValues(void);
+
+/* For the life of the object, with the setting on, the file's conversion
+ * handle counts the values its stores alter (DMWatchAlterations). */
+class AlterationWatch {
+ public:
+  explicit AlterationWatch(XmlFileControlBlock *block)
+      : handle_(block->dm_handle), on_(handle_ != nullptr && reportsAlteredValues()) {
+    if (on_) DMWatchAlterations(handle_, 1);
+  }
+  ~AlterationWatch() {
+    if (on_) DMWatchAlterations(handle_, 0);
+  }
+  AlterationWatch(const AlterationWatch &) = delete;
+  AlterationWatch &operator=(const AlterationWatch &) = delete;
+
+  bool on() const { return on_; }
+  bool altered() const { return on_ && DMAlterations(handle_) != 0; }
+
+ private:
+  DMHandle *handle_;
+  bool on_;
+};
 
 /* Whether the block's insert_text, as operation 9 or 10 (block->operation)
  * would insert it at the cursor, leaves the document well-formed

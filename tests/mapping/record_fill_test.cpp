@@ -343,7 +343,9 @@ TEST(FillRecord, NamesAndNamespacesAreInTheProgramsCharacterSet) {
   const std::vector<NameCase> cases = {
       {"ISO-8859-1", "<caf\xC3\xA9 xmlns=\"urn:x\"/>", "caf\xE9urn:x "},
       {"IBM1140", "<cafe xmlns=\"urn:x\"/>", "\x83\x81\x86\x85\xA4\x99\x95\x7A\xA7\x40"},
-      {"NO-SUCH-CHARACTER-SET", "<caf\xC3\xA9 xmlns=\"urn:x\"/>", "caf\xC3urn:x "},
+      // Without a conversion the UTF-8 bytes go as they are, cut between
+      // characters: the two bytes of the e with an acute accent do not fit.
+      {"NO-SUCH-CHARACTER-SET", "<caf\xC3\xA9 xmlns=\"urn:x\"/>", "caf urn:x "},
   };
   for (const NameCase &row : cases) {
     mapping_test::ProgramCharset charset(row.charset);

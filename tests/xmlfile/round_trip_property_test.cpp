@@ -405,7 +405,9 @@ bool roundTrip(const Record &record, RecordTable &records, const std::string &pa
   out.block.document_type_name_length = static_cast<uint32_t>(type_name.size());
   out.setName(path, 200);
   EXPECT_EQ(out.open(CBLXML_OPEN_OUTPUT), 0);
-  if (by_record) EXPECT_EQ(out.call(CBLXML_OPERATION_WRITE_RECORD), 0) << how;
+  if (by_record) {
+    EXPECT_EQ(out.call(CBLXML_OPERATION_WRITE_RECORD), 0) << how;
+  }
   int32_t written = out.call(CBLXML_OPERATION_WRITE_DOCUMENT);
   EXPECT_EQ(out.close(), 0);
   const std::string text = cblxml_test::readFile(path);

@@ -9,6 +9,7 @@
 #include "base/memory.h"
 #include "tree/dom_node.h"
 #include "tree/record_layout_builder.hpp"
+#include "xmlfile/one_record_file.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
 
 namespace {
@@ -17,40 +18,9 @@ using cblxml_test::FileBlock;
 using cblxml_test::RecordTable;
 using cblxml_test::ScratchFolder;
 
-constexpr uint32_t kBareText =
-    CBLXML_FILE_SCHEMA_MODE | CBLXML_FILE_NO_SCHEMA_ATTRIBUTES | CBLXML_FILE_NO_LINE_ENDS;
+using cblxml_test::kBareText;
 
-class WrittenDocuments : public ::testing::Test {
- protected:
-  void SetUp() override { live_before_ = cblxml_live_blocks(); }
-  void TearDown() override { EXPECT_EQ(cblxml_live_blocks(), live_before_) << "blocks leaked"; }
-
-  void describe(FileBlock &file, RecordTable &records, uint32_t flags) {
-    file.block.records = records.records();
-    file.block.record_count = records.count();
-    file.block.record_number = 1;
-    file.block.item = records.layout(0).item(0);
-    file.block.flags = flags;
-    file.setName(path_, 64);
-  }
-  std::string area(RecordTable &records) {
-    return std::string(reinterpret_cast<const char *>(records.layout(0).area()),
-                       records.layout(0).areaSize());
-  }
-  // Loads the file into records: the load's status.
-  int32_t load(RecordTable &records, uint32_t flags = kBareText) {
-    FileBlock file;
-    describe(file, records, flags);
-    EXPECT_EQ(file.open(CBLXML_OPEN_INPUT), 0);
-    int32_t status = file.call(CBLXML_OPERATION_LOAD);
-    EXPECT_EQ(file.close(), 0);
-    return status;
-  }
-
-  ScratchFolder folder_;
-  std::string path_ = folder_.file("document.xml");
-  long live_before_ = 0;
-};
+using WrittenDocuments = cblxml_test::OneRecordFile;
 
 // A loaded document's xml:lang and xml:space are written back under the
 // prefix xml, which is never declared (binding its namespace to another
