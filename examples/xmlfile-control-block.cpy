@@ -117,6 +117,9 @@
        78  XMLFILE-CGI                   VALUE 256.
       *    the parser reads the file by its path
        78  XMLFILE-FOUND-BY-PATH         VALUE 16384.
+      *    the text of the next load is the rest of a source of several
+      *    documents
+       78  XMLFILE-REST-OF-TEXT          VALUE 32768.
       * Statuses (XMLFILE-STATUS) after each call.
       *    success
        78  XMLFILE-OK                    VALUE 0.

@@ -87,8 +87,7 @@ void fetchFromPath(XmlFileControlBlock *block) {
     block->status = CBLXML_STATUS_STREAM_READ;
     return;
   }
-  cblxml_free(block->buffer);  // the path
-  block->buffer = nullptr;
+  releasePendingText(block);  // the path
   block->buffer_length = 0;
   block->stream = stream;
   fetchFromStream(block);
@@ -114,19 +113,46 @@ char *schemaList(const XmlFileControlBlock *block, bool *failed) {
   return fileSchemaList(block, failed);
 }
 
+// The rest of a source's text stays in the block that holds the whole text:
+// buffer moves on to it, and the word just before it holds the address of
+// that block (it lies in text already loaded), so that a source of n
+// documents costs n loads, not the copies of n ever shorter rests.
+constexpr size_t kBlockWord = sizeof(char *);
+
+char *pendingTextBlock(const XmlFileControlBlock *block) {
+  if (block->buffer == nullptr || (block->flags & CBLXML_FILE_REST_OF_TEXT) == 0)
+    return block->buffer;
+  char *whole = nullptr;
+  std::memcpy(&whole, block->buffer - kBlockWord, kBlockWord);
+  return whole;
+}
+
 // Parse status 1: the text from the error position on waits for the next
 // load.
 void keepRest(XmlFileControlBlock *block, const xd_parse_error &report) {
   const uint32_t offset =
       errorOffset(block->buffer, block->buffer_length, report.column, report.line);
-  char *rest = cblxml_copy_text(block->buffer + offset, block->buffer_length - offset);
-  if (rest == nullptr) {
-    block->status = CBLXML_STATUS_STREAM_READ;  // the rest cannot be kept
-    return;
+  const uint32_t rest_length = block->buffer_length - offset;
+  char *whole = pendingTextBlock(block);
+  char *rest = block->buffer + offset;
+  if (size_t(rest - whole) < kBlockWord) {
+    // Too near the start of the block for the word before it: the rest is
+    // copied once, with room for the word, and moves on in place after.
+    char *copy = static_cast<char *>(cblxml_allocate(kBlockWord + size_t(rest_length) + 1));
+    if (copy == nullptr) {
+      block->status = CBLXML_STATUS_STREAM_READ;  // the rest cannot be kept
+      return;
+    }
+    std::memcpy(copy + kBlockWord, rest, rest_length);
+    copy[kBlockWord + rest_length] = 0;
+    cblxml_free(whole);
+    whole = copy;
+    rest = copy + kBlockWord;
   }
-  cblxml_free(block->buffer);
+  std::memcpy(rest - kBlockWord, &whole, kBlockWord);
   block->buffer = rest;
-  block->buffer_length -= offset;
+  block->buffer_length = rest_length;
+  block->flags |= CBLXML_FILE_REST_OF_TEXT;
 }
 
 void forgetTree(MappingContext *context) {
@@ -156,8 +182,7 @@ void parseText(XmlFileControlBlock *block, MappingContext *context) {
   cblxml_free(schemas);
   switch (parsed) {
     case XE_PARSE_OK:
-      cblxml_free(block->buffer);
-      block->buffer = nullptr;
+      releasePendingText(block);
       break;
     case XE_PARSE_NO_ROOT:
       keepRest(block, *report);
@@ -213,6 +238,12 @@ void installTree(XmlFileControlBlock *block, MappingContext *context) {
 
 }  // namespace
 
+void releasePendingText(XmlFileControlBlock *block) {
+  cblxml_free(pendingTextBlock(block));
+  block->buffer = nullptr;
+  block->flags &= ~CBLXML_FILE_REST_OF_TEXT;
+}
+
 // The load proper; xe_xmlio_parse_stream keeps any exception inside.
 static void loadNextDocument(XmlFileControlBlock *block) {
   MappingContext context;
@@ -225,8 +256,7 @@ static void loadNextDocument(XmlFileControlBlock *block) {
   if (block->buffer == nullptr) {
     setStatusUnlessSet(block, CBLXML_STATUS_NO_CURSOR);
   } else if (block->buffer_length == 0) {
-    cblxml_free(block->buffer);
-    block->buffer = nullptr;
+    releasePendingText(block);
     setStatusUnlessSet(block, CBLXML_STATUS_NO_CURSOR);
   } else {
     parseText(block, &context);

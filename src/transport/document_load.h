@@ -57,6 +57,15 @@ int32_t readWholeStream(HostStream *stream, uint32_t limit, char **text, uint32_
  */
 uint32_t errorOffset(const char *text, uint32_t length, int32_t column, int32_t line);
 
+/*
+ * Releases the text waiting in the block's buffer (or the path open left
+ * there), whatever its form: after a load that left a further document,
+ * buffer points at the rest inside the block that holds the source's whole
+ * text (flag CBLXML_FILE_REST_OF_TEXT), so that no load copies what is left.
+ * buffer becomes null and the flag clear; buffer_length is left as it is.
+ */
+void releasePendingText(XmlFileControlBlock *block);
+
 #ifdef __cplusplus
 }
 #endif

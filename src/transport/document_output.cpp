@@ -17,6 +17,7 @@
 
 #include <cstring>
 
+#include "transport/document_load.h"
 #include "transport/file_kind.hpp"
 
 #include "cblxml.h"
@@ -127,8 +128,7 @@ bool passesValidation(const XmlFileControlBlock *block, const OutputBuffer *outp
 // The address sink: the text is POSTed; a 200 reply waits in buffer as the
 // next document.  Any pending text is dropped first: the reply replaces it.
 bool postText(XmlFileControlBlock *block, OutputBuffer *output) {
-  cblxml_free(block->buffer);
-  block->buffer = nullptr;
+  releasePendingText(block);
   block->buffer_length = 0;
   if (exchangeWithAddress(block, true, output->data, output->used, &block->buffer,
                           &block->buffer_length))

@@ -126,8 +126,7 @@ uint32_t releaseFileResources(XmlFileControlBlock *block) {
     cblxml_free(block->document);
     block->document = nullptr;
   }
-  cblxml_free(block->buffer);
-  block->buffer = nullptr;
+  releasePendingText(block);
   // Always: a data item or address is fetched again only while this is 0,
   // so a file opened again loads its source again.
   block->buffer_length = 0;

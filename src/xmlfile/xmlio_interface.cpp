@@ -50,6 +50,7 @@ void initialiseBlock(XmlFileControlBlock *block) {
   xe_xml_rec_link(block->records, block->record_count);
   block->document = nullptr;
   block->buffer = nullptr;
+  block->flags &= ~CBLXML_FILE_REST_OF_TEXT;
   block->buffer_length = 0;
   block->dm_handle = nullptr;
   block->stream = nullptr;

@@ -351,6 +351,67 @@ TEST_F(OrdersFile, SeveralDocumentsInOneSourceFromEverySource) {
   }
 }
 
+// A source of many documents: each load takes the next one, and the rest
+// of the text stays where the source's whole text was read, so that no load
+// copies what is left (loading n documents costs n loads, not the copies of
+// n rests).  The first documents are shorter than an address, which makes
+// the rest move once into a block with room for the address of its block.
+TEST_F(OrdersFile, ManyDocumentsInOneSourceLoadOneByOneWithoutCopyingTheRest) {
+  std::string content = "<a/><a/>";
+  const int count = 1000;
+  for (int i = 1; i <= count; ++i)
+    content += "<orders><order id=\"" + std::to_string(i % 1000) + "\"><item>Apple</item><qty>" +
+               std::to_string(i) + "</qty></order></orders>\n";
+  for (int source = 0; source < 3; ++source) {
+    SCOPED_TRACE(source == 0 ? "path" : source == 1 ? "stream" : "data item");
+    FileBlock file;
+    describe(file);
+    if (source == 2) {
+      file.block.flags = CBLXML_FILE_IN_DATA_ITEM;
+      file.setName(content);
+    } else {
+      file.setName(folder_.write("many.xml", content));
+    }
+    ASSERT_EQ(file.open(source == 1 ? CBLXML_OPEN_INPUT_OUTPUT : CBLXML_OPEN_INPUT), 0);
+    EXPECT_EQ(file.call(CBLXML_OPERATION_LOAD), CBLXML_STATUS_RECORD_MISMATCH);  // <a/>
+    EXPECT_EQ(file.call(CBLXML_OPERATION_LOAD), CBLXML_STATUS_RECORD_MISMATCH);  // <a/>
+    const char *previous = file.block.buffer;
+    uint32_t previous_length = file.block.buffer_length;
+    int loaded = 0;
+    for (int i = 1; i <= count; ++i) {
+      clearArea();
+      if (file.call(CBLXML_OPERATION_LOAD) != 1) break;
+      char expected[16];
+      snprintf(expected, sizeof expected, "%03dApple   %04d", i % 1000, i);
+      if (area() != expected) break;
+      if (i < count) {
+        // The rest is the same bytes, moved on past the document loaded.
+        ASSERT_NE(file.block.flags & CBLXML_FILE_REST_OF_TEXT, 0u);
+        const uint32_t consumed = previous_length - file.block.buffer_length;
+        if (file.block.buffer != previous + consumed) break;
+        previous = file.block.buffer;
+        previous_length = file.block.buffer_length;
+      }
+      ++loaded;
+    }
+    EXPECT_EQ(loaded, count);
+    EXPECT_EQ(file.call(CBLXML_OPERATION_LOAD), CBLXML_STATUS_NO_CURSOR);
+    EXPECT_EQ(file.block.buffer, nullptr);
+    EXPECT_EQ(file.block.flags & CBLXML_FILE_REST_OF_TEXT, 0u);
+    EXPECT_EQ(file.close(), 0);
+  }
+  // Closed in the middle of such a source, the whole text is released.
+  FileBlock file;
+  describe(file);
+  file.block.flags = CBLXML_FILE_IN_DATA_ITEM;
+  file.setName(content);
+  ASSERT_EQ(file.open(CBLXML_OPEN_INPUT), 0);
+  for (int i = 0; i < 5; ++i) file.call(CBLXML_OPERATION_LOAD);
+  EXPECT_NE(file.block.flags & CBLXML_FILE_REST_OF_TEXT, 0u);
+  EXPECT_EQ(file.close(), 0);
+  EXPECT_EQ(file.block.flags & CBLXML_FILE_REST_OF_TEXT, 0u);
+}
+
 TEST_F(OrdersFile, DataItemOpenedAgainIsLoadedAgain) {
   ASSERT_EQ(openDataItem(kOrders), 0);
   EXPECT_EQ(load(), 1);
