@@ -280,6 +280,72 @@ DomNode *replaceRootElement(XmlFileControlBlock *block, DomNode *root) {
   return node;
 }
 
+// Whether length bytes at text, written raw at the document's own level,
+// hold only what may stand there: white space, comments and processing
+// instructions, and, before the document element (before_root), a document
+// type declaration.  Character data or an element there would make the
+// written document one that no parser reads.
+bool fitsBesideTheRoot(const char *text, size_t length, bool before_root) {
+  auto starts = [&](size_t at, const char *prefix) {
+    const size_t n = strlen(prefix);
+    return length - at >= n && memcmp(text + at, prefix, n) == 0;
+  };
+  auto find = [&](size_t from, const char *what) -> size_t {
+    const size_t n = strlen(what);
+    for (size_t at = from; at + n <= length; ++at)
+      if (memcmp(text + at, what, n) == 0) return at;
+    return length;
+  };
+  size_t at = 0;
+  while (at < length) {
+    const char c = text[at];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++at;
+    } else if (starts(at, "<!--")) {
+      const size_t end = find(at + 4, "-->");
+      if (end == length) return false;
+      at = end + 3;
+    } else if (starts(at, "<?")) {
+      const size_t end = find(at + 2, "?>");
+      if (end == length) return false;
+      at = end + 2;
+    } else if (before_root && starts(at, "<!DOCTYPE")) {
+      // The declaration ends at the first ">" after its internal subset.
+      size_t end = find(at + 9, ">");
+      const size_t subset = find(at + 9, "[");
+      if (subset < end) end = find(find(subset, "]"), ">");
+      if (end == length) return false;
+      at = end + 1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the program's text (operation 10) may go where the cursor puts
+// it.  Inside an element anything raw goes; as a child of the document node
+// (the cursor on the document element, an attribute of it or a node beside
+// it, or no document yet, of which the text becomes the first child) only
+// what fitsBesideTheRoot allows.
+bool textFitsAtCursor(const XmlFileControlBlock *block) {
+  const DocumentState *state = block->document;
+  const char *text = static_cast<const char *>(block->insert_text);
+  const size_t length = text != nullptr ? block->insert_text_length : 0;
+  if (state == nullptr) return fitsBesideTheRoot(text, length, true);
+  const DomNode *reference = isAttribute(state->cursor) ? nodeParent(state->cursor) : state->cursor;
+  const DomNode *parent = reference != nullptr ? nodeParent(reference) : nullptr;
+  if (parent == nullptr || parent->kind != DOM_DOCUMENT) return true;
+  // Before the document element: no element among the nodes before the
+  // place of the text (before the reference, or up to it and past it).
+  const DomNode *place = state->cursor_mark > 0 ? reference : nodeNextSibling(reference);
+  bool before_root = true;
+  for (const DomNode *node = nodeFirstChild(parent); node != nullptr && node != place;
+       node = nodeNextSibling(node))
+    if (node->kind == DOM_ELEMENT) before_root = false;
+  return fitsBesideTheRoot(text, length, before_root);
+}
+
 }  // namespace
 
 extern "C" {
@@ -327,6 +393,10 @@ void xe_xml_dom_insertPIPT(XmlFileControlBlock *block) {
     return;
   DocumentState *state = block->document;
   if (state != nullptr && (state->document_node == nullptr || state->cursor == nullptr)) return;
+  if (operation == CBLXML_OPERATION_INSERT_TEXT && !textFitsAtCursor(block)) {
+    block->status = CBLXML_STATUS_NO_PLACE;  // nothing changes
+    return;
+  }
   DomNode *document_node = state != nullptr ? state->document_node : nullptr;
   if (document_node == nullptr && xe_xml_dom_doc_node(&document_node) != 0) {
     failLostRecord(block);

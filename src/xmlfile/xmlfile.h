@@ -58,7 +58,10 @@ void writeXmlRecord(XmlFileControlBlock *block);
  * with CBLXML_STATUS_NO_PLACE and changes nothing: an instruction whose
  * target is not a name, is "xml" in any case (but for an XML declaration
  * that opens the document) or whose data holds "?>"; a text that is not
- * well-formed content where it goes. */
+ * well-formed content where it goes.  A text beside the document element
+ * (the cursor on it or beside it, or no document yet) may hold only white
+ * space, comments, processing instructions and, before the element, a
+ * document type declaration. */
 void insertXmlInstructionOrText(XmlFileControlBlock *block);
 
 /* The setting that asks loads, reads and whole-document writes to report

@@ -546,14 +546,16 @@ TEST_F(TreeUpdate, FailedAllocationsRewriteTheDocumentElementWholeOrNotAtAll) {
 TEST(InsertIntoAFileWithoutDocument, FailedAllocationsMakeTheDocumentOrNothing) {
   for (uint8_t operation : {CBLXML_OPERATION_INSERT_INSTRUCTION, CBLXML_OPERATION_INSERT_TEXT}) {
     SCOPED_TRACE(int(operation));
-    const std::string expected = operation == CBLXML_OPERATION_INSERT_TEXT
-                                     ? "raw\"tgt some data\r\n\""
-                                     : "<?tgt some data?>";
+    // Text at the document's level must be markup that may stand there.
+    const bool text_operation = operation == CBLXML_OPERATION_INSERT_TEXT;
+    const std::string inserted = text_operation ? "<!--tgt some data-->" : "tgt some data";
+    const std::string expected =
+        text_operation ? "raw\"<!--tgt some data-->\r\n\"" : "<?tgt some data?>";
     cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
                                             bool *completed) {
       XmlFileControlBlock block{};
       block.operation = operation;
-      std::string text = "tgt some data";
+      std::string text = inserted;
       block.insert_text = &text[0];
       block.insert_text_length = static_cast<uint32_t>(text.size());
       point.arm();

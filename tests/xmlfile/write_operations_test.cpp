@@ -372,3 +372,99 @@ TEST_F(WriteOperations, FailedAllocationsChangeTheDocumentWholeOrNotAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+// Operation 10 with the cursor on the document element puts the text
+// beside it, at the document's own level, where only white space, comments,
+// processing instructions and (before the element) a document type
+// declaration may stand: anything else is refused with -8 and nothing
+// changes; what is accepted is written and loads again.
+TEST(TextBesideTheDocumentElement, OnlyWhatTheDocumentLevelHoldsIsAccepted) {
+  const std::string document = "<orders><order id=\"1\"><item>Apple</item></order></orders>";
+  const struct {
+    const char *text;
+    bool before;  // positioned on the document element: the text goes before it
+    bool accepted;
+  } cases[] = {
+      {"<!-- written by the program -->", false, true},
+      {"<?audit done?>", false, true},
+      {"\n  ", false, true},
+      {"", false, true},
+      {"<!DOCTYPE orders>", true, true},
+      {"<!DOCTYPE orders [<!ELEMENT orders ANY>]>", true, true},
+      {"trailing words", false, false},
+      {"<order id=\"2\"/>", false, false},
+      {"<!-- a --> tail", false, false},
+      {"<!DOCTYPE orders>", false, false},  // after the document element
+      {"<!-- open", false, false},
+      {"leading words", true, false},
+      {"&amp;", true, false},
+  };
+  RecordTable records({{"1 orders", "2 order", "3 id PIC 9(3) ATTRIBUTE", "3 item PIC X(8)"}});
+  ScratchFolder folder;
+  for (const auto &row : cases) {
+    SCOPED_TRACE(std::string(row.before ? "before: \"" : "after: \"") + row.text + "\"");
+    const std::string path = folder.write("orders.xml", document);
+    FileBlock file;
+    file.block.records = records.records();
+    file.block.record_count = 1;
+    file.block.record_number = 1;
+    file.block.item = records.layout(0).item("orders");
+    file.block.flags = kBareText;
+    file.setName(path);
+    ASSERT_EQ(file.open(CBLXML_OPEN_INPUT_OUTPUT), 0);
+    ASSERT_EQ(file.call(CBLXML_OPERATION_LOAD), 1);
+    if (row.before) {
+      file.block.occurrence = 1;
+      ASSERT_EQ(file.call(CBLXML_OPERATION_POSITION), 0);
+    }
+    const DomNode *root = file.block.document->cursor;
+    ASSERT_STREQ(nodeName(root), "orders");
+    std::string text = row.text;
+    file.block.insert_text_length = static_cast<uint32_t>(text.size());
+    const int32_t status = file.call(CBLXML_OPERATION_INSERT_TEXT, &text[0]);
+    if (!row.accepted) {
+      EXPECT_EQ(status, CBLXML_STATUS_NO_PLACE);
+      EXPECT_EQ(file.block.document->cursor, root);
+      EXPECT_EQ(file.block.flags & CBLXML_FILE_CHANGED, 0u);
+      EXPECT_EQ(file.close(), 0);
+      EXPECT_EQ(readFile(path), document);
+      continue;
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_GT(file.call(CBLXML_OPERATION_WRITE_DOCUMENT), 0);
+    EXPECT_EQ(file.close(), 0);
+    const std::string written = readFile(path);
+    if (text.find('<') != std::string::npos)
+      EXPECT_NE(written.find(row.text), std::string::npos) << written;
+    FileBlock again;
+    again.block.records = records.records();
+    again.block.record_count = 1;
+    again.setName(path);
+    ASSERT_EQ(again.open(CBLXML_OPEN_INPUT), 0);
+    EXPECT_EQ(again.call(CBLXML_OPERATION_LOAD), 1) << written;
+    EXPECT_EQ(again.close(), 0);
+  }
+}
+
+// A file without a document: the text would be the document's first node,
+// so the same holds.
+TEST(TextBesideTheDocumentElement, AFileWithoutADocumentTakesOnlyMarkupOfTheDocumentLevel) {
+  ScratchFolder folder;
+  for (const char *text : {"<!DOCTYPE orders>", "words"}) {
+    SCOPED_TRACE(text);
+    FileBlock file;
+    file.setName(folder.file("new.xml"));
+    ASSERT_EQ(file.open(CBLXML_OPEN_OUTPUT), 0);
+    std::string bytes = text;
+    file.block.insert_text_length = static_cast<uint32_t>(bytes.size());
+    const bool markup = bytes[0] == '<';
+    EXPECT_EQ(file.call(CBLXML_OPERATION_INSERT_TEXT, &bytes[0]),
+              markup ? 0 : CBLXML_STATUS_NO_PLACE);
+    EXPECT_EQ(file.block.document != nullptr, markup);
+    file.close();
+  }
+}
+
+}  // namespace
