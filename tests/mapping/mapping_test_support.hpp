@@ -21,38 +21,13 @@
 #include "tree/dom_node.h"
 #include "tree/record_description.h"
 #include "tree/record_layout_builder.hpp"
+#include "support/tree_parse.hpp"
 
 namespace mapping_test {
 
-// A parsed document, freed with the test.
-class ParsedDocument {
- public:
-  explicit ParsedDocument(const std::string &text) {
-    void *root = nullptr;
-    xd_parse_error report{};
-    xd_parse_error *report_pointer = &report;
-    status_ = xe_xml_dom_parse(nullptr, text.data(), static_cast<uint32_t>(text.size()), &root,
-                               &report_pointer, XE_PARSE_BUILD_TREE);
-    cblxml_free(report.message);
-    document_ = static_cast<DomNode *>(root);
-  }
-  ~ParsedDocument() { xe_xml_dom_free_node(document_, 0); }
-  ParsedDocument(const ParsedDocument &) = delete;
-  ParsedDocument &operator=(const ParsedDocument &) = delete;
-  int32_t status() const { return status_; }
-  DomNode *document() const { return document_; }
-  // The document's first element.
-  DomNode *root() const {
-    for (DomNode *node = document_ ? nodeFirstChild(document_) : nullptr; node;
-         node = nodeNextSibling(node))
-      if (node->kind == DOM_ELEMENT) return node;
-    return nullptr;
-  }
-
- private:
-  DomNode *document_ = nullptr;
-  int32_t status_ = -1;
-};
+// A document parsed in tree mode, freed with it (the one tree-mode parse
+// of the tests).
+using ParsedDocument = cblxml_test::ParsedTree;
 
 // A table of record descriptions over layouts, linked once.
 class RecordTable {

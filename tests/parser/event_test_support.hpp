@@ -23,6 +23,7 @@
 #include "support/event_queue.hpp"
 #include "tree/dom_invariants.hpp"
 #include "tree/dom_node.h"
+#include "support/tree_parse.hpp"
 
 namespace event_test {
 
@@ -167,17 +168,11 @@ struct TreeResult {
 
 inline TreeResult parseTree(const std::string &document, uint32_t extra_mode = 0) {
   TreeResult result;
-  void *root = nullptr;
-  xd_parse_error *report = &result.report;
-  result.status = xe_xml_dom_parse(nullptr, document.data(),
-                                   static_cast<uint32_t>(document.size()), &root, &report,
-                                   XE_PARSE_BUILD_TREE | extra_mode);
-  DomNode *tree = static_cast<DomNode *>(root);
-  result.tree = describeTree(tree);
-  result.link_problems = cblxml_test::checkDomInvariants(tree);
-  xe_xml_dom_free_node(tree, 0);
-  cblxml_free(result.report.message);
-  result.report.message = nullptr;
+  const cblxml_test::ParsedTree parsed(document, XE_PARSE_BUILD_TREE | extra_mode);
+  result.status = parsed.status();
+  result.report = parsed.report();
+  result.tree = describeTree(parsed.document());
+  result.link_problems = cblxml_test::checkDomInvariants(parsed.document());
   return result;
 }
 

@@ -19,6 +19,7 @@
 #include "parser/parse_types.h"
 #include "support/event_queue.hpp"
 #include "tree/dom_node.h"
+#include "support/tree_parse.hpp"
 
 namespace spine_test {
 
@@ -62,14 +63,11 @@ struct TreeParse {
 // A tree-mode parse; with build false no result pointer is passed.
 inline void parseTree(TreeParse &parse, const std::string &document, uint32_t mode,
                       const char *schemas = nullptr, bool build = true) {
-  void *result = nullptr;
-  xd_parse_error *report = &parse.report;
-  parse.status = xe_xml_dom_parse(schemas, document.data(), uint32_t(document.size()),
-                                  build ? &result : nullptr, &report, mode);
-  parse.document = static_cast<DomNode *>(result);
-  if (parse.report.message != nullptr) parse.message = parse.report.message;
-  cblxml_free(parse.report.message);
-  parse.report.message = nullptr;
+  cblxml_test::ParsedTree parsed(document, mode, schemas, build);
+  parse.status = parsed.status();
+  parse.report = parsed.report();
+  parse.message = parsed.message();
+  parse.document = parsed.release();
 }
 
 // The first element child of node with the given name, or null.

@@ -16,6 +16,7 @@
 #include "serialize/document_writer.hpp"
 #include "base/output_buffer.hpp"
 #include "tree/dom_node.h"
+#include "support/tree_parse.hpp"
 
 namespace writer_test {
 
@@ -68,14 +69,9 @@ class Tree {
 
 // A tree-mode parse of text; the document node, or null.
 inline DomNode *parseDocument(const std::string &text) {
-  void *root = nullptr;
-  xd_parse_error report{};
-  xd_parse_error *report_pointer = &report;
-  int32_t status = xe_xml_dom_parse(nullptr, text.data(), static_cast<uint32_t>(text.size()),
-                                    &root, &report_pointer, XE_PARSE_BUILD_TREE);
-  EXPECT_EQ(status, XE_PARSE_OK) << (report.message != nullptr ? report.message : "");
-  cblxml_free(report.message);
-  return static_cast<DomNode *>(root);
+  cblxml_test::ParsedTree parsed(text);
+  EXPECT_EQ(parsed.status(), XE_PARSE_OK) << parsed.message();
+  return parsed.release();
 }
 
 // A control block with the given flags and document type name.

@@ -13,21 +13,17 @@
 #include "parser/parse_types.h"
 #include "transport/document_load.h"
 #include "tree/dom_node.h"
+#include "support/tree_parse.hpp"
 
 namespace {
 
 // Parses text in tree mode; status 1 expected, the report's position out.
 void parserPosition(const std::string &text, int32_t *column, int32_t *line) {
-  void *result[8] = {nullptr};
-  xd_parse_error report{};
-  xd_parse_error *report_pointer = &report;
-  const int32_t status = xe_xml_dom_parse(nullptr, text.data(), uint32_t(text.size()) + 1,
-                                          result, &report_pointer, XE_PARSE_BUILD_TREE);
-  EXPECT_EQ(status, XE_PARSE_NO_ROOT) << text;
-  xe_xml_dom_free_node(static_cast<DomNode *>(result[0]), 1);
-  cblxml_free(report.message);
-  *column = report.column;
-  *line = report.line;
+  // With its zero byte, as a load hands its text over.
+  const cblxml_test::ParsedTree parsed(text.data(), uint32_t(text.size()) + 1);
+  EXPECT_EQ(parsed.status(), XE_PARSE_NO_ROOT) << text;
+  *column = parsed.report().column;
+  *line = parsed.report().line;
 }
 
 // text as UTF-16 bytes, low byte first when little is set.

@@ -13,6 +13,7 @@
 #include "base/memory.h"
 #include "parser/parse_types.h"
 #include "tree/dom_node.h"
+#include "support/tree_parse.hpp"
 
 namespace {
 
@@ -26,18 +27,11 @@ struct TreeOutcome {
 };
 
 TreeOutcome parseTree(const std::string &document) {
-  void *tree = nullptr;
-  xd_parse_error report = {};
-  xd_parse_error *report_address = &report;
+  const cblxml_test::ParsedTree parsed(document);
   TreeOutcome outcome{};
-  outcome.status = xe_xml_dom_parse(nullptr, document.data(),
-                                    static_cast<uint32_t>(document.size()), &tree,
-                                    &report_address, XE_PARSE_BUILD_TREE);
-  outcome.report = report;
-  outcome.has_message = report.message != nullptr && report.message[0] != '\0';
-  cblxml_free(report.message);
-  outcome.report.message = nullptr;
-  if (tree != nullptr) xe_xml_dom_free_node(static_cast<DomNode *>(tree), 0);
+  outcome.status = parsed.status();
+  outcome.report = parsed.report();
+  outcome.has_message = !parsed.message().empty();
   return outcome;
 }
 
