@@ -34,7 +34,7 @@ struct EventParse {
   int32_t status = -1;
   std::vector<Event> events;
   // For a set-up "EXCEPTION": the raw bytes of the text, as long as the
-  // document plus its terminator.
+  // document plus its terminator (at most the text's own size).
   std::string first_raw_text;
 };
 
@@ -42,8 +42,11 @@ inline EventParse parseEvents(const std::string &document, uint32_t flags) {
   xd_parse_info head{};
   EventParse parse;
   parse.status = xe_xmlparse(&head, document.data(), uint32_t(document.size()), flags);
-  if (head.next != nullptr && head.next->text != nullptr)
-    parse.first_raw_text.assign(head.next->text, document.size() + 1);
+  if (head.next != nullptr && head.next->text != nullptr) {
+    const size_t size = document.size() + 1;
+    parse.first_raw_text.assign(head.next->text,
+                                head.next->text_size < size ? head.next->text_size : size);
+  }
   parse.events = takeEvents(head, (flags & XE_PARSE_NATIONAL) != 0);
   return parse;
 }
