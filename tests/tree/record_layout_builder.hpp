@@ -131,33 +131,45 @@ inline void applyPicture(ItemSpec &item, int usage_code, int sign_clause, bool s
     }
   }
   int category;
-  if (has_n) category = 2;
-  else if (has_x || has_a) category = edited ? 6 : (has_a && !has_x && !has_digit ? 5 : 2);
-  else category = edited ? (blank_when_zero ? 8 : 4) : 1;
-  if (justified && category == 2) category = 7;
-  if (has_n && usage_code < 0) usage_code = 2;
+  if (has_n) category = CBLXML_CATEGORY_ALPHANUMERIC;
+  else if (has_x || has_a)
+    category = edited ? CBLXML_CATEGORY_ALPHANUMERIC_EDITED
+               : has_a && !has_x && !has_digit ? CBLXML_CATEGORY_ALPHABETIC
+                                               : CBLXML_CATEGORY_ALPHANUMERIC;
+  else
+    category = edited ? (blank_when_zero ? CBLXML_CATEGORY_BLANK_WHEN_ZERO
+                                         : CBLXML_CATEGORY_NUMERIC_EDITED)
+                      : CBLXML_CATEGORY_NUMERIC;
+  if (justified && category == CBLXML_CATEGORY_ALPHANUMERIC) category = CBLXML_CATEGORY_JUSTIFIED;
+  if (has_n && usage_code < 0) usage_code = CBLXML_USAGE_NATIONAL;
   uint32_t size = storage;
   switch (usage_code) {
-    case 4: size = digits / 2 + 1; break;
-    case 5: case 6: size = binarySize(digits); break;
-    case 7: size = 4; category = 1; break;
-    case 8: size = 8; category = 1; break;
-    case 12: size = has_x ? characters : byteBinarySize(digits); break;
+    case CBLXML_USAGE_PACKED: size = digits / 2 + 1; break;
+    case CBLXML_USAGE_BINARY: case CBLXML_USAGE_NATIVE_BINARY: size = binarySize(digits); break;
+    case CBLXML_USAGE_FLOAT_SHORT: size = 4; category = CBLXML_CATEGORY_NUMERIC; break;
+    case CBLXML_USAGE_FLOAT_LONG: size = 8; category = CBLXML_CATEGORY_NUMERIC; break;
+    case CBLXML_USAGE_COMP_X: size = has_x ? characters : byteBinarySize(digits); break;
     default:
-      if (category == 1 && signed_item && separate) size += 1;
+      if (category == CBLXML_CATEGORY_NUMERIC && signed_item && separate) size += 1;
       break;
   }
-  int sign = 0;
-  if (signed_item) sign = sign_clause == 0 ? 2 : sign_clause == 1 ? (separate ? 3 : 1) : (separate ? 4 : 5);
+  int sign = CBLXML_SIGN_NONE;
+  if (signed_item)
+    sign = sign_clause == 0   ? CBLXML_SIGN_TRAILING
+           : sign_clause == 1 ? (separate ? CBLXML_SIGN_LEADING_SEPARATE : CBLXML_SIGN_LEADING)
+                              : (separate ? CBLXML_SIGN_TRAILING_SEPARATE : CBLXML_SIGN_TRAILING_CLAUSE);
   if (item.category < 0) item.category = category;
-  if (item.usage < 0) item.usage = usage_code < 0 ? 0 : usage_code;
+  if (item.usage < 0) item.usage = usage_code < 0 ? int(CBLXML_USAGE_NONE) : usage_code;
   if (item.sign < 0) item.sign = sign;
   if (!item.size_given) item.size = size;
-  if (category == 1 || category == 4 || category == 8) {
+  if (category == CBLXML_CATEGORY_NUMERIC || category == CBLXML_CATEGORY_NUMERIC_EDITED ||
+      category == CBLXML_CATEGORY_BLANK_WHEN_ZERO) {
     item.format_byte_1 = static_cast<uint8_t>(digits);
     item.format_byte_2 = static_cast<uint8_t>(static_cast<int8_t>(scale));
   }
-  if (!item.format_given && (category == 4 || category == 8)) item.format = item.picture;
+  if (!item.format_given &&
+      (category == CBLXML_CATEGORY_NUMERIC_EDITED || category == CBLXML_CATEGORY_BLANK_WHEN_ZERO))
+    item.format = item.picture;
 }
 
 inline ItemSpec parseItemLine(const std::string &line) {
@@ -177,14 +189,14 @@ inline ItemSpec parseItemLine(const std::string &line) {
   };
   while (words >> word) {
     if (word == "PIC") { item.picture = operand(word); elementary = true; }
-    else if (word == "DISPLAY") usage_code = 1;
-    else if (word == "NATIONAL") { usage_code = 2; elementary = true; }
-    else if (word == "COMP" || word == "BINARY" || word == "COMP-4") usage_code = 5;
-    else if (word == "COMP-3" || word == "PACKED-DECIMAL") usage_code = 4;
-    else if (word == "COMP-5") usage_code = 6;
-    else if (word == "COMP-1") { usage_code = 7; elementary = true; }
-    else if (word == "COMP-2") { usage_code = 8; elementary = true; }
-    else if (word == "COMP-X") usage_code = 12;
+    else if (word == "DISPLAY") usage_code = CBLXML_USAGE_DISPLAY;
+    else if (word == "NATIONAL") { usage_code = CBLXML_USAGE_NATIONAL; elementary = true; }
+    else if (word == "COMP" || word == "BINARY" || word == "COMP-4") usage_code = CBLXML_USAGE_BINARY;
+    else if (word == "COMP-3" || word == "PACKED-DECIMAL") usage_code = CBLXML_USAGE_PACKED;
+    else if (word == "COMP-5") usage_code = CBLXML_USAGE_NATIVE_BINARY;
+    else if (word == "COMP-1") { usage_code = CBLXML_USAGE_FLOAT_SHORT; elementary = true; }
+    else if (word == "COMP-2") { usage_code = CBLXML_USAGE_FLOAT_LONG; elementary = true; }
+    else if (word == "COMP-X") usage_code = CBLXML_USAGE_COMP_X;
     else if (word == "SIGN") {
       std::string where = operand(word);
       sign_clause = where == "LEADING" ? 1 : 2;
@@ -219,7 +231,7 @@ inline ItemSpec parseItemLine(const std::string &line) {
     if (item.picture.empty() && usage_code == 2) throw std::invalid_argument("NATIONAL needs PIC N");
     applyPicture(item, usage_code, sign_clause, separate, justified, blank_when_zero);
   } else {
-    if (item.category < 0) item.category = 3;  // a group: size from its items
+    if (item.category < 0) item.category = CBLXML_CATEGORY_GROUP;  // a group: size from its items
     if (item.usage < 0) item.usage = 0;
     if (item.sign < 0) item.sign = 0;
   }
