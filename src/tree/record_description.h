@@ -120,8 +120,11 @@ void xe_xml_rec_reset_maximum(RecordDescription *records, uint32_t count);
 
 /* 1 when node stands for item by name and namespace, else 0.  The name
  * must equal the stored name exactly (any name matches when the item
- * takes its name from a child); the node's namespace URI must begin with
- * the stored one, unless none is stored or it comes from a child.  Node
+ * takes its name from a child), or, for a stored name with a prefix
+ * (p:order) and a namespace, be its local part without a prefix of its own
+ * (a loaded node keeps only its local name); the node's namespace URI must
+ * begin with the stored one, unless none is stored or it comes from a
+ * child.  Node
  * strings are NUL-terminated; stored ones are not.  record is not used.
  * The walks call it for every candidate node, so the usual case (a fixed
  * name, no namespace) is answered here, inline: most candidates differ
