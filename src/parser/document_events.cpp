@@ -333,26 +333,19 @@ void XmlDomHandlers::endCDATA() {
 void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
                                     const XMLCh *standalone) {
   if (!build_tree) return;
+  // The tree's strings are UTF-8 whatever the document's encoding, so that
+  // every value reaches the record (and comes back from it) as the
+  // characters it is, references to characters the encoding lacks
+  // included.  The "xml" instruction keeps the declared encoding: the
+  // writer writes the document back in it.  One whose characters take zero
+  // bytes (UTF-16, UCS-4) is written as UTF-8, and the instruction says so,
+  // so that a written copy reads back as it is.
   const XMLCh *tree_encoding = encoding;
   if (isGiven(encoding)) {
-    // Node texts converted from here on are in the declared encoding.  One
-    // whose characters take zero bytes (UTF-16, UCS-4) cannot live in the
-    // tree's NUL-terminated strings: the tree then holds UTF-8 and its "xml"
-    // instruction says so, so that a written copy reads back as it is.
     xercesc::XMLTranscoder *declared = makeEncodingTranscoder(encoding);
-    if (declared != nullptr && !transcoderWritesSingleBytes(declared)) {
-      delete declared;
+    if (declared == nullptr || !transcoderWritesSingleBytes(declared))
       tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;
-      declared = makeEncodingTranscoder(tree_encoding);
-    }
-    if (declared != nullptr) {
-      delete transcoder;
-      transcoder = declared;
-      text_transcoder_seen = nullptr;  // the new one may have the old one's address
-    } else {
-      // No transcoder for the declared name: the texts stay UTF-8.
-      tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;
-    }
+    delete declared;
   }
   if (!isGiven(version) || current_node == nullptr) return;
 

@@ -17,9 +17,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/memory.h"
+#include "serialize/document_encoding.hpp"
 #include "serialize/name_table.hpp"
 
 namespace {
@@ -689,6 +692,33 @@ const DomNode *skipBlankRuns(const DomNode *node) {
   return node;
 }
 
+// The whole UTF-8 text of buffer written over in the encoding its XML
+// declaration names (a document read in ISO-8859-1 is written back in it);
+// where that cannot be done, the text stays UTF-8 and its declaration says
+// so.  A fixed buffer that could not keep the whole text is left as it is.
+void writeInDeclaredEncoding(const XmlFileControlBlock *block, const std::string &encoding,
+                             OutputBuffer *buffer, int32_t *count) {
+  if (encoding.empty() || namesUtf8(encoding) || buffer->failed != 0 || *count < 0) return;
+  if (buffer->capacity >= 0 && uint32_t(*count) > uint32_t(buffer->capacity)) return;
+  try {
+    const std::string utf8(buffer->data, buffer->used);
+    std::string encoded;
+    if (!encodeDocumentText(utf8.data(), utf8.size(), encoding, &encoded))
+      encoded = declaringUtf8(utf8);
+    OutputBuffer *fresh = createOutputBuffer(block);
+    if (fresh == nullptr) {
+      buffer->failed = 1;
+      return;
+    }
+    appendOutput(fresh, encoded.data(), encoded.size());
+    std::swap(*fresh, *buffer);
+    releaseOutputBuffer(fresh);
+    *count = static_cast<int32_t>(encoded.size());
+  } catch (const std::bad_alloc &) {
+    buffer->failed = 1;
+  }
+}
+
 }  // namespace
 
 void writeNode(const XmlFileControlBlock *block, const DomNode *node, OutputBuffer *buffer,
@@ -817,4 +847,7 @@ void writeDocumentText(const XmlFileControlBlock *block, const DomNode *document
   for (const DomNode *child = rest; child != nullptr; child = followingWrittenSibling(child))
     writeNode(block, child, buffer, 0, count);
   if (!out.compact() && !out.endsWithNewLine()) out.putNewLine();
+  if (first_child != nullptr && first_child->kind == DOM_PROCESSING_INSTRUCTION &&
+      sameText(nodeName(first_child), "xml"))
+    writeInDeclaredEncoding(block, declaredEncoding(nodeValue(first_child)), buffer, count);
 }

@@ -1,8 +1,8 @@
 // Serialization: the writer that turns a document tree into XML text,
 // and the internal DTD that it puts in front of the root element.
 //
-// The text is written byte for byte from the tree, in the tree's own
-// encoding: names, values and texts as the nodes hold them, the five
+// The text is written byte for byte from the tree (whose strings are
+// UTF-8): names, values and texts as the nodes hold them, the five
 // special characters of texts and attribute values escaped, every line
 // ended by _nlch (CR LF) and indented by four spaces per level, or nothing
 // of the layout with CBLXML_FILE_NO_LINE_ENDS.  The writers keep a running
@@ -25,8 +25,10 @@
 // The whole text of a document: unless CBLXML_FILE_SCHEMA_MODE, a document
 // type block holding the declarations of writeDeclarations (after the XML
 // declaration, when the document has one); the document's nodes; a final
-// new line unless the text ends with one or the text is compact.  *count is
-// set to the number of bytes of the text.
+// new line unless the text ends with one or the text is compact.  A
+// document whose XML declaration names an encoding other than UTF-8 is then
+// written over in that encoding (document_encoding.hpp).  *count is set to
+// the number of bytes of the text.
 void writeDocumentText(const XmlFileControlBlock *block, const DomNode *document,
                        OutputBuffer *buffer, int32_t *count);
 

@@ -107,12 +107,14 @@ const std::vector<TreeCase> kTreeCases = {
     {"WhiteSpaceAroundACommentIsKept", "<a> \t<!--c-->x<!--d-->\n</a>",
      "E a\n"
      "  T \" \\x09x\\x0A\"\n"},
-    {"DeclaredEncodingIsTheEncodingOfNodeTexts",
-     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\">\xFC&#xE9;</a>",
+    // Node texts are UTF-8 in every encoding; the declaration keeps the
+    // document's, in which the writer writes it back.
+    {"NodeTextsOfADeclaredEncodingAreUtf8",
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\">\xFC&#xE9;&#488;</a>",
      "P xml \"version=\"1.0\" encoding=\"ISO-8859-1\"\"\n"
      "E a\n"
-     "  A v=\"\\xE9\"\n"
-     "  T \"\\xFC\\xE9\"\n"},
+     "  A v=\"\\xC3\\xA9\"\n"
+     "  T \"\\xC3\\xBC\\xC3\\xA9\\xC7\\xA8\"\n"},
     {"Utf16DeclarationGivesUtf8NodeTexts",
      std::string("\xFF\xFE", 2) +
          event_test::utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a v=\"xy\">caf\xE9</a>"),
