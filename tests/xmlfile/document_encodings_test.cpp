@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "host/host_runtime.h"
+#include "support/program_charset.hpp"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
 
@@ -79,25 +81,32 @@ std::string inProgramSet(const std::string &utf8, const char *charset, size_t wi
   return value.substr(0, width);
 }
 
-class ProgramCharset {
- public:
-  explicit ProgramCharset(const char *name) {
-    const char *outside = getenv(HOST_PROGRAM_CHARSET_VARIABLE);
-    had_ = outside != nullptr;
-    if (had_) saved_ = outside;
-    setenv(HOST_PROGRAM_CHARSET_VARIABLE, name, 1);
-  }
-  ~ProgramCharset() {
-    if (had_) setenv(HOST_PROGRAM_CHARSET_VARIABLE, saved_.c_str(), 1);
-    else unsetenv(HOST_PROGRAM_CHARSET_VARIABLE);
-  }
-  ProgramCharset(const ProgramCharset &) = delete;
-  ProgramCharset &operator=(const ProgramCharset &) = delete;
+// An input-output file of path whose record description is records'
+// first, written compact and without a document type.
+void openDocumentFile(FileBlock &file, RecordTable &records, const std::string &path) {
+  file.block.records = records.records();
+  file.block.record_count = 1;
+  file.block.record_number = 1;
+  file.block.item = records.layout(0).item("doc");
+  file.block.flags = CBLXML_FILE_SCHEMA_MODE | CBLXML_FILE_NO_SCHEMA_ATTRIBUTES |
+                     CBLXML_FILE_NO_LINE_ENDS;
+  file.setName(path);
+  ASSERT_EQ(file.open(CBLXML_OPEN_INPUT_OUTPUT), 0);
+}
 
- private:
-  bool had_ = false;
-  std::string saved_;
-};
+// The record loaded again from path, the area first filled with "*".
+std::string reloaded(RecordTable &records, const std::string &path) {
+  FileBlock again;
+  again.block.records = records.records();
+  again.block.record_count = 1;
+  again.setName(path);
+  EXPECT_EQ(again.open(CBLXML_OPEN_INPUT), 0);
+  memset(records.layout(0).area(), '*', records.layout(0).areaSize());
+  EXPECT_EQ(again.call(CBLXML_OPERATION_LOAD), 1) << cblxml_test::readFile(path);
+  EXPECT_EQ(again.close(), 0);
+  return std::string(reinterpret_cast<const char *>(records.layout(0).area()),
+                     records.layout(0).areaSize());
+}
 
 struct Encoding {
   const char *declared;  // in the document's declaration
@@ -128,14 +137,7 @@ TEST(DocumentEncodings, EveryEncodingLoadsExactlyAndIsWrittenBackInItself) {
           inProgramSet(kAttribute, program_set, 8) + inProgramSet(kText, program_set, 24);
       const std::string path = folder.write("document.xml", document);
       FileBlock file;
-      file.block.records = records.records();
-      file.block.record_count = 1;
-      file.block.record_number = 1;
-      file.block.item = records.layout(0).item("doc");
-      file.block.flags = CBLXML_FILE_SCHEMA_MODE | CBLXML_FILE_NO_SCHEMA_ATTRIBUTES |
-                         CBLXML_FILE_NO_LINE_ENDS;
-      file.setName(path);
-      ASSERT_EQ(file.open(CBLXML_OPEN_INPUT_OUTPUT), 0);
+      openDocumentFile(file, records, path);
       memset(records.layout(0).area(), '*', records.layout(0).areaSize());
       ASSERT_EQ(file.call(CBLXML_OPERATION_LOAD), 1);
       const std::string area(reinterpret_cast<const char *>(records.layout(0).area()),
@@ -170,17 +172,7 @@ TEST(DocumentEncodings, EveryEncodingLoadsExactlyAndIsWrittenBackInItself) {
       EXPECT_NE(written.find(asDocument(attribute_back, written_in)), std::string::npos)
           << written;
       // And it reads back as the same record.
-      FileBlock again;
-      again.block.records = records.records();
-      again.block.record_count = 1;
-      again.setName(path);
-      ASSERT_EQ(again.open(CBLXML_OPEN_INPUT), 0);
-      memset(records.layout(0).area(), '*', records.layout(0).areaSize());
-      EXPECT_EQ(again.call(CBLXML_OPERATION_LOAD), 1) << written;
-      EXPECT_EQ(std::string(reinterpret_cast<const char *>(records.layout(0).area()),
-                            records.layout(0).areaSize()),
-                expected);
-      EXPECT_EQ(again.close(), 0);
+      EXPECT_EQ(reloaded(records, path), expected);
     }
   }
 }
@@ -195,14 +187,7 @@ TEST(DocumentEncodings, ACharacterTheEncodingLacksIsWrittenAsAReference) {
   const std::string path = folder.write(
       "latin.xml", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc a=\"x\"><n>y</n></doc>");
   FileBlock file;
-  file.block.records = records.records();
-  file.block.record_count = 1;
-  file.block.record_number = 1;
-  file.block.item = records.layout(0).item("doc");
-  file.block.flags = CBLXML_FILE_SCHEMA_MODE | CBLXML_FILE_NO_SCHEMA_ATTRIBUTES |
-                     CBLXML_FILE_NO_LINE_ENDS;
-  file.setName(path);
-  ASSERT_EQ(file.open(CBLXML_OPEN_INPUT_OUTPUT), 0);
+  openDocumentFile(file, records, path);
   ASSERT_EQ(file.call(CBLXML_OPERATION_LOAD), 1);
   // a X(8): "Ǩ€é " (8 bytes); n X(24): "é Ǩ ok" and spaces.
   const std::string values = "\xC7\xA8\xE2\x82\xAC\xC3\xA9 " "\xC3\xA9 \xC7\xA8 ok";
@@ -215,16 +200,7 @@ TEST(DocumentEncodings, ACharacterTheEncodingLacksIsWrittenAsAReference) {
   EXPECT_EQ(written,
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
             "<doc a=\"&#488;&#8364;\xE9\"><n>\xE9 &#488; ok</n></doc>");
-  FileBlock again;
-  again.block.records = records.records();
-  again.block.record_count = 1;
-  again.setName(path);
-  ASSERT_EQ(again.open(CBLXML_OPEN_INPUT), 0);
-  memset(records.layout(0).area(), '*', 32);
-  EXPECT_EQ(again.call(CBLXML_OPERATION_LOAD), 1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char *>(records.layout(0).area()), 32),
-            values + std::string(32 - values.size(), ' '));
-  EXPECT_EQ(again.close(), 0);
+  EXPECT_EQ(reloaded(records, path), values + std::string(32 - values.size(), ' '));
 }
 
 // Where no reference can stand (here an instruction's data) a character
@@ -237,14 +213,7 @@ TEST(DocumentEncodings, ACharacterWhereNoReferenceCanStandMakesTheDocumentUtf8) 
       "latin.xml",
       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><doc a=\"x\"><n>caf\xE9</n></doc>");
   FileBlock file;
-  file.block.records = records.records();
-  file.block.record_count = 1;
-  file.block.record_number = 1;
-  file.block.item = records.layout(0).item("doc");
-  file.block.flags = CBLXML_FILE_SCHEMA_MODE | CBLXML_FILE_NO_SCHEMA_ATTRIBUTES |
-                     CBLXML_FILE_NO_LINE_ENDS;
-  file.setName(path);
-  ASSERT_EQ(file.open(CBLXML_OPEN_INPUT_OUTPUT), 0);
+  openDocumentFile(file, records, path);
   ASSERT_EQ(file.call(CBLXML_OPERATION_LOAD), 1);
   std::string instruction = "note \xC7\xA8";
   file.block.insert_text_length = static_cast<uint32_t>(instruction.size());

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "host/host_runtime.h"
+#include "support/program_charset.hpp"
 #include "base/memory.h"
 #include "tree/record_layout_builder.hpp"
 #include "xmlfile/xmlfile_fixture.hpp"
@@ -316,27 +317,6 @@ TEST_F(XmlFileOpen, OpeningAnOpenBlockAgainReleasesWhatItHeld) {
 }
 
 }  // namespace
-
-// Sets CBLXML_PROGRAM_CHARSET for one scope and puts the old value back.
-class ProgramCharset {
- public:
-  explicit ProgramCharset(const char *name) {
-    const char *outside = getenv(HOST_PROGRAM_CHARSET_VARIABLE);
-    had_ = outside != nullptr;
-    if (had_) saved_ = outside;
-    setenv(HOST_PROGRAM_CHARSET_VARIABLE, name, 1);
-  }
-  ~ProgramCharset() {
-    if (had_) setenv(HOST_PROGRAM_CHARSET_VARIABLE, saved_.c_str(), 1);
-    else unsetenv(HOST_PROGRAM_CHARSET_VARIABLE);
-  }
-  ProgramCharset(const ProgramCharset &) = delete;
-  ProgramCharset &operator=(const ProgramCharset &) = delete;
-
- private:
-  bool had_ = false;
-  std::string saved_;
-};
 
 // An open that reports a failure leaves the block closed, whatever the
 // source and whatever the block held before: every later load and write
