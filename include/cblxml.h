@@ -160,6 +160,10 @@ CBLXML_API int32_t CBL_XMLPARSE_EXCEPTION(void *argument);
  */
 #define CBLXML_CONVERT_NATIONAL_TO_PROGRAM 1
 #define CBLXML_CONVERT_PROGRAM_TO_NATIONAL 2
+/* direction 3 converts nothing: *result_length receives the XML PARSE mode
+ * flag of the program's character set, 2 when it is an EBCDIC page, else 0;
+ * the other arguments are not read (they may be null). */
+#define CBLXML_CONVERT_PROGRAM_MODE 3
 CBLXML_API int32_t CBL_XMLPARSE_CONVERT(const int32_t *direction, const void *const *source,
                                         const uint32_t *source_length, void **result,
                                         uint32_t *result_length);

@@ -8,7 +8,9 @@
 // (CBLXML_PROGRAM_CHARSET).  Nothing is lost silently and nothing fails: a
 // character the destination lacks, or a byte the source set does not
 // define, becomes the substitute ("?" in the program's set, U+FFFD in
-// national text), one for one.
+// national text), one for one.  A third request tells a compiled XML PARSE
+// whether the program's data is EBCDIC (the mode flag 2 of
+// CBL_XMLPARSE_INTERFACE).
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -130,6 +132,11 @@ extern "C" int32_t CBL_XMLPARSE_CONVERT(const int32_t *direction, const void *co
                                         const uint32_t *source_length, void **result,
                                         uint32_t *result_length) {
   if (result_length) *result_length = 0;
+  if (direction && *direction == CBLXML_CONVERT_PROGRAM_MODE) {
+    // The mode flag of the program's character set, no text.
+    if (result_length) *result_length = host_program_charset_is_ebcdic() ? 2 : 0;
+    return 0;
+  }
   if (!result) return 0;
   cblxml_free(*result);
   *result = nullptr;

@@ -104,3 +104,23 @@ TEST(RegisterConversionWord, NoMemoryGivesNoResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// Direction 3 tells a compiled XML PARSE the mode flag of the program's
+// character set: 2 for an EBCDIC page, 0 otherwise; nothing else is read.
+TEST(RegisterConversionMode, IsTwoForAnEbcdicProgram) {
+  const int32_t direction = CBLXML_CONVERT_PROGRAM_MODE;
+  const struct {
+    const char *charset;
+    uint32_t mode;
+  } rows[] = {{"IBM1140", 2}, {"IBM037", 2}, {"ISO-8859-1", 0}, {"UTF-8", 0}};
+  for (const auto &row : rows) {
+    ProgramCharset charset(row.charset);
+    uint32_t mode = 99;
+    EXPECT_EQ(CBL_XMLPARSE_CONVERT(&direction, nullptr, nullptr, nullptr, &mode), 0);
+    EXPECT_EQ(mode, row.mode) << row.charset;
+  }
+}
+
+}  // namespace

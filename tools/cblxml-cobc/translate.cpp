@@ -550,7 +550,16 @@ size_t Translator::parseStatement(size_t at, bool inPhrase) {
   const std::string unit = nationalItem ? "2" : "1";
   const std::string base = joinTokens(nameToken, baseEnd);
   std::vector<std::string> code;
-  code.push_back(std::string("MOVE ") + (statement.national ? "1" : "0") + " TO CBLXML-XP-FLAGS");
+  // The mode: national for RETURNING NATIONAL or a national item, EBCDIC
+  // when the program's character set is an EBCDIC page, as the library
+  // tells.
+  code.push_back("MOVE 3 TO CBLXML-XP-DIRECTION");
+  code.push_back("MOVE RETURN-CODE TO CBLXML-XP-RETURN-CODE");
+  code.push_back(
+      "CALL STATIC \"CBL_XMLPARSE_CONVERT\" USING CBLXML-XP-DIRECTION OMITTED OMITTED "
+      "OMITTED CBLXML-XP-FLAGS END-CALL");
+  code.push_back("MOVE CBLXML-XP-RETURN-CODE TO RETURN-CODE");
+  if (statement.national) code.push_back("ADD 1 TO CBLXML-XP-FLAGS");
   code.push_back("SET CBLXML-XP-DOCUMENT TO ADDRESS OF " + base);
   code.push_back("MOVE FUNCTION BYTE-LENGTH (" + base + ") TO CBLXML-XP-DOCUMENT-LENGTH");
   if (refOpen != kNone) {
@@ -588,7 +597,7 @@ size_t Translator::parseStatement(size_t at, bool inPhrase) {
       "MOVE CBLXML-XP-CODE TO CBLXML-XML-CODE",
       noText[0], noText[1], noText[2],
       "IF CBLXML-XP-TEXT-POINTER NOT = NULL",
-      "IF CBLXML-XP-FLAGS = 1 OR CBLXML-XML-EVENT = \"CONTENT-NATIONAL-CHARACTER\"",
+      "IF CBLXML-XP-FLAGS = 1 OR CBLXML-XP-FLAGS = 3 OR CBLXML-XML-EVENT = \"CONTENT-NATIONAL-CHARACTER\"",
       "OR CBLXML-XML-EVENT = \"ATTRIBUTE-NATIONAL-CHARACTER\"",
       "SET ADDRESS OF CBLXML-XML-NTEXT TO CBLXML-XP-TEXT-POINTER",
       "MOVE CBLXML-XP-TEXT-LENGTH TO CBLXML-XP-NTEXT-SIZE",

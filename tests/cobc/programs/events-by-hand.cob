@@ -3,7 +3,7 @@
       * and national-item.cob written by hand with the CALL loop of
       * CBL_XMLPARSE_INTERFACE (examples/xmlparse-*.cpy): the same lines
       * for the same document.  A second argument "national" asks for a
-      * national parse.
+      * national parse, "ebcdic" for that of an EBCDIC program.
       *----------------------------------------------------------------
        IDENTIFICATION DIVISION.
        PROGRAM-ID. events-by-hand.
@@ -22,6 +22,9 @@
            ACCEPT MODE-ARGUMENT FROM ARGUMENT-VALUE
            IF MODE-ARGUMENT = "national"
                MOVE 1 TO XMLPARSE-FLAGS
+           END-IF
+           IF MODE-ARGUMENT = "ebcdic"
+               MOVE 2 TO XMLPARSE-FLAGS
            END-IF
            SET XMLPARSE-DOCUMENT-POINTER TO DOCUMENT-POINTER
            MOVE DOCUMENT-LENGTH TO XMLPARSE-DOCUMENT-LENGTH
