@@ -337,14 +337,12 @@ void XmlDomHandlers::xmlDeclaration(const XMLCh *version, const XMLCh *encoding,
   // every value reaches the record (and comes back from it) as the
   // characters it is, references to characters the encoding lacks
   // included.  The "xml" instruction keeps the declared encoding: the
-  // writer writes the document back in it.  One whose characters take zero
-  // bytes (UTF-16, UCS-4) is written as UTF-8, and the instruction says so,
-  // so that a written copy reads back as it is.
+  // writer writes the document back in it (one the parser has no
+  // transcoder for cannot have been read in it: the instruction says UTF-8).
   const XMLCh *tree_encoding = encoding;
   if (isGiven(encoding)) {
     xercesc::XMLTranscoder *declared = makeEncodingTranscoder(encoding);
-    if (declared == nullptr || !transcoderWritesSingleBytes(declared))
-      tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;
+    if (declared == nullptr) tree_encoding = xercesc::XMLUni::fgUTF8EncodingString;
     delete declared;
   }
   if (!isGiven(version) || current_node == nullptr) return;

@@ -129,13 +129,6 @@ bool appendConverted(iconv_t descriptor, const char *ascii, std::string *out) {
   return true;
 }
 
-// Whether the encoding writes "<" as one byte: a set of single bytes (the
-// ones a document is read in besides UTF-8, UTF-16 and UCS-4).
-bool writesSingleBytes(iconv_t descriptor) {
-  std::string probe;
-  return appendConverted(descriptor, "<", &probe) && probe.size() == 1;
-}
-
 }  // namespace
 
 bool namesUtf8(const std::string &name) {
@@ -163,9 +156,9 @@ bool encodeDocumentText(const char *text, size_t length, const std::string &enco
   if (encoding.empty() || namesUtf8(encoding)) return false;
   iconv_t descriptor = iconv_open(encoding.c_str(), "UTF-8");
   if (descriptor == kNoConverter) return false;
-  bool done = writesSingleBytes(descriptor);
+  bool done = true;
   std::string out;
-  if (done) out.reserve(length + length / 8 + 16);
+  out.reserve(length + length / 8 + 16);
   MarkupScan scan(text, length);
   size_t at = 0;
   char chunk[4096];

@@ -3,7 +3,7 @@
 // keeps the encoding the document declared.  The writer makes the text in
 // UTF-8 and this writes it over in that declared encoding, so that a
 // document read in ISO-8859-1, windows-1252 or an EBCDIC page is written
-// back in it.
+// back in it, and one read in UTF-16 in UTF-16.
 #ifndef CBLXML_SERIALIZE_DOCUMENT_ENCODING_HPP
 #define CBLXML_SERIALIZE_DOCUMENT_ENCODING_HPP
 
@@ -17,12 +17,12 @@ bool namesUtf8(const std::string &name);
 // of its encoding pseudo-attribute), or empty when it declares none.
 std::string declaredEncoding(const char *declaration_data);
 
-// The UTF-8 text (length bytes) in encoding, a character set whose
-// characters are single bytes.  A character the encoding lacks becomes a
+// The UTF-8 text (length bytes) in encoding (any iconv knows: an 8-bit
+// set, an EBCDIC page, UTF-16, UCS-4 ...).  A character the encoding lacks becomes a
 // character reference ("&#488;") in character data and attribute values,
 // and leaves a CDATA section for its reference and opens it again after.
-// False, with *encoded untouched, when the encoding is not such a set (or
-// is UTF-8 itself), when iconv does not know it, or when such a character
+// False, with *encoded untouched, when the encoding is UTF-8 itself, when
+// iconv does not know it, or when such a character
 // stands where no reference can (a name, a comment, an instruction, the
 // document type declaration): the text is then written as UTF-8.
 bool encodeDocumentText(const char *text, size_t length, const std::string &encoding,

@@ -118,7 +118,7 @@ const std::vector<TreeCase> kTreeCases = {
     {"Utf16DeclarationGivesUtf8NodeTexts",
      std::string("\xFF\xFE", 2) +
          event_test::utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a v=\"xy\">caf\xE9</a>"),
-     "P xml \"version=\"1.0\" encoding=\"UTF-8\"\"\n"
+     "P xml \"version=\"1.0\" encoding=\"UTF-16\"\"\n"
      "E a\n"
      "  A v=\"xy\"\n"
      "  T \"caf\\xC3\\xA9\"\n"},

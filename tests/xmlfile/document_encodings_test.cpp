@@ -2,8 +2,8 @@
 // program character set and written back: each value reaches the record as
 // the characters it is (one the program's set lacks is its "?"), character
 // references to characters the encoding lacks included, and a changed tree
-// is written in the document's own encoding (UTF-16 documents as UTF-8,
-// which their written declaration names), reading back as the same record.
+// is written in the document's own encoding, reading back as the same
+// record.
 #include <iconv.h>
 
 #include <gtest/gtest.h>
@@ -116,8 +116,8 @@ struct Encoding {
 const Encoding kEncodings[] = {
     {"ISO-8859-1", "ISO-8859-1", true},  {"ISO-8859-15", "ISO-8859-15", true},
     {"windows-1252", "WINDOWS-1252", true}, {"IBM037", "IBM037", true},
-    {"IBM1140", "IBM1140", true},         {"UTF-16LE", "UTF-16LE", false},
-    {"UTF-16BE", "UTF-16BE", false},      {"UTF-8", "UTF-8", true},
+    {"IBM1140", "IBM1140", true},         {"UTF-16LE", "UTF-16LE", true},
+    {"UTF-16BE", "UTF-16BE", true},      {"UTF-8", "UTF-8", true},
 };
 const char *const kProgramSets[] = {"ISO-8859-1", "UTF-8", "CP1252", "IBM1140"};
 
