@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "cblxml.h"
@@ -20,6 +21,11 @@ struct ConversionRow {
   std::string source;
   std::string expected;
 };
+
+// gtest prints a parameter when it registers the cases; without this it
+// would dump the row's bytes, padding included, which memcheck reports as
+// uninitialised reads.
+void PrintTo(const ConversionRow &row, std::ostream *out) { *out << row.name; }
 
 const std::string kE9 = "\xE9";
 const ConversionRow kRows[] = {
