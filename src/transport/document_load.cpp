@@ -15,6 +15,8 @@
 // The parser is never handed the name: it would take a name such as
 // "file:///x" or "ftp://host/x" for a URL, and read another file than the
 // one open found, or go to the network.
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "cblxml.h"
@@ -58,13 +60,16 @@ void fetchFromDataItem(XmlFileControlBlock *block) {
   block->buffer_length = length;
 }
 
-void fetchFromStream(XmlFileControlBlock *block) {
+// expected: the size of a file whose size is known, or 0.
+void fetchFromStream(XmlFileControlBlock *block, uint64_t expected = 0) {
   if (block->stream == nullptr) return;  // nothing to read from
   const uint32_t limit =
       (block->flags & CBLXML_FILE_CGI) != 0 ? cgiReadLimit() : DOCUMENT_READ_UNLIMITED;
   char *text = nullptr;
   uint32_t length = 0;
-  const int32_t status = readWholeStream(block->stream, limit, &text, &length);
+  const int32_t status = expected != 0
+                             ? readWholeStreamOfSize(block->stream, limit, expected, &text, &length)
+                             : readWholeStream(block->stream, limit, &text, &length);
   if (status != 0) {
     block->status = status;
     return;
@@ -77,6 +82,10 @@ void fetchFromStream(XmlFileControlBlock *block) {
 // is then read as any stream.  A file gone since the open gives the stream
 // status.
 void fetchFromPath(XmlFileControlBlock *block) {
+  struct stat status;
+  const uint64_t size = stat(block->buffer, &status) == 0 && status.st_size > 0
+                            ? static_cast<uint64_t>(status.st_size)
+                            : 0;
   uint32_t work_word = 0;
   HostNameHandle *name =
       host_open_name(block->buffer, block->buffer_length, &work_word, HOST_NAME_IS_FILE);
@@ -90,7 +99,7 @@ void fetchFromPath(XmlFileControlBlock *block) {
   releasePendingText(block);  // the path
   block->buffer_length = 0;
   block->stream = stream;
-  fetchFromStream(block);
+  fetchFromStream(block, size);
 }
 
 // Exactly one source, the one of the file's kind, only while nothing waits

@@ -47,6 +47,15 @@ uint32_t cgiReadLimit(void);
 int32_t readWholeStream(HostStream *stream, uint32_t limit, char **text, uint32_t *length);
 
 /*
+ * readWholeStream for a file whose size is known (expected bytes): the
+ * first buffer has room for all of it and the read that finds its end, so
+ * a file of that size is read with no buffer grown or copied; a file that
+ * changed since is still read whole, as readWholeStream reads it.
+ */
+int32_t readWholeStreamOfSize(HostStream *stream, uint32_t limit, uint64_t expected,
+                              char **text, uint32_t *length);
+
+/*
  * The byte offset in text of the parser's error position (line and column,
  * both 1-based, the column counted in characters as the parser counts
  * them), exactly in the document's own encoding: the encoding the parser

@@ -39,8 +39,11 @@ extern "C" uint32_t cgiReadLimit(void) {
   return static_cast<uint32_t>(limit);
 }
 
-extern "C" int32_t readWholeStream(HostStream *stream, uint32_t limit, char **text,
-                                   uint32_t *length) {
+namespace {
+
+// readWholeStream with the first buffer's capacity given.
+int32_t readStreamFrom(HostStream *stream, uint32_t limit, uint32_t first_capacity, char **text,
+                       uint32_t *length) {
   *text = nullptr;
   *length = 0;
   if (stream == nullptr) return CBLXML_STATUS_STREAM_READ;
@@ -48,7 +51,7 @@ extern "C" int32_t readWholeStream(HostStream *stream, uint32_t limit, char **te
   // counts with the zero byte.
   const uint32_t largest = host_document_limit();
   uint32_t filled = 0;
-  uint32_t capacity = DOCUMENT_READ_FIRST_CAPACITY;
+  uint32_t capacity = first_capacity;
   char *buffer = nullptr;
   for (;;) {
     if (capacity > limit) capacity = limit;
@@ -89,4 +92,22 @@ extern "C" int32_t readWholeStream(HostStream *stream, uint32_t limit, char **te
   *text = buffer;
   *length = filled;
   return 0;
+}
+
+}  // namespace
+
+extern "C" int32_t readWholeStream(HostStream *stream, uint32_t limit, char **text,
+                                   uint32_t *length) {
+  return readStreamFrom(stream, limit, DOCUMENT_READ_FIRST_CAPACITY, text, length);
+}
+
+extern "C" int32_t readWholeStreamOfSize(HostStream *stream, uint32_t limit, uint64_t expected,
+                                         char **text, uint32_t *length) {
+  // One byte more than the text, so that the read that finds the end fits
+  // without the buffer doubling.
+  const uint64_t room = expected + 1;
+  const uint32_t first = room < DOCUMENT_READ_FIRST_CAPACITY ? DOCUMENT_READ_FIRST_CAPACITY
+                         : room >= DOCUMENT_READ_UNLIMITED  ? DOCUMENT_READ_UNLIMITED
+                                                            : static_cast<uint32_t>(room);
+  return readStreamFrom(stream, limit, first, text, length);
 }
