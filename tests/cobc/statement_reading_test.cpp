@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,6 +220,9 @@ const Row kRows[] = {
      "           XML PARSE DOC PROCESSING PROCEDURE END-XML\n", {},
      "XML PARSE statement not understood"},
 };
+
+// A row prints as its name (not as its bytes, padding included).
+void PrintTo(const Row &row, std::ostream *out) { *out << row.name; }
 
 class StatementReading : public ::testing::TestWithParam<Row> {};
 
