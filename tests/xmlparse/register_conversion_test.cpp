@@ -49,9 +49,6 @@ const ConversionRow kRows[] = {
      "a\xFF" "b", std::string("a\0\xFD\xFF" "b\0", 6)},
 };
 
-// A row prints as its name (not as its bytes, padding included).
-void PrintTo(const ConversionRow &row, std::ostream *out) { *out << row.name; }
-
 class RegisterConversion : public ::testing::TestWithParam<ConversionRow> {};
 
 TEST_P(RegisterConversion, GivesTheExactBytes) {
