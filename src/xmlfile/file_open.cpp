@@ -148,7 +148,7 @@ void openXmlFile(XmlFileControlBlock *block) {
   releaseFileResources(block);
   // The kind of the name is decided afresh: what an earlier open of the
   // block found says nothing about this name.
-  block->flags &= ~(CBLXML_FILE_CGI | CBLXML_FILE_FOUND_BY_PATH);
+  block->flags &= ~(CBLXML_FILE_CGI | CBLXML_FILE_FOUND_BY_PATH | CBLXML_FILE_ADDRESS);
   const int32_t access = kAccessOfMode[mode];
   // The conversion handle comes first: a program character set that cannot
   // be converted fails the open before any file is created or truncated.

@@ -235,6 +235,34 @@ TEST_F(XmlFileOpen, CgiNamesInAnyCaseAreTheStandardStreams) {
   EXPECT_NE(fcntl(1, F_GETFD), -1);
 }
 
+// One block opened under one name after another: each open decides the
+// kind of its own name, whatever an earlier open of the block found.
+TEST_F(XmlFileOpen, EachOpenDecidesTheKindOfItsOwnName) {
+  const std::string path = folder_.write("orders.xml", kDocument);
+  const uint32_t kind_flags = CBLXML_FILE_ADDRESS | CBLXML_FILE_CGI | CBLXML_FILE_FOUND_BY_PATH;
+  struct Step {
+    std::string name;
+    uint32_t flags;
+    bool stream;
+  } steps[] = {
+      {"http://127.0.0.1:9/orders.xml", CBLXML_FILE_ADDRESS, false},
+      {path, CBLXML_FILE_FOUND_BY_PATH, false},
+      {":CGI:", CBLXML_FILE_CGI, true},
+      {"https://127.0.0.1:9/orders.xml", CBLXML_FILE_ADDRESS, false},
+      {":cgi:", CBLXML_FILE_CGI, true},
+      {path, CBLXML_FILE_FOUND_BY_PATH, false},
+  };
+  FileBlock file;
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.name);
+    file.setName(step.name);
+    ASSERT_EQ(file.open(CBLXML_OPEN_INPUT), 0);
+    EXPECT_EQ(file.block.flags & kind_flags, step.flags);
+    EXPECT_EQ(file.block.stream != nullptr, step.stream);
+    EXPECT_EQ(file.close(), 0);
+  }
+}
+
 TEST_F(XmlFileOpen, CgiNameInInputOutputModeOpensTheNameAsWritten) {
   // The first four bytes, ":CGI", name a file of the working folder.
   FileBlock file;
