@@ -115,7 +115,7 @@
        78  XMLFILE-ADDRESS               VALUE 128.
       *    the file name is :CGI: (standard input or output)
        78  XMLFILE-CGI                   VALUE 256.
-      *    the parser reads the file by its path
+      *    the file is read by its path at the first load
        78  XMLFILE-FOUND-BY-PATH         VALUE 16384.
       *    the text of the next load is the rest of a source of several
       *    documents

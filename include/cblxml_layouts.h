@@ -190,7 +190,7 @@ CBLXML_CHECK_SIZE(XmlFileControlBlock, 0x5c, 0x88);
 #define CBLXML_FILE_NO_LINE_ENDS     0x0800u /* no CR LF in output and inserted text */
 #define CBLXML_FILE_VALIDATE_LOAD    0x1000u /* validate against document_type_name */
 #define CBLXML_FILE_VALIDATE_WRITE   0x2000u /* validate the document after writing */
-#define CBLXML_FILE_FOUND_BY_PATH    0x4000u /* runtime: the parser reads the path itself */
+#define CBLXML_FILE_FOUND_BY_PATH    0x4000u /* runtime: the file is read by its path at the first load */
 #define CBLXML_FILE_REST_OF_TEXT     0x8000u /* runtime: buffer is the rest of a source of
                                                 several documents, inside the block
                                                 that holds its whole text */
