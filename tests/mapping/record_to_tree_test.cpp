@@ -13,7 +13,7 @@
 #include "mapping/mapping_test_support.hpp"
 #include "mapping/record_build.hpp"
 #include "mapping/record_fill.hpp"
-#include "transport/tree_dump.hpp"
+#include "support/tree_print.hpp"
 #include "tree/dom_invariants.hpp"
 #include "support/allocation_sweep.hpp"
 
@@ -57,7 +57,7 @@ class RecordSource {
     EXPECT_EQ(buildTree(&context, record(), item != nullptr ? item : root(), at_least_one), 0);
     EXPECT_EQ(context.current_node, before);
     EXPECT_EQ(cblxml_test::checkDomInvariants(document), "");
-    std::string dumped = tree_dump::dump(document);
+    std::string dumped = cblxml_test::printTree(document);
     xe_xml_dom_free_node(document, 0);
     return dumped;
   }
@@ -126,9 +126,9 @@ const std::vector<BuildCase> kBuildCases = {
      {"01 r", "05 c PIC X", "05 a PIC X ATTRIBUTE"}, "12", "<r a=\"2\"><c>\"1\"</c></r>"},
     {"NationalItemKeepsEveryCharacter",
      {"01 r", "05 t PIC N(3)"}, std::string("\xAC\x20\xE9\x00\x20\x00", 6),
-     "<r><t>\"\xE2\x82\xAC\xC3\xA9 \"</t></r>"},
+     "<r><t>\"\\xE2\\x82\\xAC\\xC3\\xA9 \"</t></r>"},
     {"ProgramCharacterSetBecomesUtf8",
-     {"01 r", "05 t PIC X(4)"}, "caf\xE9", "<r><t>\"caf\xC3\xA9\"</t></r>"},
+     {"01 r", "05 t PIC X(4)"}, "caf\xE9", "<r><t>\"caf\\xC3\\xA9\"</t></r>"},
     {"RepeatedGroupsAtTheirMaximum",
      {"01 r", "05 g OCCURS 2", "10 k PIC 9", "10 v PIC X"}, "1a2b",
      "<r><g><k>\"1\"</k><v>\"a\"</v></g><g><k>\"2\"</k><v>\"b\"</v></g></r>"},
@@ -189,7 +189,7 @@ TEST(BuildTree, BytesThatAreNotInTheProgramsCharacterSetBecomeReplacementCharact
   mapping_test::ProgramCharset charset("UTF-8");
   RecordSource source({"01 r", "05 t PIC X(5)"});
   source.setArea("a\xFF\xC3\xA9z");
-  EXPECT_EQ(source.build(), "<r><t>\"a\xEF\xBF\xBD\xC3\xA9z\"</t></r>");
+  EXPECT_EQ(source.build(), "<r><t>\"a\\xEF\\xBF\\xBD\\xC3\\xA9z\"</t></r>");
 }
 
 TEST(BuildTree, NothingIsBuiltWithoutACurrentNode) {
@@ -306,7 +306,7 @@ TEST(BuildTree, FailedAllocationsBuildTheWholeRecordOrNothing) {
   source.setArea("AB CD item007TXp d " + std::string(100, 'L') + " 12.50" +
                  std::string("\x41\x00\xE9\x00", 4));
   const std::string full = "<?keep?><r a=\"AB CD \"><item><v>\"7\"</v></item>\"TX\"<?p d ?><long>\"" +
-                           std::string(100, 'L') + "\"</long><e>\"12.50\"</e><n>\"A\xC3\xA9\"</n></r>";
+                           std::string(100, 'L') + "\"</long><e>\"12.50\"</e><n>\"A\\xC3\\xA9\"</n></r>";
   cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
                                             bool *completed) {
     DomNode *document = nullptr;
@@ -322,7 +322,7 @@ TEST(BuildTree, FailedAllocationsBuildTheWholeRecordOrNothing) {
     ASSERT_EQ(cblxml_test::checkDomInvariants(document), "");
     EXPECT_EQ(context.current_node, document);
     EXPECT_EQ(source.root()->subscript, 1u);
-    const std::string dumped = tree_dump::dump(document);
+    const std::string dumped = cblxml_test::printTree(document);
     if (result == 0) {
       EXPECT_EQ(dumped, full);
       *completed = dumped == full;
@@ -357,7 +357,7 @@ TEST(BuildTree, AFailedBuildUnderAnElementLeavesItsChildren) {
     point.disarm();
     ASSERT_EQ(cblxml_test::checkDomInvariants(document), "");
     EXPECT_EQ(context.current_node, holder);
-    const std::string dumped = tree_dump::dump(document);
+    const std::string dumped = cblxml_test::printTree(document);
     if (result == 0) {
       EXPECT_EQ(dumped, full);
       *completed = dumped == full;

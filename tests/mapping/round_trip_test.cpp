@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "parser/event_test_support.hpp"
+#include "support/tree_print.hpp"
 #include "serialize/writer_test_support.hpp"
 
 namespace {
@@ -28,12 +29,12 @@ std::string readFile(const std::string &path) {
 void checkRoundTrip(const std::string &text, const std::string &title) {
   writer_test::Tree original(writer_test::parseDocument(text));
   ASSERT_NE(original.document(), nullptr) << title;
-  const std::string expected = event_test::describeTree(original.document());
+  const std::string expected = cblxml_test::printTree(original.document());
   ASSERT_NE(expected, "") << title;
   for (uint32_t flags : {0u, kCompact, kPlain, kPlain | kCompact}) {
     const std::string written = writer_test::documentText(original.document(), flags, "root");
     writer_test::Tree again(writer_test::parseDocument(written));
-    EXPECT_EQ(event_test::describeTree(again.document()), expected)
+    EXPECT_EQ(cblxml_test::printTree(again.document()), expected)
         << title << ", flags " << flags << ", written:\n"
         << written.substr(0, 2000);
   }

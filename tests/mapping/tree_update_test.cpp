@@ -12,7 +12,7 @@
 #include "mapping/mapping_test_support.hpp"
 #include "mapping/record_build.hpp"
 #include "mapping/record_fill.hpp"
-#include "transport/tree_dump.hpp"
+#include "support/tree_print.hpp"
 #include "mapping/tree_update.hpp"
 #include "tree/dom_invariants.hpp"
 #include "support/allocation_sweep.hpp"
@@ -91,7 +91,7 @@ class TreeUpdate : public ::testing::Test {
   // The document's tree, after checking its links.
   std::string tree() {
     EXPECT_EQ(cblxml_test::checkDomInvariants(document_.document()), "");
-    return tree_dump::dump(document_.document());
+    return cblxml_test::printTree(document_.document());
   }
   void setText(const std::string &text) {
     text_ = text;
@@ -238,7 +238,7 @@ TEST_F(TreeUpdate, ARewrittenCursorElementIsReplacedInItsPlace) {
     xe_xml_dom_modify(&block_, first);
     EXPECT_EQ(block_.status, 0);
     EXPECT_EQ(cblxml_test::checkDomInvariants(fresh.document()), "");
-    EXPECT_EQ(tree_dump::dump(fresh.document()), orders(kNewOrder + kOldSecond)) << cursor_mark;
+    EXPECT_EQ(cblxml_test::printTree(fresh.document()), orders(kNewOrder + kOldSecond)) << cursor_mark;
     EXPECT_EQ(state_.cursor, nodeFirstChild(fresh.root()));
     state_.document_node = document_.document();
   }
@@ -282,7 +282,7 @@ TEST_F(TreeUpdate, TheDocumentElementIsRewrittenFromTheRootRecord) {
   xe_xml_dom_modify(&block_, config.root());
   EXPECT_EQ(block_.status, 0);
   EXPECT_EQ(cblxml_test::checkDomInvariants(config.document()), "");
-  EXPECT_EQ(tree_dump::dump(config.document()), "<config mode=\"fast\"><level>\"7\"</level></config>");
+  EXPECT_EQ(cblxml_test::printTree(config.document()), "<config mode=\"fast\"><level>\"7\"</level></config>");
   EXPECT_EQ(state.cursor, config.root());
   block_.document = &state_;
 }
@@ -302,8 +302,8 @@ void PrintTo(const InsertCase &row, std::ostream *out) { *out << row.title; }
 
 const std::vector<InsertCase> kInsertCases = {
     {"TextGetsALineEndAndIsWrittenVerbatim", CBLXML_OPERATION_INSERT_TEXT, "<!-- a&b -->", 0, 0,
-     "raw\"<!-- a&b -->\r\n\""},
-    {"EmptyTextIsALineEnd", CBLXML_OPERATION_INSERT_TEXT, "", 0, 0, "raw\"\r\n\""},
+     "raw\"<!-- a&b -->\\x0D\\x0A\""},
+    {"EmptyTextIsALineEnd", CBLXML_OPERATION_INSERT_TEXT, "", 0, 0, "raw\"\\x0D\\x0A\""},
     {"EmptyTextWithoutLineEndsIsStillANode", CBLXML_OPERATION_INSERT_TEXT, "", CBLXML_FILE_NO_LINE_ENDS,
      0, "raw\"\""},
     {"BlankTextIsKept", CBLXML_OPERATION_INSERT_TEXT, "  ", CBLXML_FILE_NO_LINE_ENDS, 0, "raw\"  \""},
@@ -374,7 +374,7 @@ TEST(InsertIntoAFileWithoutDocument, TheNodeBecomesTheOnlyChildOfANewDocument) {
   };
   for (const Row &row : {Row{CBLXML_OPERATION_INSERT_INSTRUCTION, "xml-stylesheet href=\"a\"",
                              "<?xml-stylesheet href=\"a\"?>"},
-                         Row{CBLXML_OPERATION_INSERT_TEXT, "<!DOCTYPE r>", "raw\"<!DOCTYPE r>\r\n\""}}) {
+                         Row{CBLXML_OPERATION_INSERT_TEXT, "<!DOCTYPE r>", "raw\"<!DOCTYPE r>\\x0D\\x0A\""}}) {
     XmlFileControlBlock block{};
     block.operation = row.operation;
     std::string text = row.text;
@@ -384,7 +384,7 @@ TEST(InsertIntoAFileWithoutDocument, TheNodeBecomesTheOnlyChildOfANewDocument) {
     ASSERT_NE(block.document, nullptr);
     DomNode *document = block.document->document_node;
     EXPECT_EQ(cblxml_test::checkDomInvariants(document), "");
-    EXPECT_EQ(tree_dump::dump(document), row.tree);
+    EXPECT_EQ(cblxml_test::printTree(document), row.tree);
     EXPECT_EQ(block.document->cursor, nodeFirstChild(document));
     EXPECT_EQ(block.document->cursor_mark, 0);
     EXPECT_EQ(block.status, 0);
@@ -456,7 +456,7 @@ const std::vector<FailingUpdate> kFailingUpdates = {
     {"Rewrite", false, "order", CBLXML_OPERATION_REWRITE, orders(kNewOrder + kOldSecond),
      firstChild},
     {"Text", false, nullptr, CBLXML_OPERATION_INSERT_TEXT,
-     orders(kOldFirst + "raw\"some text\r\n\"" + kOldSecond), secondChild},
+     orders(kOldFirst + "raw\"some text\\x0D\\x0A\"" + kOldSecond), secondChild},
     {"Instruction", false, nullptr, CBLXML_OPERATION_INSERT_INSTRUCTION,
      orders(kOldFirst + "<?some text?>" + kOldSecond), secondChild},
 };
@@ -481,7 +481,7 @@ TEST_F(TreeUpdate, FailedAllocationsUpdateWholeOrNotAtAll) {
       else xe_xml_dom_insertPIPT(&block_);
       point.disarm();
       ASSERT_EQ(cblxml_test::checkDomInvariants(fresh.document()), "");
-      const std::string dump = tree_dump::dump(fresh.document());
+      const std::string dump = cblxml_test::printTree(fresh.document());
       if (block_.status == CBLXML_STATUS_OK) {
         EXPECT_EQ(dump, update.updated);
         *completed = dump == update.updated;
@@ -530,7 +530,7 @@ TEST_F(TreeUpdate, FailedAllocationsRewriteTheDocumentElementWholeOrNotAtAll) {
     xe_xml_dom_modify(&block, old_root);
     point.disarm();
     ASSERT_EQ(cblxml_test::checkDomInvariants(config.document()), "");
-    const std::string dump = tree_dump::dump(config.document());
+    const std::string dump = cblxml_test::printTree(config.document());
     if (block.status == CBLXML_STATUS_OK) {
       EXPECT_EQ(dump, new_tree);
       EXPECT_EQ(state.cursor, config.root());
@@ -550,7 +550,7 @@ TEST(InsertIntoAFileWithoutDocument, FailedAllocationsMakeTheDocumentOrNothing) 
     const bool text_operation = operation == CBLXML_OPERATION_INSERT_TEXT;
     const std::string inserted = text_operation ? "<!--tgt some data-->" : "tgt some data";
     const std::string expected =
-        text_operation ? "raw\"<!--tgt some data-->\r\n\"" : "<?tgt some data?>";
+        text_operation ? "raw\"<!--tgt some data-->\\x0D\\x0A\"" : "<?tgt some data?>";
     cblxml_test::sweepAllocationFailures([&](const cblxml_test::FailurePoint &point,
                                             bool *completed) {
       XmlFileControlBlock block{};
@@ -564,7 +564,7 @@ TEST(InsertIntoAFileWithoutDocument, FailedAllocationsMakeTheDocumentOrNothing) 
       if (block.status == CBLXML_STATUS_OK) {
         ASSERT_NE(block.document, nullptr);
         DomNode *document = block.document->document_node;
-        EXPECT_EQ(tree_dump::dump(document), expected);
+        EXPECT_EQ(cblxml_test::printTree(document), expected);
         EXPECT_EQ(block.document->cursor, nodeFirstChild(document));
         *completed = true;
         xe_xml_dom_free_node(document, 0);

@@ -14,6 +14,7 @@
 #include "parser/event_test_support.hpp"
 #include "spine_test_support.hpp"
 #include "support/allocation_sweep.hpp"
+#include "support/tree_print.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(AllocationFailures, TreeParseFailsCleanlyAtEveryAllocation) {
     spine_test::TreeParse reference;
     spine_test::parseTree(reference, item.document, item.mode);
     ASSERT_EQ(reference.status, XE_PARSE_OK) << item.label;
-    const std::string expected = event_test::describeTree(reference.document);
+    const std::string expected = cblxml_test::printTree(reference.document);
     SCOPED_TRACE(item.label);
     cblxml_test::sweepAllocationFailures(
         [&](const cblxml_test::FailurePoint &point, bool *completed) {
@@ -68,7 +69,7 @@ TEST(AllocationFailures, TreeParseFailsCleanlyAtEveryAllocation) {
           spine_test::parseTree(parse, item.document, item.mode);
           point.disarm();
           if (parse.status == XE_PARSE_OK) {
-            EXPECT_EQ(event_test::describeTree(parse.document), expected)
+            EXPECT_EQ(cblxml_test::printTree(parse.document), expected)
                 << item.label << " after " << allowed;
             *completed = true;
             return;

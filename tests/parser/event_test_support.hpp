@@ -24,6 +24,7 @@
 #include "tree/dom_invariants.hpp"
 #include "tree/dom_node.h"
 #include "support/tree_parse.hpp"
+#include "support/tree_print.hpp"
 
 namespace event_test {
 
@@ -102,63 +103,8 @@ inline std::string utf16le(const std::string &latin) {
   return out;
 }
 
-// A tree as text, one line per node, children indented by two spaces below
-// their holder, attributes before children:
-//   E name {uri}      element
-//   A name {uri}=value attribute ((null) for a null value)
-//   T "value"         text
-//   P target "data"   processing instruction
-// Walked with a loop over the parent links, not one recursion per level.
-inline std::string describeTree(const DomNode *document) {
-  std::string out;
-  auto quoted = [](const char *value) {
-    return value == nullptr ? std::string("(null)") : "\"" + printable(value) + "\"";
-  };
-  auto uri = [](const char *value) {
-    return value == nullptr ? std::string() : " {" + std::string(value) + "}";
-  };
-  auto describeNode = [&](const DomNode *node, int depth) {
-    out += std::string(static_cast<size_t>(depth) * 2, ' ');
-    switch (node->kind) {
-      case DOM_ELEMENT:
-        out += "E " + std::string(nodeName(node)) + uri(nodeNamespaceUri(node)) + "\n";
-        for (const DomNode *attribute = nodeFirstAttribute(node); attribute != nullptr;
-             attribute = nodeNextSibling(attribute))
-          out += std::string(static_cast<size_t>(depth) * 2 + 2, ' ') + "A " +
-                 (nodeName(attribute) ? nodeName(attribute) : "(null)") +
-                 uri(nodeNamespaceUri(attribute)) + "=" + quoted(nodeValue(attribute)) + "\n";
-        break;
-      case DOM_TEXT:
-        out += "T " + quoted(nodeValue(node)) + "\n";
-        break;
-      case DOM_PROCESSING_INSTRUCTION:
-        out += "P " + std::string(nodeName(node)) + " " + quoted(nodeValue(node)) + "\n";
-        break;
-      default: out += "? kind " + std::to_string(node->kind) + "\n"; break;
-    }
-  };
-  if (document == nullptr) return "(no tree)\n";
-  const DomNode *node = nodeFirstChild(document);
-  int depth = 0;
-  while (node != nullptr) {
-    describeNode(node, depth);
-    if (nodeFirstChild(node) != nullptr) {
-      node = nodeFirstChild(node);
-      ++depth;
-      continue;
-    }
-    while (node != nullptr && nodeNextSibling(node) == nullptr) {
-      node = nodeParent(node);
-      --depth;
-      if (node == document) node = nullptr;
-    }
-    if (node != nullptr) node = nodeNextSibling(node);
-  }
-  return out;
-}
-
-// A tree-mode parse of document; the result holds the tree's description
-// (empty tree: "(no tree)") and the status of the parse.
+// A tree-mode parse of document; the result holds the tree as printTree
+// writes it (no tree: "(no tree)") and the status of the parse.
 struct TreeResult {
   int32_t status = -1;
   std::string tree;
@@ -171,7 +117,7 @@ inline TreeResult parseTree(const std::string &document, uint32_t extra_mode = 0
   const cblxml_test::ParsedTree parsed(document, XE_PARSE_BUILD_TREE | extra_mode);
   result.status = parsed.status();
   result.report = parsed.report();
-  result.tree = describeTree(parsed.document());
+  result.tree = cblxml_test::printTree(parsed.document());
   result.link_problems = cblxml_test::checkDomInvariants(parsed.document());
   return result;
 }

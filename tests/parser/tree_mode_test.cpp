@@ -26,102 +26,63 @@ void PrintTo(const TreeCase &row, std::ostream *out) { *out << row.title; }
 const std::vector<TreeCase> kTreeCases = {
     {"XmlDeclarationBecomesAProcessingInstruction",
      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a/>",
-     "P xml \"version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"\"\n"
-     "E a\n"},
+     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><a/>"},
     {"DeclarationWithVersionOnly",
      "<?xml version='1.0' ?>\n<a/>",
-     "P xml \"version=\"1.0\"\"\n"
-     "E a\n"},
+     "<?xml version=\"1.0\"?><a/>"},
     {"ProcessingInstructions",
      "<?first one?><a><?inner data  here?></a><?last?>",
-     "P first \"one\"\n"
-     "E a\n"
-     "  P inner \"data  here\"\n"
-     "P last \"\"\n"},
+     "<?first one?><a><?inner data  here?></a><?last ?>"},
     {"ElementsAttributesAndIndentation",
      "<a>\n  <b x=\"1\" y=\"\">t</b>\n  <c/>\n</a>",
-     "E a\n"
-     "  E b\n"
-     "    A x=\"1\"\n"
-     "    A y=(null)\n"
-     "    T \"t\"\n"
-     "  E c\n"},
+     "<a><b x=\"1\" y=>\"t\"</b><c/></a>"},
     {"NamespacesKeepTheUriNotThePrefix",
      "<p:a xmlns:p=\"urn:p\" xmlns=\"urn:d\"><b p:x=\"1\" y=\"2\"/></p:a>",
-     "E a {urn:p}\n"
-     "  E b {urn:d}\n"
-     "    A x {urn:p}=\"1\"\n"
-     "    A y=\"2\"\n"},
+     "<{urn:p}a><{urn:d}b {urn:p}x=\"1\" y=\"2\"/></a>"},
     {"ReferencesJoinIntoOneTextNode", "<a>a&amp;b&#65;&lt;</a>",
-     "E a\n"
-     "  T \"a&bA<\"\n"},
+     "<a>\"a&bA<\"</a>"},
     {"CdataAndCommentsJoinWithTheText",
      "<a>x<![CDATA[<y>]]><!--c-->z</a>",
-     "E a\n"
-     "  T \"x<y>z\"\n"},
+     "<a>\"x<y>z\"</a>"},
     {"TrailingTabAndLineEndAreKept",
      "<a>x\t\n</a>",
-     "E a\n"
-     "  T \"x\\x09\\x0A\"\n"},
+     "<a>\"x\\x09\\x0A\"</a>"},
     {"TextAroundAChildMakesTwoNodes",
      "<a>x<b/>y</a>",
-     "E a\n"
-     "  T \"x\"\n"
-     "  E b\n"
-     "  T \"y\"\n"},
+     "<a>\"x\"<b/>\"y\"</a>"},
     {"TextAroundAProcessingInstructionMakesTwoNodes",
      "<a>x<?p?>y</a>",
-     "E a\n"
-     "  T \"x\"\n"
-     "  P p \"\"\n"
-     "  T \"y\"\n"},
+     "<a>\"x\"<?p ?>\"y\"</a>"},
     {"DeclaredEntityInTextAndValue",
      "<!DOCTYPE a [<!ENTITY e \"EE\">]><a v=\"1&e;\">x&e;y</a>",
-     "E a\n"
-     "  A v=\"1EE\"\n"
-     "  T \"xEEy\"\n"},
+     "<a v=\"1EE\">\"xEEy\"</a>"},
     {"AttributeValueAsTheParserReportsIt",
      "<a v=\"l1\r\nl2\t&#9;\"/>",
-     "E a\n"
-     "  A v=\"l1 l2 \\x09\"\n"},
+     "<a v=\"l1 l2 \\x09\"/>"},
     {"NonAsciiNamesValuesAndTextsAreTheirUtf8",
      "<\xC3\xA9l a\xE2\x82\xAC=\"\xF0\x9F\x98\x80\" b=\"\">\xC3\xA9t\xC3\xA9\n</\xC3\xA9l>",
-     "E \xC3\xA9l\n"
-     "  A a\xE2\x82\xAC=\"\\xF0\\x9F\\x98\\x80\"\n"
-     "  A b=(null)\n"
-     "  T \"\\xC3\\xA9t\\xC3\\xA9\\x0A\"\n"},
+     "<\xC3\xA9l a\xE2\x82\xAC=\"\\xF0\\x9F\\x98\\x80\" b=>\"\\xC3\\xA9t\\xC3\\xA9\\x0A\"</\xC3\xA9l>"},
     {"WhiteSpaceOnlyTextsMakeNoNode",
      "<a>\n <b/> \n<c>  </c> <!--c-->\t<?p?>\n</a>",
-     "E a\n"
-     "  E b\n"
-     "  E c\n"
-     "  P p \"\"\n"},
+     "<a><b/><c/><?p ?></a>"},
     // The parser ends a piece at a reference or a comment: white space there
     // is inside the text, as written.
     {"WhiteSpaceBeforeAReferenceIsKept", "<a>  &amp;x</a>",
-     "E a\n"
-     "  T \"  &x\"\n"},
+     "<a>\"  &x\"</a>"},
     {"TabBeforeAReferenceStaysATab", "<a>x\t&#65;\t</a>",
-     "E a\n"
-     "  T \"x\\x09A\\x09\"\n"},
+     "<a>\"x\\x09A\\x09\"</a>"},
     {"WhiteSpaceAroundACommentIsKept", "<a> \t<!--c-->x<!--d-->\n</a>",
-     "E a\n"
-     "  T \" \\x09x\\x0A\"\n"},
+     "<a>\" \\x09x\\x0A\"</a>"},
     // Node texts are UTF-8 in every encoding; the declaration keeps the
     // document's, in which the writer writes it back.
     {"NodeTextsOfADeclaredEncodingAreUtf8",
      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xE9\">\xFC&#xE9;&#488;</a>",
-     "P xml \"version=\"1.0\" encoding=\"ISO-8859-1\"\"\n"
-     "E a\n"
-     "  A v=\"\\xC3\\xA9\"\n"
-     "  T \"\\xC3\\xBC\\xC3\\xA9\\xC7\\xA8\"\n"},
+     "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+     "<a v=\"\\xC3\\xA9\">\"\\xC3\\xBC\\xC3\\xA9\\xC7\\xA8\"</a>"},
     {"Utf16DeclarationGivesUtf8NodeTexts",
      std::string("\xFF\xFE", 2) +
          event_test::utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?><a v=\"xy\">caf\xE9</a>"),
-     "P xml \"version=\"1.0\" encoding=\"UTF-16\"\"\n"
-     "E a\n"
-     "  A v=\"xy\"\n"
-     "  T \"caf\\xC3\\xA9\"\n"},
+     "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a v=\"xy\">\"caf\\xC3\\xA9\"</a>"},
 };
 
 class TreeMode : public ::testing::TestWithParam<TreeCase> {};
@@ -147,7 +108,7 @@ TEST(TreeMode, WhiteSpaceAtTheEndIsKeptAsWritten) {
   struct Case {
     const char *title;
     std::string content;  // between <a> and </a>
-    std::string text;     // the text node, escaped as describeTree writes it
+    std::string text;     // the text node, escaped as printTree writes it
   } cases[] = {
       {"space", "x ", "x "},
       {"tab", "x\t", "x\\x09"},
@@ -165,7 +126,7 @@ TEST(TreeMode, WhiteSpaceAtTheEndIsKeptAsWritten) {
   for (const Case &c : cases) {
     event_test::TreeResult result = event_test::parseTree("<a>" + c.content + "</a>");
     EXPECT_EQ(result.status, XE_PARSE_OK) << c.title;
-    EXPECT_EQ(result.tree, "E a\n  T \"" + c.text + "\"\n") << c.title;
+    EXPECT_EQ(result.tree, "<a>\"" + c.text + "\"</a>") << c.title;
   }
 }
 
@@ -173,7 +134,7 @@ TEST(TreeMode, WhiteSpaceAtTheEndIsKeptAsWritten) {
 // (the tests run in the C locale, which writes ASCII only).
 TEST(TreeMode, WithoutDeclarationTextsAreUtf8) {
   event_test::TreeResult result = event_test::parseTree("<a v=\"\xC3\xBC\">caf\xC3\xA9</a>");
-  EXPECT_EQ(result.tree, "E a\n  A v=\"\\xC3\\xBC\"\n  T \"caf\\xC3\\xA9\"\n");
+  EXPECT_EQ(result.tree, "<a v=\"\\xC3\\xBC\">\"caf\\xC3\\xA9\"</a>");
 }
 
 // The declaration handler hands the transcoding service no name it could
@@ -215,7 +176,7 @@ TEST(TreeMode, ManyPiecesJoinIntoOneNode) {
     joined += "<ab";
   }
   event_test::TreeResult result = event_test::parseTree("<a>" + body + "</a>");
-  EXPECT_EQ(result.tree, "E a\n  T \"" + joined + "\"\n");
+  EXPECT_EQ(result.tree, "<a>\"" + joined + "\"</a>");
   EXPECT_EQ(result.link_problems, "");
 }
 
@@ -250,8 +211,9 @@ TEST(TreeMode, DeepNestingBuildsEveryLevel) {
   for (int i = 0; i < depth; ++i) document += "</e>";
   event_test::TreeResult result = event_test::parseTree(document);
   std::string expected;
-  for (int i = 0; i < depth; ++i) expected += std::string(static_cast<size_t>(i) * 2, ' ') + "E e\n";
-  expected += std::string(static_cast<size_t>(depth) * 2, ' ') + "T \"t\"\n";
+  for (int i = 0; i < depth; ++i) expected += "<e>";
+  expected += "\"t\"";
+  for (int i = 0; i < depth; ++i) expected += "</e>";
   EXPECT_EQ(result.tree, expected);
   EXPECT_EQ(result.link_problems, "");
 }
