@@ -166,8 +166,38 @@ DomNode *insertElementRecord(XmlFileControlBlock *block, RecordDescription *reco
   return node;
 }
 
-// xe_xml_dom_insert; returns the node placed, or null.
-DomNode *insertRecord(XmlFileControlBlock *block, int32_t with_content) {
+// The attribute of element that an attribute named as attribute would
+// repeat: the same name, or the same local name in the same namespace.
+DomNode *sameNamedAttribute(DomNode *element, const DomNode *attribute) {
+  const char *name = nodeName(attribute);
+  const char *uri = nodeNamespaceUri(attribute);
+  const char *colon = strchr(name, ':');
+  const char *local = colon != nullptr ? colon + 1 : name;
+  for (DomNode *other = nodeFirstAttribute(element); other != nullptr;
+       other = nodeNextSibling(other)) {
+    const char *other_name = nodeName(other);
+    if (strcmp(other_name, name) == 0) return other;
+    const char *other_uri = nodeNamespaceUri(other);
+    if (uri == nullptr || other_uri == nullptr || strcmp(uri, other_uri) != 0) continue;
+    const char *other_colon = strchr(other_name, ':');
+    if (strcmp(other_colon != nullptr ? other_colon + 1 : other_name, local) == 0) return other;
+  }
+  return nullptr;
+}
+
+// What a rewrite hands to the insertion: the node it replaces (deleted by
+// the rewrite itself) and the cursor it restores afterwards, which moves to
+// the new attribute when the insertion drops the attribute it stood on.
+struct Rewrite {
+  DomNode *old_node;
+  DomNode *remembered;
+};
+
+// xe_xml_dom_insert; returns the node placed, or null.  An attribute
+// written where the element already has one of that name takes that one's
+// place, so that no element ever holds an attribute twice.
+DomNode *insertRecord(XmlFileControlBlock *block, int32_t with_content,
+                      Rewrite *rewrite = nullptr) {
   DocumentState *state = block->document;
   RecordDescription *record = recordOf(block);
   if (state == nullptr || state->document_node == nullptr || state->cursor == nullptr ||
@@ -198,11 +228,19 @@ DomNode *insertRecord(XmlFileControlBlock *block, int32_t with_content) {
       return nullptr;
     }
     if (attribute == nullptr) return nullptr;
-    if (!placeAt(cursor, attribute, state->cursor_mark)) {
+    DomNode *same = sameNamedAttribute(nodeParent(cursor), attribute);
+    const bool placed = same != nullptr
+                            ? insertChildNode(nodeParent(same), attribute, same) == 0
+                            : placeAt(cursor, attribute, state->cursor_mark);
+    if (!placed) {
       xe_xml_dom_free_node(attribute, 0);
       return nullptr;
     }
     state->cursor = attribute;
+    if (same != nullptr && (rewrite == nullptr || same != rewrite->old_node)) {
+      if (rewrite != nullptr && rewrite->remembered == same) rewrite->remembered = attribute;
+      xe_xml_dom_delete(block, same);
+    }
     return attribute;
   }
 }
@@ -370,7 +408,9 @@ void xe_xml_dom_modify(XmlFileControlBlock *block, DomNode *node) {
     return;
   }
   state->cursor = node;
-  placed = insertRecord(block, 1);
+  Rewrite rewrite = {node, remembered};
+  placed = insertRecord(block, 1, &rewrite);
+  remembered = rewrite.remembered;
   if (block->status != CBLXML_STATUS_OK || placed == nullptr) {
     state->cursor = remembered;
     return;

@@ -205,15 +205,28 @@ TEST_F(TreeUpdate, AnAttributeItemAtAnElementWritesItsElementInstead) {
 }
 
 TEST_F(TreeUpdate, AnAttributeItemAtAnAttributeGoesBesideIt) {
+  DomNode *first = element("order", 1);
+  at(attribute(first, "id"), "status");
+  xe_xml_dom_insert(&block_, 1);
+  EXPECT_EQ(block_.status, 0);
+  EXPECT_EQ(block_.item, item("status"));
+  EXPECT_EQ(tree(), orders("<order id=\"1\" status=\"done\"><item>\"pen\"</item></order>" +
+                           kOldSecond));
+  EXPECT_EQ(state_.cursor, nodeNextSibling(nodeFirstAttribute(first)));
+}
+
+// The element already has an attribute of that name: the record's value
+// replaces it in its place, never a second attribute of one name.
+TEST_F(TreeUpdate, AnAttributeItemReplacesTheElementsAttributeOfItsName) {
   DomNode *second = element("order", 2);
   at(attribute(second, "id"), "status");
   xe_xml_dom_insert(&block_, 1);
   EXPECT_EQ(block_.status, 0);
-  EXPECT_EQ(block_.item, item("status"));
   EXPECT_EQ(tree(), orders(kOldFirst +
-                           "<order id=\"2\" status=\"done\" status=\"open\">\"T2\"<item>\"ink\"</item>"
+                           "<order id=\"2\" status=\"done\">\"T2\"<item>\"ink\"</item>"
                            "<line><qty>\"3\"</qty></line></order>"));
   EXPECT_EQ(state_.cursor, nodeNextSibling(nodeFirstAttribute(second)));
+  EXPECT_EQ(nodeNextSibling(state_.cursor), nullptr);
 }
 
 TEST_F(TreeUpdate, AWrittenRecordReadsBackToTheSameValues) {
@@ -450,7 +463,7 @@ const std::vector<FailingUpdate> kFailingUpdates = {
      firstQuantity},
     {"AttributeBesideAnAttribute", true, "status", 0,
      orders(kOldFirst +
-            "<order id=\"2\" status=\"done\" status=\"open\">\"T2\"<item>\"ink\"</item>"
+            "<order id=\"2\" status=\"done\">\"T2\"<item>\"ink\"</item>"
             "<line><qty>\"3\"</qty></line></order>"),
      newStatusAttribute},
     {"Rewrite", false, "order", CBLXML_OPERATION_REWRITE, orders(kNewOrder + kOldSecond),

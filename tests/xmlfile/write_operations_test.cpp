@@ -2,11 +2,13 @@
 // document (7, 8), delete (11) and rewrite (12), with the cursor and the
 // unsaved-changes flag each leaves, the cutting of a new tree down to the
 // current item, and the whole document written afterwards with its exact
-// bytes.
+// bytes; and attribute items written at an attribute cursor.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "base/memory.h"
 #include "tree/dom_node.h"
@@ -33,8 +35,10 @@ const char kThreeOrders[] =
 class WriteOperations : public ::testing::Test {
  protected:
   WriteOperations()
-      : records_({{"1 orders", "2 order", "3 id PIC 9(3) ATTRIBUTE", "3 item PIC X(8)"},
-                  {"1 invoice", "2 total PIC 9(5)"}}) {}
+      : WriteOperations({{"1 orders", "2 order", "3 id PIC 9(3) ATTRIBUTE", "3 item PIC X(8)"},
+                         {"1 invoice", "2 total PIC 9(5)"}}) {}
+  explicit WriteOperations(std::initializer_list<std::vector<std::string>> records)
+      : records_(records) {}
   void SetUp() override {
     live_before_ = cblxml_live_blocks();
     file_.block.records = records_.records();
@@ -464,6 +468,70 @@ TEST(TextBesideTheDocumentElement, AFileWithoutADocumentTakesOnlyMarkupOfTheDocu
               markup ? 0 : CBLXML_STATUS_NO_PLACE);
     EXPECT_EQ(file.block.document != nullptr, markup);
     file.close();
+  }
+}
+
+// Record operations whose item is an attribute: writing one sets the
+// attribute of the element at the cursor (never a second attribute of the
+// same name), and the document written afterwards loads again.
+class AttributeRecords : public WriteOperations {
+ protected:
+  AttributeRecords()
+      : WriteOperations({{"1 orders", "2 date PIC X(10) ATTRIBUTE", "2 order OCCURS 2",
+                          "3 id PIC 9(3) ATTRIBUTE", "3 item PIC X(8)"}}) {}
+  // Loads text from an input-output file, positions on item's occurrence
+  // and reads to the end, as the fuzz target does.
+  void loadAndReadToEnd(const char *text, const char *item, uint32_t occurrence) {
+    folder_.write("orders.xml", text);
+    ASSERT_EQ(file_.open(CBLXML_OPEN_INPUT_OUTPUT), 0);
+    ASSERT_EQ(call(CBLXML_OPERATION_LOAD), 1);
+    useItem(item);
+    file_.block.occurrence = occurrence;
+    call(CBLXML_OPERATION_POSITION);
+    for (int i = 0; i < 16 && call(CBLXML_OPERATION_READ) == 0; ++i) {
+    }
+  }
+};
+
+// An attribute written (7, 8) or rewritten (12) at an attribute cursor
+// replaces the element's attribute of that name with the record's value, in
+// its place; the written document holds it once and loads again.
+TEST_F(AttributeRecords, AttributeWrittenAtItsCursorReplacesTheElementsAttribute) {
+  const char kDocument[] =
+      "<orders date=\"2026-12-31\"><order id=\"1\"><item>Apple</item></order>"
+      "<order id=\"2\"><item>Pear</item></order></orders>";
+  const struct {
+    uint8_t operation;
+    const char *item;
+    uint32_t occurrence;
+    size_t offset;      // of the new value in the record area
+    const char *value;  // put there before the operation
+    const char *written;
+  } cases[] = {
+      {CBLXML_OPERATION_WRITE_RECORD, "date", 1, 0, "2027-01-01",
+       "<orders date=\"2027-01-01\"><order id=\"1\"><item>Apple</item></order>"
+       "<order id=\"2\"><item>Pear</item></order></orders>"},
+      {CBLXML_OPERATION_WRITE_TEXT_CONTENT, "id", 0, 10, "009",
+       "<orders date=\"2026-12-31\"><order id=\"9\"><item>Apple</item></order>"
+       "<order id=\"2\"><item>Pear</item></order></orders>"},
+      {CBLXML_OPERATION_REWRITE, "date", 1, 0, "2027-01-01",
+       "<orders date=\"2027-01-01\"><order id=\"1\"><item>Apple</item></order>"
+       "<order id=\"2\"><item>Pear</item></order></orders>"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.item) + " operation " + std::to_string(c.operation));
+    loadAndReadToEnd(kDocument, c.item, c.occurrence);
+    ASSERT_EQ(cursor()->kind, DOM_ATTRIBUTE);
+    memcpy(records_.layout(0).area() + c.offset, c.value, strlen(c.value));
+    EXPECT_EQ(call(c.operation), 0);
+    ASSERT_EQ(cursor()->kind, DOM_ATTRIBUTE);
+    EXPECT_STREQ(nodeName(cursor()), c.item);
+    EXPECT_GT(call(CBLXML_OPERATION_WRITE_DOCUMENT), 0);
+    EXPECT_EQ(readFile(path_), c.written);
+    ASSERT_EQ(file_.close(), 0);
+    ASSERT_EQ(file_.open(CBLXML_OPEN_INPUT), 0);
+    EXPECT_EQ(call(CBLXML_OPERATION_LOAD), 1) << "the written document loads again";
+    ASSERT_EQ(file_.close(), 0);
   }
 }
 
