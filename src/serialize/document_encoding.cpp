@@ -129,6 +129,40 @@ bool appendConverted(iconv_t descriptor, const char *ascii, std::string *out) {
   return true;
 }
 
+// Whether a parser can tell the encoding family of text from its first
+// bytes, as it must before it can read the declaration that names the
+// encoding: an optional byte-order mark, then "<?xml" in an ASCII-based
+// set, UTF-16 of either order, UCS-4 of either order or EBCDIC.  Encodings
+// such as UTF-7 write "<" as other bytes, and a document written in them
+// would not load again.
+bool startsDetectably(const std::string &text) {
+  static const struct {
+    const char *bytes;
+    size_t length;
+  } kStarts[] = {
+      {"<?xml", 5},                                   // ASCII-based sets
+      {"<\0?\0x\0m\0l\0", 10},                   // UTF-16, low byte first
+      {"\0<\0?\0x\0m\0l", 10},                   // UTF-16, high byte first
+      {"<\0\0\0?\0\0\0", 8},                    // UCS-4, low byte first
+      {"\0\0\0<\0\0\0?", 8},                    // UCS-4, high byte first
+      {"\x4C\x6F\xA7\x94\x93", 5},               // EBCDIC
+  };
+  static const struct {
+    const char *bytes;
+    size_t length;
+  } kMarks[] = {{"\0\0\xFE\xFF", 4}, {"\xFF\xFE\0\0", 4}, {"\xFE\xFF", 2},
+                {"\xFF\xFE", 2}, {"\xEF\xBB\xBF", 3}};
+  size_t at = 0;
+  for (const auto &mark : kMarks)
+    if (text.compare(0, mark.length, mark.bytes, mark.length) == 0) {
+      at = mark.length;
+      break;
+    }
+  for (const auto &start : kStarts)
+    if (text.compare(at, start.length, start.bytes, start.length) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 bool namesUtf8(const std::string &name) {
@@ -188,7 +222,7 @@ bool encodeDocumentText(const char *text, size_t length, const std::string &enco
     at += bytes;
   }
   iconv_close(descriptor);
-  if (!done) return false;
+  if (!done || !startsDetectably(out)) return false;
   encoded->swap(out);
   return true;
 }

@@ -22,9 +22,10 @@ std::string declaredEncoding(const char *declaration_data);
 // character reference ("&#488;") in character data and attribute values,
 // and leaves a CDATA section for its reference and opens it again after.
 // False, with *encoded untouched, when the encoding is UTF-8 itself, when
-// iconv does not know it, or when such a character
-// stands where no reference can (a name, a comment, an instruction, the
-// document type declaration): the text is then written as UTF-8.
+// iconv does not know it, when such a character stands where no reference
+// can (a name, a comment, an instruction, the document type declaration),
+// or when the encoded text would not begin in a way a parser recognises
+// (UTF-7 and the like): the text is then written as UTF-8.
 bool encodeDocumentText(const char *text, size_t length, const std::string &encoding,
                         std::string *encoded);
 

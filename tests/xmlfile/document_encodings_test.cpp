@@ -225,4 +225,27 @@ TEST(DocumentEncodings, ACharacterWhereNoReferenceCanStandMakesTheDocumentUtf8) 
             "<doc a=\"x\"><n>caf\xC3\xA9</n></doc><?note \xC7\xA8?>");
 }
 
+// A document declared in an encoding whose text a parser cannot recognise
+// by its first bytes (UTF-7 writes "<" as "+ADw-") is written in UTF-8,
+// declared as such, so that it loads again.
+TEST(DocumentEncodings, AnEncodingAParserCannotRecogniseMakesTheDocumentUtf8) {
+  RecordTable records({{"1 doc", "2 a PIC X(8) ATTRIBUTE", "2 n PIC X(24)"}});
+  ScratchFolder folder;
+  ProgramCharset charset("UTF-8");
+  const std::string path = folder.write(
+      "utf7.xml", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><doc a=\"x\"><n>plain</n></doc>");
+  FileBlock file;
+  openDocumentFile(file, records, path);
+  ASSERT_EQ(file.call(CBLXML_OPERATION_LOAD), 1);
+  std::string instruction = "note";
+  file.block.insert_text_length = static_cast<uint32_t>(instruction.size());
+  ASSERT_EQ(file.call(CBLXML_OPERATION_INSERT_INSTRUCTION, &instruction[0]), 0);
+  EXPECT_GT(file.call(CBLXML_OPERATION_WRITE_DOCUMENT), 0);
+  EXPECT_EQ(file.close(), 0);
+  EXPECT_EQ(cblxml_test::readFile(path),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<doc a=\"x\"><n>plain</n></doc><?note?>");
+  EXPECT_EQ(reloaded(records, path), "x       plain                   ");
+}
+
 }  // namespace
