@@ -9,8 +9,9 @@
 // Input: byte 0 chooses the options and the record operation, byte 1 the
 // item and occurrence; the rest is the document.  Findings, besides any
 // crash or sanitizer report: a block of the library still live after the
-// last close, and a document that loaded and was written unchanged whose
-// written text does not load again as the same record.
+// last close, a document that loaded and was written unchanged whose
+// written text does not load again as the same record, and a document
+// written after a successful record operation that does not load again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -80,23 +81,23 @@ void choose(File &file, RecordTable &records, int32_t loaded, uint8_t byte) {
   file.block.occurrence = (byte >> 5) % 4;
 }
 
-void recordOperation(File &file, uint8_t choice) {
+// Runs the record operation that choice names; returns its status (0 when
+// the choice changes nothing).
+int32_t recordOperation(File &file, uint8_t choice) {
   static const char kInstruction[] = "target data";
   static const char kText[] = "some text";
   switch (choice % 8) {
-    case 1: file.call(CBLXML_OPERATION_REWRITE); break;
-    case 2: file.call(CBLXML_OPERATION_DELETE); break;
+    case 1: return file.call(CBLXML_OPERATION_REWRITE);
+    case 2: return file.call(CBLXML_OPERATION_DELETE);
     case 3:
       file.block.insert_text_length = sizeof kInstruction - 1;
-      file.call(CBLXML_OPERATION_INSERT_INSTRUCTION, const_cast<char *>(kInstruction));
-      break;
+      return file.call(CBLXML_OPERATION_INSERT_INSTRUCTION, const_cast<char *>(kInstruction));
     case 4:
       file.block.insert_text_length = sizeof kText - 1;
-      file.call(CBLXML_OPERATION_INSERT_TEXT, const_cast<char *>(kText));
-      break;
-    case 5: file.call(CBLXML_OPERATION_WRITE_RECORD); break;
-    case 6: file.call(CBLXML_OPERATION_WRITE_TEXT_CONTENT); break;
-    default: break;  // unchanged
+      return file.call(CBLXML_OPERATION_INSERT_TEXT, const_cast<char *>(kText));
+    case 5: return file.call(CBLXML_OPERATION_WRITE_RECORD);
+    case 6: return file.call(CBLXML_OPERATION_WRITE_TEXT_CONTENT);
+    default: return 0;  // unchanged
   }
 }
 
@@ -119,17 +120,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     file.call(CBLXML_OPERATION_POSITION);
     file.readAll();
     const uint8_t operation = options & 0x07;
-    recordOperation(file, operation);
+    const int32_t changed = recordOperation(file, operation);
     const int32_t written = file.call(CBLXML_OPERATION_WRITE_DOCUMENT);
     file.call(CBLXML_OPERATION_CLOSE);
 
     // The text written goes back in through the same item.
-    const bool unchanged = loaded > 0 && operation == 0 && written > 0 &&
-                           size_t(written) <= file.item.size();
+    const bool whole = loaded > 0 && written > 0 && size_t(written) <= file.item.size();
+    const bool unchanged = whole && operation == 0;
+    const bool updated = whole && operation != 0 && changed == 0;
     file.block.flags &= ~CBLXML_FILE_CHANGED;
     if (file.open() != 0) abort();
     const int32_t reloaded = file.call(CBLXML_OPERATION_LOAD);
     if (unchanged && reloaded != loaded) abort();  // written text that does not load again
+    // A record operation that succeeded leaves a document that loads.
+    if (updated && reloaded <= 0) abort();
     choose(file, *records, reloaded, item_choice);
     file.readAll();
     file.call(CBLXML_OPERATION_CLOSE);
