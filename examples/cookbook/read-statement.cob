@@ -66,20 +66,6 @@
                ADD AMOUNT-VALUE TO BALANCE
            END-IF.
 
-       CALL-CHECKED.
-           PERFORM CALL-XMLFILE
-           IF STMT-STATUS NOT = XMLFILE-OK
-               PERFORM SHOW-FAILURE
-           END-IF.
-
-       CALL-XMLFILE.
-           CALL "CBL_XMLIO_INTERFACE" USING STMT-FILE OMITTED.
-
-       SHOW-FAILURE.
-           MOVE STMT-STATUS TO STATUS-SHOWN
-           DISPLAY "operation " STMT-OPERATION " failed, status "
-                   FUNCTION TRIM(STATUS-SHOWN)
-           MOVE 1 TO RETURN-CODE
-           STOP RUN.
+       COPY "statement-calls.cpy".
 
        COPY "statement-xml-addresses.cpy".
